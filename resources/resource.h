@@ -1,0 +1,44 @@
+// Identifiers shared by vantorel.rc and the code.
+#pragma once
+
+#define IDI_MAIN 101
+#define IDR_MAIN_MENU 103
+
+// Popup menu commands.
+#define IDM_EDITOR 33025
+#define IDM_TEST_START 33026
+#define IDM_TEST_QUIT 33027
+#define IDM_MONITOR_ITEM 33028
+#define IDM_CLOSE_WITH 33029
+#define IDM_REPORT_ITEM 33031
+#define IDM_LIMIT_ITEM 33032
+#define IDM_AVOID 33033
+#define IDM_MINIMIZE 33040
+#define IDM_EXIT 33041
+#define IDM_SAVE 40010
+#define IDM_OPEN 40011
+#define IDM_SAVE_AS 40012
+#define IDM_APPLY 40018
+#define IDM_USAGE 40020
+#define IDM_VERSION 40021
+
+// Position of the file submenu in the popup menu; its caption names the current script.
+#define IDM_FILE_SUBMENU_POSITION 9
+
+// String table.
+#define IDS_CLOSE_TEXT 2
+#define IDS_EDIT_SETTINGS 3
+#define IDS_MINIMIZE 4
+#define IDS_RESTORE 5
+#define IDS_CHECK_COMMAND 6
+#define IDS_NOT_READY 7
+#define IDS_NOT_ASSOCIATED 8
+#define IDS_CANNOT_OPEN 9
+#define IDS_OPEN_TITLE 13
+#define IDS_SAVE_TITLE 14
+#define IDS_ABOUT 16
+#define IDS_TEMPLATE 17
+#define IDS_DUPLICATE 18
+
+// The editor pane's edit control.
+#define IDC_EDITOR 0x80F0

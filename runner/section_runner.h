@@ -1,0 +1,17 @@
+// Running the start or quit section of the script.
+#pragma once
+#include <cstdint>
+
+#include "runner/desktop_ops.h"
+#include "script/app_state.h"
+
+// The string-table message boxes the runner shows (a failed launch).
+class StringMessages {
+ public:
+  virtual ~StringMessages() = default;
+  virtual void ShowStringMessage(std::uint32_t stringId, std::uint32_t type) = 0;
+};
+
+// Runs the section that starts at `section` (a position in app->scriptBuffer, or null for
+// none) to its end. Uses app->messageBuffer as its line buffer.
+void RunSection(AppState* app, DesktopOps* ops, StringMessages* messages, const char* section);

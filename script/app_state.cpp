@@ -1,0 +1,3 @@
+#include "script/app_state.h"
+
+AppState g_app;

@@ -1,0 +1,64 @@
+// The program's one state record and the script settings it carries.
+// Portable: no Windows types; window handles are opaque numbers, 0 meaning none.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+using WindowHandle = std::uintptr_t;
+constexpr WindowHandle kNoWindow = 0;
+
+constexpr std::size_t kPathSize = 260;   // paths and the two shared buffers, NUL included
+
+// uiMode bits; a negative uiMode is the grace countdown after an apply.
+constexpr std::int32_t kUiEditorOpen = 1;
+constexpr std::int32_t kUiMenuOpen = 2;
+
+// syncFlags bits.
+constexpr std::uint32_t kSyncEditorCurrent = 1;   // editor text shows position and avoidance
+constexpr std::uint32_t kSyncNothingApplied = 2;  // nothing applied since the last load or save
+constexpr std::uint32_t kSyncAvoidPending = 4;    // avoid line to be written when the pane opens
+
+// avoidState values.
+constexpr std::int32_t kAvoidOff = 0;
+constexpr std::int32_t kAvoidOn = 8;
+constexpr std::int32_t kAvoidSunk = -1;
+
+struct Point32 {
+  std::int32_t x;
+  std::int32_t y;
+};
+
+struct Settings {
+  Point32 position;             // top-left corner of the timer window
+  std::uint32_t reportInterval; // seconds, 0 = no reports
+  std::uint32_t timeLimit;      // seconds, 0 = no limit
+  std::int32_t avoidState;      // kAvoidOff, kAvoidOn or kAvoidSunk
+  const char* startSection;     // first line of the start section in scriptBuffer, or null
+  const char* quitSection;      // first line of the quit section, or null
+  const char* monitorSpec;      // first byte of the monitor key's value, or null
+};
+
+struct RetiredScript;  // a replaced script buffer kept for a section run still reading it
+
+struct AppState {
+  void* instance;                      // module handle
+  WindowHandle mainWindow;             // the timer window
+  WindowHandle editor;                 // the editor pane's edit control, none until first shown
+  void* popupMenu;                     // submenu 0 of menu resource 103
+  void* icon;                          // icon resource 101
+  char* scriptBuffer;                  // owned text of the applied script, or null
+  char currentScriptPath[kPathSize];   // script last loaded or saved, empty if none
+  Settings settings;
+  std::uint32_t elapsedSeconds;        // delivered ticks since start (or the last reset)
+  WindowHandle monitoredWindow;        // window last found from monitorSpec
+  WindowHandle closeWithWindow;        // window bound by the bind command
+  WindowHandle lastForeground;         // last foreground window other than the timer window
+  std::int32_t uiMode;
+  std::uint32_t syncFlags;
+  char lineBuffer[kPathSize];          // key lines, watched spec, caption and report, write-back excerpt
+  char messageBuffer[kPathSize];       // section line, dialog path, menu texts, template, string messages
+  int sectionRunDepth;                 // section runs in progress (they nest through message boxes)
+  RetiredScript* retiredScripts;       // buffers replaced during those runs, freed when the last ends
+};
+
+extern AppState g_app;

@@ -1,0 +1,20 @@
+// Reading script text: lines and values.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+// Reads the line at *cursor into out (capacity bytes, NUL included; longer lines are cut)
+// and moves *cursor to the next line. A CR directly before the LF is not part of the line.
+// Returns the line's full length, or -1 when *cursor is already at the text's NUL.
+int ReadScriptLine(const char** cursor, char* out, std::size_t capacity);
+
+// Seconds ("90", "1:30", "1:00:00") or a point ("x,y": x in the low 16 bits, y in the high).
+std::int32_t ParseValue(const char* text);
+
+// A Shift-JIS lead byte starts a double-byte character.
+inline bool IsSjisLeadByte(unsigned char byte) {
+  return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
+}
+
+// "%3d：%02d：%02d" of a count of seconds into out (at least 32 bytes); returns its length.
+int FormatElapsed(char* out, std::size_t capacity, std::uint32_t seconds);

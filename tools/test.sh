@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds both presets and runs every test layer:
+# the portable unit tests natively and under Wine, the Win32 layer tests and the
+# end-to-end tests under Wine. Ends with the line "N passed, N failed".
+set -uo pipefail
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+build=${VANTOREL_BUILD_DIR:-$root/build}
+logs=$build/test-logs
+jobs=$(nproc)
+
+bash tools/deps.sh || { echo "0 passed, 1 failed"; exit 1; }
+
+build_preset() {
+  cmake --preset "$1" -B "$build/$1" -DVANTOREL_WERROR=ON >"$build/configure-$1.log" 2>&1 &&
+    cmake --build "$build/$1" -j "$jobs" >"$build/build-$1.log" 2>&1
+}
+
+mkdir -p "$build"
+rm -rf "$logs"
+mkdir -p "$logs"
+for preset in native windows; do
+  if ! build_preset "$preset"; then
+    echo "Build of the $preset preset failed:" >&2
+    tail -n 40 "$build/configure-$preset.log" "$build/build-$preset.log" >&2
+    echo "0 passed, 1 failed"
+    exit 1
+  fi
+done
+
+"$build/native/tests/unit_tests" >"$logs/native-unit.log" 2>&1
+echo $? >"$logs/native-unit.rc"
+VANTOREL_BUILD_DIR=$build tools/winerun.sh bash tools/wine_layers.sh "$build/windows/tests" "$logs"
+
+passed=0
+failed=0
+for log in "$logs"/*.log; do
+  layer=$(basename "$log" .log)
+  rc=$(cat "$logs/$layer.rc" 2>/dev/null || echo 1)
+  p=$(grep -aoE '^\[  PASSED  \] [0-9]+' "$log" | grep -oE '[0-9]+$' | tail -n 1)
+  f=$(grep -aoE '^\[  FAILED  \] [0-9]+ test' "$log" | grep -oE '[0-9]+' | tail -n 1)
+  p=${p:-0}
+  f=${f:-0}
+  if [[ "$rc" != 0 && "$f" == 0 ]]; then
+    echo "Layer $layer ended with code $rc before reporting its results:" >&2
+    tail -n 20 "$log" >&2
+    f=1
+  fi
+  grep -aE '^\[  FAILED  \] [A-Za-z]' "$log" | sort -u | sed "s/^/$layer: /" >&2
+  printf '%-14s %4d passed, %d failed\n' "$layer" "$p" "$f"
+  passed=$((passed + p))
+  failed=$((failed + f))
+done
+
+echo "$passed passed, $failed failed"
+[[ $failed -eq 0 ]]

@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# Runs a command under Wine with the project's own prefix, code page 932 and an X server.
+#   tools/winerun.sh COMMAND [ARGS...]
+# Without DISPLAY it starts an Xvfb of its own. At the end it stops only what it started:
+# that Xvfb and the wineserver of this prefix. The command's exit code is passed on.
+set -uo pipefail
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${VANTOREL_BUILD_DIR:-$root/build}
+mkdir -p "$build"
+
+export WINEPREFIX=${WINEPREFIX:-$build/wineprefix}
+export WINEARCH=win64
+export WINEDEBUG=${WINEDEBUG:--all}
+export WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe=d"
+export LC_ALL=ja_JP.UTF-8   # Wine then uses code page 932, even without the glibc locale
+export LANG=ja_JP.UTF-8
+
+xvfb_pid=""
+cleanup() {
+  wineserver -k >/dev/null 2>&1 || true
+  if [[ -n "$xvfb_pid" ]]; then
+    kill "$xvfb_pid" 2>/dev/null || true
+  fi
+}
+trap cleanup EXIT
+
+if [[ -z "${DISPLAY:-}" ]]; then
+  for n in $(seq 90 140); do
+    if [[ ! -e /tmp/.X11-unix/X$n && ! -e /tmp/.X$n-lock ]]; then
+      Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+      xvfb_pid=$!
+      for _ in $(seq 100); do
+        [[ -e /tmp/.X11-unix/X$n ]] && break
+        sleep 0.05
+      done
+      if [[ -e /tmp/.X11-unix/X$n ]] && kill -0 "$xvfb_pid" 2>/dev/null; then
+        export DISPLAY=":$n"
+        break
+      fi
+      kill "$xvfb_pid" 2>/dev/null || true
+      xvfb_pid=""
+    fi
+  done
+  [[ -n "${DISPLAY:-}" ]] || { echo "winerun: no X server could be started" >&2; exit 1; }
+fi
+
+if [[ ! -f "$WINEPREFIX/.vantorel-ready" ]]; then
+  echo "winerun: preparing the Wine prefix in $WINEPREFIX" >&2
+  wineboot -i >/dev/null 2>&1
+  # One shared virtual desktop: captions and frames are drawn without a window manager,
+  # and every program finds the others' windows.
+  wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f >/dev/null 2>&1
+  wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1024x700 /f >/dev/null 2>&1
+  wine reg add 'HKCR\.txt' /ve /d txtfile /f >/dev/null 2>&1
+  wineserver -w
+  touch "$WINEPREFIX/.vantorel-ready"
+fi
+
+# A persistent wineserver makes every start take milliseconds instead of half a second.
+wineserver -p >/dev/null 2>&1
+"$@"

@@ -1,0 +1,6 @@
+// Private messages of the timer window.
+#pragma once
+
+constexpr unsigned MSG_WRITE_BACK = 0x8002;     // rewrite the position (and avoid) line of the editor
+constexpr unsigned MSG_PLACE_POPUP = 0x8004;    // give the box just opened the icon, put it below
+constexpr unsigned MSG_DELAYED_START = 0x8010;  // lParam: deliveries still to wait before the start section

@@ -1,0 +1,23 @@
+// Message boxes with string-table texts, and their placement below the timer window.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+#include "runner/section_runner.h"
+#include "script/app_state.h"
+
+// Shows string stringId in a box owned by the timer window, titled with the program title.
+// With MB_TASKMODAL in type the string is appended to the text in g_app.messageBuffer,
+// otherwise it replaces it.
+void ShowStringMessage(std::uint32_t stringId, std::uint32_t type);
+
+// Where in buffer (kPathSize bytes) a string message goes and how many bytes, NUL included,
+// it may take there.
+char* StringMessagePlace(char* buffer, std::uint32_t type, std::size_t* room);
+
+// The MSG_PLACE_POPUP handler: the timer window's newest popup gets the program icon and
+// moves to the bottom-left corner of the compact timer window.
+void PlacePopup(WindowHandle timerWindow);
+
+// ShowStringMessage for the section runner.
+StringMessages* Win32StringMessages();
