@@ -1,0 +1,100 @@
+#include "script/apply.h"
+
+#include <windows.h>
+
+#include <cstddef>
+
+#include "resources/resource.h"
+#include "script/paths.h"
+#include "script/script_buffer.h"
+#include "script/settings.h"
+#include "script/text.h"
+#include "window/win32_handles.h"
+
+namespace {
+
+constexpr std::int32_t kGraceStart = -20;  // four skipped ticks; keeps the editor and menu bits
+constexpr UINT kMoveOnly = SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE;
+
+// The editor pane's text in a fresh script block, or null when there is none.
+char* TakeEditorText() {
+  HWND editor = ToHwnd(g_app.editor);
+  if (editor == nullptr) return nullptr;
+  LRESULT length = SendMessageA(editor, WM_GETTEXTLENGTH, 0, 0);
+  if (length <= 0) return nullptr;
+  std::size_t size = static_cast<std::size_t>(length);
+  char* text = AllocScriptText(size);
+  if (text == nullptr) return nullptr;
+  std::size_t copied = static_cast<std::size_t>(
+      SendMessageA(editor, WM_GETTEXT, size + 1, reinterpret_cast<LPARAM>(text)));
+  text[copied < size ? copied : size] = '\0';  // a text that shrank meanwhile stays terminated
+  return text;
+}
+
+void EnableEntry(HMENU menu, UINT id, bool enabled) {
+  EnableMenuItem(menu, id, MF_BYCOMMAND | (enabled ? MF_ENABLED : MF_GRAYED));
+}
+
+void UpdateTimeEntry(HMENU menu, UINT id, std::uint32_t seconds, const char* suffix) {
+  char text[32];
+  int length = FormatElapsed(text, sizeof text, seconds);
+  if (length < 0 || static_cast<std::size_t>(length) >= sizeof text) return;
+  CopyBounded(text + length, sizeof text - length, suffix);
+  UINT state = seconds != 0 ? (MF_CHECKED | MF_ENABLED) : (MF_UNCHECKED | MF_GRAYED);
+  ModifyMenuA(menu, id, MF_BYCOMMAND | MF_STRING | state, id, text);
+}
+
+void UpdateScriptMenuEntries(const Settings& settings) {
+  HMENU menu = ToMenu(g_app.popupMenu);
+  if (menu == nullptr) return;
+  EnableEntry(menu, IDM_SAVE_AS, true);
+  EnableEntry(menu, IDM_TEST_START, settings.startSection != nullptr);
+  EnableEntry(menu, IDM_TEST_QUIT, settings.quitSection != nullptr);
+  EnableEntry(menu, IDM_MONITOR_ITEM, settings.monitorSpec != nullptr);
+  CheckMenuItem(menu, IDM_MONITOR_ITEM,
+                MF_BYCOMMAND | (settings.monitorSpec != nullptr ? MF_CHECKED : MF_UNCHECKED));
+  UpdateTimeMenuItems();
+}
+
+}  // namespace
+
+int ApplyScript(char* text) {
+  if (text == nullptr) {
+    text = TakeEditorText();
+    if (text == nullptr) return 0;
+  }
+  if (!HasScriptHeader(text)) {
+    MessageBeep(MB_ICONEXCLAMATION);
+    FreeScriptText(text);
+    return 0;
+  }
+  InstallScriptBuffer(&g_app, text);
+  g_app.monitoredWindow = kNoWindow;
+  Settings& settings = g_app.settings;
+  if (ReadScriptSettings(text, &settings, g_app.lineBuffer)) ClampToWorkArea(&settings.position);
+  g_app.uiMode |= kGraceStart;
+  if (g_app.mainWindow != kNoWindow) {
+    SetWindowPos(ToHwnd(g_app.mainWindow), nullptr, settings.position.x, settings.position.y, 0, 0,
+                 kMoveOnly);
+  }
+  UpdateScriptMenuEntries(settings);
+  return 1;
+}
+
+void UpdateTimeMenuItems() {
+  HMENU menu = ToMenu(g_app.popupMenu);
+  if (menu == nullptr) return;
+  UpdateTimeEntry(menu, IDM_REPORT_ITEM, g_app.settings.reportInterval, " 毎に報告");
+  UpdateTimeEntry(menu, IDM_LIMIT_ITEM, g_app.settings.timeLimit, " 後に終了");
+}
+
+int ClampToWorkArea(Point32* point) {
+  POINT at = {point->x, point->y};
+  HMONITOR monitor = MonitorFromPoint(at, MONITOR_DEFAULTTONEAREST);
+  MONITORINFO info = {};
+  info.cbSize = sizeof info;
+  if (monitor == nullptr || !GetMonitorInfoA(monitor, &info)) return 0;
+  const RECT& work = info.rcWork;
+  return ClampPointToArea(point, work.left, work.top, work.right, work.bottom,
+                          GetSystemMetrics(SM_CYCAPTION));
+}

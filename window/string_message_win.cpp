@@ -1,0 +1,54 @@
+#include <windows.h>
+
+#include "script/paths.h"
+#include "window/private_messages.h"
+#include "window/program_names.h"
+#include "window/string_message.h"
+#include "window/win32_handles.h"
+
+namespace {
+
+constexpr int kStringLoadSize = 120;
+constexpr UINT kMoveOnly = SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE;
+
+// The timer window as the owner of a box; none once it is gone (a launch failing in the
+// quit section at exit), so the box does not hang off a dead handle.
+HWND BoxOwner() {
+  HWND window = ToHwnd(g_app.mainWindow);
+  return window != nullptr && IsWindow(window) ? window : nullptr;
+}
+
+class Win32StringMessageBoxes : public StringMessages {
+ public:
+  void ShowStringMessage(std::uint32_t stringId, std::uint32_t type) override {
+    ::ShowStringMessage(stringId, type);
+  }
+};
+
+}  // namespace
+
+void ShowStringMessage(std::uint32_t stringId, std::uint32_t type) {
+  std::size_t room = 0;
+  char* place = StringMessagePlace(g_app.messageBuffer, type, &room);
+  HWND owner = BoxOwner();
+  // Handled by the box's own modal loop, once the box exists.
+  if (owner != nullptr) PostMessageA(owner, MSG_PLACE_POPUP, 0, 0);
+  char text[kStringLoadSize];
+  if (LoadStringA(ToInstance(g_app.instance), stringId, text, kStringLoadSize) <= 0) text[0] = '\0';
+  CopyBounded(place, room, text);
+  MessageBoxA(owner, g_app.messageBuffer, kProgramTitle, type);
+}
+
+void PlacePopup(WindowHandle timerWindow) {
+  HWND timer = ToHwnd(timerWindow);
+  HWND popup = GetLastActivePopup(timer);
+  if (popup == nullptr || popup == timer) return;
+  SendMessageA(popup, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(ToIcon(g_app.icon)));
+  SetWindowPos(popup, nullptr, g_app.settings.position.x,
+               g_app.settings.position.y + GetSystemMetrics(SM_CYMIN), 0, 0, kMoveOnly);
+}
+
+StringMessages* Win32StringMessages() {
+  static Win32StringMessageBoxes boxes;
+  return &boxes;
+}
