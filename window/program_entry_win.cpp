@@ -1,0 +1,122 @@
+#include "window/program_entry_win.h"
+
+#include <objbase.h>
+
+#include "resources/resource.h"
+#include "runner/section_runner.h"
+#include "runner/win32_desktop.h"
+#include "script/app_state.h"
+#include "script/script_buffer.h"
+#include "script/script_file.h"
+#include "window/main_window_win.h"
+#include "window/private_messages.h"
+#include "window/program_names.h"
+#include "window/string_message.h"
+#include "window/tick_win.h"
+#include "window/win32_handles.h"
+
+namespace {
+
+constexpr UINT kClassStyle = CS_VREDRAW | CS_HREDRAW | CS_OWNDC;  // 0x23
+constexpr DWORD kTimerExStyle = WS_EX_TOPMOST | WS_EX_APPWINDOW;  // 0x40008
+constexpr DWORD kTimerStyle = 0x92CC0000;  // popup, visible, clip children, caption, system menu, frame
+constexpr char kInitialCaption[] = "  0：00：00";
+constexpr UINT_PTR kTickTimerId = 1;
+constexpr UINT kTickPeriod = 1000;
+constexpr LPARAM kDelayedStartCount = 4;
+constexpr DWORD kDelayedStartPause = 13;
+constexpr DWORD kApartmentNoOle1 = COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE;  // 6
+
+// Older systems lack the call, so it is looked up rather than linked.
+void BecomeDpiAware() {
+  HMODULE user32 = LoadLibraryA("user32.dll");
+  if (user32 == nullptr) return;
+  FARPROC proc = GetProcAddress(user32, "SetProcessDPIAware");
+  if (proc != nullptr) {
+    using SetAwareFn = BOOL(WINAPI*)();
+    reinterpret_cast<SetAwareFn>(reinterpret_cast<void (*)()>(proc))();
+  }
+  FreeLibrary(user32);
+}
+
+bool ShiftHeld() { return (GetAsyncKeyState(VK_SHIFT) & 0x8000) != 0; }
+
+void RegisterTimerClass(HINSTANCE instance) {
+  WNDCLASSA windowClass{};
+  windowClass.style = kClassStyle;
+  windowClass.lpfnWndProc = MainWndProc;
+  windowClass.hInstance = instance;
+  windowClass.hIcon = ToIcon(g_app.icon);
+  windowClass.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_MENU + 1));
+  windowClass.lpszClassName = kProgramTitle;
+  RegisterClassA(&windowClass);
+}
+
+HWND CreateTimerWindow(HINSTANCE instance) {
+  const Point32 position = g_app.settings.position;
+  return CreateWindowExA(kTimerExStyle, kProgramTitle, kInitialCaption, kTimerStyle, position.x, position.y,
+                         GetSystemMetrics(SM_CXMIN) + 27, GetSystemMetrics(SM_CYMIN), nullptr, nullptr,
+                         instance, nullptr);
+}
+
+void RunMessageLoop() {
+  MSG message;
+  while (GetMessageA(&message, nullptr, 0, 0) > 0) {
+    TranslateMessage(&message);
+    DispatchMessageA(&message);
+  }
+}
+
+void RunScriptSection(const char* section) {
+  RunSection(&g_app, Win32Desktop(), Win32StringMessages(), section);
+}
+
+}  // namespace
+
+void ProgramEntry() {
+  BecomeDpiAware();
+  HINSTANCE instance = GetModuleHandleA(nullptr);
+  g_app.instance = instance;
+  const bool skipStartSection = ShiftHeld();  // sampled before the script is loaded
+  HMENU menu = LoadMenuA(instance, MAKEINTRESOURCEA(IDR_MAIN_MENU));
+  g_app.popupMenu = GetSubMenu(menu, 0);
+  g_app.icon = LoadIconA(instance, MAKEINTRESOURCEA(IDI_MAIN));
+  RegisterTimerClass(instance);
+
+  HWND timerWindow = nullptr;
+  if (OpenScript(nullptr, kOpenLoad) >= 0) timerWindow = CreateTimerWindow(instance);
+  if (timerWindow != nullptr) {
+    g_app.mainWindow = FromHwnd(timerWindow);
+    CoInitializeEx(nullptr, kApartmentNoOle1);
+    SetTimer(timerWindow, kTickTimerId, kTickPeriod, TickProc);
+    SetPropA(timerWindow, g_app.currentScriptPath, reinterpret_cast<HANDLE>(1));
+    g_app.syncFlags = kSyncEditorCurrent | kSyncNothingApplied;
+    if (!skipStartSection) PostMessageA(timerWindow, MSG_DELAYED_START, 0, kDelayedStartCount);
+    RunMessageLoop();
+    if (!ShiftHeld()) RunScriptSection(g_app.settings.quitSection);
+    CoUninitialize();
+  }
+  DestroyMenu(menu);
+  ReleaseScriptBuffers(&g_app);
+  ExitProcess(0);
+}
+
+LRESULT OnDelayedStart(HWND window, LPARAM count) {
+  const LONG remaining = static_cast<LONG>(count);
+  if (remaining > 0) {
+    Sleep(kDelayedStartPause);
+    PostMessageA(window, MSG_DELAYED_START, 0, remaining - 1);
+  } else {
+    RunScriptSection(g_app.settings.startSection);
+  }
+  return 0;
+}
+
+LRESULT OnDestroy(HWND window) {
+  // Boxes shown after this (a failed launch in the quit section) must not name a dead owner.
+  if (FromHwnd(window) == g_app.mainWindow) g_app.mainWindow = kNoWindow;
+  PostQuitMessage(0);
+  return 0;
+}
+
+LRESULT OnQueryEndSession(HWND window) { return DestroyWindow(window); }

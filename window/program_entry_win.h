@@ -1,0 +1,14 @@
+// The program's start and end, and the timer window's life-cycle messages.
+#pragma once
+#include <windows.h>
+
+// Loads the script, shows the timer window, runs the message loop, runs the quit section
+// and ends the process with code 0.
+[[noreturn]] void ProgramEntry();
+
+// MSG_DELAYED_START: lParam deliveries still to wait, then the start section.
+LRESULT OnDelayedStart(HWND window, LPARAM count);
+// WM_DESTROY: ends the message loop.
+LRESULT OnDestroy(HWND window);
+// WM_QUERYENDSESSION: the logon ends, so does the program; nonzero when the window went.
+LRESULT OnQueryEndSession(HWND window);

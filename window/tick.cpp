@@ -1,0 +1,73 @@
+#include "window/tick.h"
+
+#include <cstring>
+
+#include "runner/window_spec.h"
+#include "script/text.h"
+#include "window/private_messages.h"
+#include "window/program_names.h"
+
+// " 経過。" and two ideographic spaces.
+const char kReportSuffix[12] = " 経過。　　";
+
+namespace {
+
+constexpr std::uint32_t kRaiseFlags = 0x13;        // SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE
+constexpr std::uint32_t kReportBoxType = 0x40040;  // MB_TOPMOST | MB_ICONINFORMATION, OK only
+
+// The checks that end the program: time limit, bound window, watched window.
+bool ProgramShouldEnd(AppState* app, DesktopOps* ops) {
+  const Settings& settings = app->settings;
+  if (settings.timeLimit != 0 && app->elapsedSeconds >= settings.timeLimit) return true;
+  if (app->closeWithWindow != kNoWindow && ops->IsWindow(app->closeWithWindow) == 0) return true;
+  if (settings.monitorSpec != nullptr && ops->IsWindow(app->monitoredWindow) == 0) {
+    const char* cursor = settings.monitorSpec;
+    ReadScriptLine(&cursor, app->lineBuffer, kPathSize);
+    WindowSpecParts spec = ParseWindowSpec(app->lineBuffer);
+    app->monitoredWindow = ops->FindWindowA(spec.className, spec.title);
+    if (app->monitoredWindow == kNoWindow) return true;
+  }
+  return false;
+}
+
+// Brings the window back to the top once the cursor has left it after avoidance sank it.
+void RaiseAfterAvoidance(AppState* app, DesktopOps* ops, TimerWindowOps* window, WindowHandle timerWindow) {
+  if (app->settings.avoidState >= 0) return;
+  Rect32 rect{};
+  Point32 cursor{};
+  window->GetWindowRect(timerWindow, &rect);
+  window->GetCursorPos(&cursor);
+  if (PointInRect(rect, cursor)) return;
+  if (ops->SetWindowPos(timerWindow, kHwndTop, 0, 0, 0, 0, kRaiseFlags) == 0) return;
+  if (ops->SetWindowPos(timerWindow, kHwndTopmost, 0, 0, 0, 0, kRaiseFlags) == 0) return;
+  app->settings.avoidState = kAvoidOn;
+}
+
+}  // namespace
+
+bool PointInRect(const Rect32& rect, Point32 point) {
+  return point.x >= rect.left && point.x < rect.right && point.y >= rect.top && point.y < rect.bottom;
+}
+
+void Tick(AppState* app, DesktopOps* ops, TimerWindowOps* window, WindowHandle timerWindow) {
+  ++app->elapsedSeconds;
+  if (app->uiMode < 0) app->uiMode += 4;
+
+  if (app->uiMode == 0) {
+    if (ProgramShouldEnd(app, ops)) {
+      window->DestroyWindow(timerWindow);
+      return;
+    }
+    RaiseAfterAvoidance(app, ops, window, timerWindow);
+  }
+
+  int length = FormatElapsed(app->lineBuffer, kPathSize, app->elapsedSeconds);
+  window->SetWindowTextA(timerWindow, app->lineBuffer);
+
+  const std::uint32_t interval = app->settings.reportInterval;
+  if (app->uiMode != 0 || interval == 0 || app->elapsedSeconds % interval != 0) return;
+  CloseWithPopups(ops, timerWindow, timerWindow);
+  ops->PostMessageA(timerWindow, MSG_PLACE_POPUP, 0, 0);
+  std::memcpy(app->lineBuffer + length, kReportSuffix, sizeof kReportSuffix);
+  ops->MessageBoxA(timerWindow, app->lineBuffer, kProgramTitle, kReportBoxType);
+}

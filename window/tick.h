@@ -1,0 +1,35 @@
+// The once-a-second tick of the timer window: count, checks, caption and report.
+#pragma once
+#include <cstdint>
+
+#include "runner/desktop_ops.h"
+#include "script/app_state.h"
+
+struct Rect32 {
+  std::int32_t left;
+  std::int32_t top;
+  std::int32_t right;
+  std::int32_t bottom;
+};
+
+// What the tick does to its own window beyond the shared desktop operations, each named
+// after the call that provides it.
+class TimerWindowOps {
+ public:
+  virtual ~TimerWindowOps() = default;
+  virtual int DestroyWindow(WindowHandle window) = 0;
+  virtual int GetWindowRect(WindowHandle window, Rect32* rect) = 0;
+  virtual int GetCursorPos(Point32* point) = 0;
+  // SendMessageA(window, WM_SETTEXT, 0, text).
+  virtual void SetWindowTextA(WindowHandle window, const char* text) = 0;
+};
+
+// The twelve bytes, NUL included, that turn the caption text into the report text.
+extern const char kReportSuffix[12];
+
+// Left and top edges inside, right and bottom edges outside.
+bool PointInRect(const Rect32& rect, Point32 point);
+
+// One tick on timerWindow. Ends the program only by destroying timerWindow, after which it
+// returns at once. Builds all its text in app->lineBuffer.
+void Tick(AppState* app, DesktopOps* ops, TimerWindowOps* window, WindowHandle timerWindow);

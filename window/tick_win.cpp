@@ -1,0 +1,37 @@
+#include "window/tick_win.h"
+
+#include "runner/win32_desktop.h"
+#include "window/win32_handles.h"
+#include "window/tick.h"
+
+namespace {
+
+class Win32TimerWindow final : public TimerWindowOps {
+ public:
+  int DestroyWindow(WindowHandle window) override { return ::DestroyWindow(ToHwnd(window)); }
+
+  int GetWindowRect(WindowHandle window, Rect32* rect) override {
+    RECT r{};
+    int ok = ::GetWindowRect(ToHwnd(window), &r);
+    *rect = {r.left, r.top, r.right, r.bottom};
+    return ok;
+  }
+
+  int GetCursorPos(Point32* point) override {
+    POINT p{};
+    int ok = ::GetCursorPos(&p);
+    *point = {p.x, p.y};
+    return ok;
+  }
+
+  void SetWindowTextA(WindowHandle window, const char* text) override {
+    SendMessageA(ToHwnd(window), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text));
+  }
+};
+
+}  // namespace
+
+void CALLBACK TickProc(HWND window, UINT, UINT_PTR, DWORD) {
+  static Win32TimerWindow timerWindow;
+  Tick(&g_app, Win32Desktop(), &timerWindow, FromHwnd(window));
+}
