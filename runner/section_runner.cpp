@@ -1,0 +1,333 @@
+#include "runner/section_runner.h"
+
+#include "resources/resource.h"
+#include "runner/window_spec.h"
+#include "script/paths.h"
+#include "script/script_buffer.h"
+#include "script/text.h"
+
+namespace {
+
+// Box types of "?" and "M": system-modal, set to the foreground, topmost, no owner.
+constexpr std::uint32_t kQuestionBoxType = 0x51024;  // yes/no, question icon
+constexpr std::uint32_t kMessageBoxType = 0x51040;   // OK, information icon
+// A failed launch: OK, exclamation icon, task-modal, foreground, topmost.
+constexpr std::uint32_t kLaunchFailureBoxType = 0x52030;
+
+constexpr std::uint32_t kSoundFlags = 0x22012;  // file name, no wait, no stop, no default
+constexpr std::uint32_t kSoundAsync = 0x0001;
+constexpr std::uint32_t kSwpTopmostFlags = 0x13;  // no size, no move, no activate
+
+constexpr std::uint32_t kLaunchMask = 0x2000700;  // wait for input idle, no UI, env subst, no async
+constexpr std::uint32_t kLaunchMaskNetwork = 0x80;  // connect a network drive first
+constexpr std::uint32_t kFolderAttributeMask = 0xF0000010;
+constexpr int kShowNormal = 1;
+
+constexpr int kLaunchWaitPolls = 24;
+constexpr int kLaunchWaitOldForegroundPoll = 18;  // from here an unchanged foreground ends the wait
+constexpr std::uint32_t kLaunchWaitPollMs = 61;
+constexpr int kGoneWaits = 26;
+constexpr std::uint32_t kGoneWaitMs = 384;
+constexpr std::uint32_t kLongestWaitMs = 10000;
+constexpr int kCloseListSize = 65;
+
+constexpr std::intptr_t kShellNotFound = 2;
+constexpr std::intptr_t kShellNoAssociation = 31;
+
+// One bit per open block, the innermost in bit 0; lines run only while nothing is set.
+// A block opened inside a skipped block while the outermost skipped level already sits in
+// bit 31 is counted in `beyondWord` instead of shifting that level out, so it is never lost.
+struct ConditionStack {
+  std::uint32_t word;
+  std::uint32_t beyondWord;
+
+  bool Skipping() const { return word != 0 || beyondWord != 0; }
+  // A test met inside a skipped block opens a block that stays skipped.
+  void PushSkipped() {
+    if (beyondWord != 0 || (word & 0x80000000u) != 0) {
+      ++beyondWord;
+    } else {
+      word <<= 1;
+    }
+  }
+  void Fail() { word = 1; }
+  // Both branches of a block counted beyond the word lie in a skipped block: nothing to flip.
+  void Else() {
+    if (beyondWord == 0) word ^= 1u;
+  }
+  void End() {
+    if (beyondWord != 0) {
+      --beyondWord;
+    } else {
+      word >>= 1;
+    }
+  }
+};
+
+struct SectionRun {
+  AppState* app;
+  DesktopOps* ops;
+  StringMessages* messages;
+  ConditionStack conditions;
+  WindowHandle targetWindow;
+  bool launchPending;
+  WindowHandle foregroundBefore;
+};
+
+// Waits until a launched program's window has come to the front, or the old foreground
+// window is still in front from the 18th poll on, or 24 polls have passed.
+void WaitForLaunchedWindow(SectionRun* run) {
+  for (int poll = 1; poll <= kLaunchWaitPolls; ++poll) {
+    run->ops->Sleep(kLaunchWaitPollMs);
+    WindowHandle front = run->ops->GetForegroundWindow();
+    if (front == run->foregroundBefore) {
+      if (poll >= kLaunchWaitOldForegroundPoll) return;
+    } else if ((static_cast<std::uint32_t>(run->ops->GetWindowLongA(front, kGwlStyle)) & kWsVisible) != 0) {
+      return;
+    }
+  }
+}
+
+// Splits a box line in place: text from the third byte to the first TAB, caption after it.
+// Two apostrophes in a row in the text become a line break.
+void SplitBoxLine(char* line, const char** text, const char** caption) {
+  *text = line + 2;
+  *caption = "";
+  for (char* p = line + 1; *p != '\0'; ++p) {
+    if (*p == '\t') {
+      *p = '\0';
+      *caption = p + 1;
+      return;
+    }
+    if (p[0] == '\'' && p[1] == '\'') {
+      p[0] = '\r';
+      p[1] = '\n';
+      ++p;
+    }
+  }
+}
+
+void BeepOrSound(SectionRun* run, const char* line) {
+  unsigned char digit = static_cast<unsigned char>(line[2]);
+  if (digit != '\0' && line[3] == '\t') {
+    std::uint32_t flags = kSoundFlags | ((digit & 1u) == 0 ? kSoundAsync : 0u);
+    run->ops->PlaySoundA(line + 4, nullptr, flags);
+    return;
+  }
+  run->ops->MessageBeep((digit & 7u) * 16u);
+}
+
+void WaitMilliseconds(SectionRun* run, const char* line) {
+  std::uint32_t ms = static_cast<std::uint32_t>(ParseValue(line + 1));
+  run->ops->Sleep(ms > kLongestWaitMs ? kLongestWaitMs : ms);
+}
+
+void WaitUntilTargetGone(SectionRun* run) {
+  for (int i = 0; i < kGoneWaits; ++i) {
+    if (run->ops->IsWindow(run->targetWindow) == 0) return;
+    run->ops->Sleep(kGoneWaitMs);
+  }
+}
+
+// Collects the windows a close command names, then closes them, the last collected first.
+void CloseWindows(SectionRun* run, char command, WindowSpecParts spec, WindowHandle window) {
+  bool visibleOnly = ((command - '0') & 2) != 0;
+  bool firstOnly = ((command - '0') & 1) != 0;
+  WindowHandle closeList[kCloseListSize];
+  int count = 0;
+  while (window != kNoWindow && count < kCloseListSize) {
+    if (!visibleOnly || run->ops->IsWindowVisible(window) != 0) {
+      WindowHandle matched = MatchWindowTitle(run->ops, window, spec.title);
+      if (matched != kNoWindow) closeList[count++] = matched;
+    }
+    if (firstOnly) break;
+    window = run->ops->FindWindowExA(kNoWindow, window, spec.className, nullptr);
+  }
+  while (count > 0) CloseWithPopups(run->ops, run->app->mainWindow, closeList[--count]);
+}
+
+void WindowCommand(SectionRun* run, char* line) {
+  char command = line[1];
+  WindowSpecParts spec = ParseWindowSpec(line + 2);
+  WindowHandle first = run->ops->FindWindowA(spec.className, nullptr);
+  switch (command) {
+    case '$':
+      run->targetWindow = MatchWindowTitle(run->ops, first, spec.title);
+      if (run->targetWindow == kNoWindow) run->conditions.Fail();
+      break;
+    case '%':
+      // A hidden window that matched stays the target even though the test fails.
+      run->targetWindow = MatchWindowTitle(run->ops, first, spec.title);
+      if (run->targetWindow == kNoWindow || run->ops->IsWindowVisible(run->targetWindow) == 0) {
+        run->conditions.Fail();
+      }
+      break;
+    case 'T': {
+      WindowHandle matched = MatchWindowTitle(run->ops, first, spec.title);
+      if (matched != kNoWindow && run->ops->IsWindowVisible(matched) != 0) {
+        run->ops->SetWindowPos(matched, kHwndTopmost, 0, 0, 0, 0, kSwpTopmostFlags);
+      }
+      break;
+    }
+    default:
+      CloseWindows(run, command, spec, first);
+      break;
+  }
+}
+
+// The tests "+", "?", "$" and "%": evaluated only outside skipped blocks.
+void TestCommand(SectionRun* run, char* line) {
+  if (run->conditions.Skipping()) {
+    run->conditions.PushSkipped();
+    return;
+  }
+  switch (line[1]) {
+    case '+':
+      if (static_cast<std::int32_t>(run->ops->GetFileAttributesA(line + 2)) < 0) run->conditions.Fail();
+      break;
+    case '?': {
+      const char* text;
+      const char* caption;
+      SplitBoxLine(line, &text, &caption);
+      if (run->ops->MessageBoxA(kNoWindow, text, caption, kQuestionBoxType) == kIdNo) {
+        run->conditions.Fail();
+      }
+      break;
+    }
+    default:
+      WindowCommand(run, line);
+      break;
+  }
+}
+
+void Command(SectionRun* run, char* line) {
+  char command = line[1];
+  switch (command) {
+    case '.': run->conditions.End(); return;
+    case '-': run->conditions.Else(); return;
+    case '+': case '?': case '$': case '%': TestCommand(run, line); return;
+    default: break;
+  }
+  if (run->conditions.Skipping()) return;
+  switch (command) {
+    case 'T': case '0': case '1': case '2': case '3':
+      WindowCommand(run, line);
+      break;
+    case 'B': case 'b':
+      BeepOrSound(run, line);
+      break;
+    case 'M': case 'm': {
+      const char* text;
+      const char* caption;
+      SplitBoxLine(line, &text, &caption);
+      run->ops->MessageBoxA(kNoWindow, text, caption, kMessageBoxType);
+      break;
+    }
+    case 'Q': case 'q':
+      if (run->targetWindow != kNoWindow) CloseWithPopups(run->ops, run->app->mainWindow, run->targetWindow);
+      break;
+    case 'R': case 'r':
+      WaitUntilTargetGone(run);
+      break;
+    case 'W': case 'w':
+      WaitMilliseconds(run, line);
+      break;
+    default:
+      break;
+  }
+}
+
+// Cuts a copy of field back, backslash by backslash, to the first part that names a
+// folder. False when the field holds no drive or network path or no part is a folder.
+bool DeriveFolder(DesktopOps* ops, const char* field, char* candidate) {
+  if (field == nullptr) return false;
+  const char* start = nullptr;
+  for (const char* p = field; *p != '\0'; ++p) {
+    if (p[0] == ':' && p[1] == '\\') {
+      if (p == field) return false;  // no drive letter before the colon
+      start = p - 1;
+      break;
+    }
+    if (p[0] == '\\' && p[1] == '\\') {
+      start = p;
+      break;
+    }
+  }
+  if (start == nullptr) return false;
+  CopyBounded(candidate, kPathSize, start);
+  while (candidate[0] != '\0' && candidate[1] != '\0') {
+    if (static_cast<std::int32_t>(ops->GetFileAttributesA(candidate) & kFolderAttributeMask) > 0) return true;
+    char* name = FileNamePart(candidate);
+    if (name == candidate) return false;
+    name[-1] = '\0';
+  }
+  return false;
+}
+
+std::uint32_t LaunchFailureString(std::intptr_t shellError) {
+  switch (shellError) {
+    case 1: return IDS_CHECK_COMMAND;
+    case kShellNotFound: return IDS_NOT_READY;
+    case kShellNoAssociation: return IDS_NOT_ASSOCIATED;
+    default: return IDS_CANNOT_OPEN;
+  }
+}
+
+// Fields, split at the first three TABs: file, parameters, working folder, show mode.
+void Launch(SectionRun* run, char* line) {
+  char* fields[4] = {line, nullptr, nullptr, nullptr};
+  int fieldCount = 1;
+  for (char* p = line; *p != '\0' && fieldCount < 4; ++p) {
+    if (*p == '\t') {
+      *p = '\0';
+      fields[fieldCount++] = p + 1;
+    }
+  }
+
+  LaunchRecord record{};
+  record.fMask = kLaunchMask | (line[0] == '\\' ? kLaunchMaskNetwork : 0u);
+  record.hwnd = kNoWindow;
+  record.lpVerb = "open";
+  record.lpFile = fields[0];
+  record.lpParameters = fields[1];
+  record.lpDirectory = fields[2];
+  char folderCandidate[kPathSize];
+  if (fields[2] == nullptr || fields[2][0] == '\0') {
+    record.lpDirectory = nullptr;
+    if (DeriveFolder(run->ops, fields[1], folderCandidate) || DeriveFolder(run->ops, fields[0], folderCandidate)) {
+      record.lpDirectory = folderCandidate;
+    }
+  }
+  record.nShow = kShowNormal;
+  if (fields[3] != nullptr && (fields[3][0] & 0x0F) != 0) record.nShow = fields[3][0] & 0x0F;
+
+  run->foregroundBefore = run->ops->GetForegroundWindow();
+  run->launchPending = run->ops->ShellExecuteExA(&record) != 0;
+  // The line buffer still starts with the file field, which the message is appended to.
+  if (!run->launchPending) run->messages->ShowStringMessage(LaunchFailureString(record.hInstApp), kLaunchFailureBoxType);
+}
+
+}  // namespace
+
+void RunSection(AppState* app, DesktopOps* ops, StringMessages* messages, const char* section) {
+  if (section == nullptr) return;
+  // Keeps the text under `cursor` alive should a box of this run let a new script in.
+  BeginSectionRun(app);
+  SectionRun run{app, ops, messages, {0, 0}, kNoWindow, false, kNoWindow};
+  const char* cursor = section;
+  char* line = app->messageBuffer;
+  for (;;) {
+    int length = ReadScriptLine(&cursor, line, kPathSize);
+    if (length <= 0 || line[0] == ':') break;
+    if (run.launchPending) {
+      WaitForLaunchedWindow(&run);
+      run.launchPending = false;
+    }
+    if (line[0] == '/') {
+      Command(&run, line);
+    } else if (line[0] != ';' && !run.conditions.Skipping()) {
+      Launch(&run, line);
+    }
+  }
+  EndSectionRun(app);
+}
