@@ -1,0 +1,256 @@
+#include "window/tick.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/unit/support/sim_desktop.h"
+#include "window/program_names.h"
+
+namespace {
+
+// The tick's own window calls on top of the simulated desktop.
+class SimTimerWindow : public TimerWindowOps {
+ public:
+  explicit SimTimerWindow(sim::SimDesktop* desk) : desk_(desk) {}
+  int DestroyWindow(WindowHandle window) override {
+    desk_->Record("DestroyWindow", std::to_string(window));
+    desk_->DestroyWindow(window);
+    return 1;
+  }
+  int GetWindowRect(WindowHandle, Rect32* out) override {
+    *out = rect;
+    return 1;
+  }
+  int GetCursorPos(Point32* out) override {
+    *out = cursor;
+    return 1;
+  }
+  void SetWindowTextA(WindowHandle, const char* text) override { captions.push_back(text); }
+
+  Rect32 rect{100, 50, 260, 77};
+  Point32 cursor{0, 0};
+  std::vector<std::string> captions;
+
+ private:
+  sim::SimDesktop* desk_;
+};
+
+class TickTest : public ::testing::Test {
+ protected:
+  TickTest() : timer_(desk_.AddWindow(kProgramTitle, "  0：00：00")) {
+    app_.mainWindow = timer_;
+    Apply();  // as the load at start does
+  }
+
+  // What an apply does to the tick's state.
+  void Apply() {
+    app_.uiMode |= -20;
+    app_.monitoredWindow = kNoWindow;
+  }
+  void Watch(const char* scriptLine) {
+    script_ = scriptLine;
+    app_.settings.monitorSpec = script_.c_str();
+  }
+  void TickOnce() { Tick(&app_, &desk_, &window_, timer_); }
+  // Ticks until the timer window is gone; the number of the tick that destroyed it, or 0.
+  std::uint32_t TicksUntilEnd(int maxTicks) {
+    for (int i = 0; i < maxTicks; ++i) {
+      TickOnce();
+      if (!desk_.Exists(timer_)) return app_.elapsedSeconds;
+    }
+    return 0;
+  }
+
+  sim::SimDesktop desk_;
+  SimTimerWindow window_{&desk_};
+  AppState app_{};
+  WindowHandle timer_;
+  std::string script_;
+};
+
+struct LimitCase {
+  std::uint32_t limit;
+  std::uint32_t endingTick;
+  const char* lastCaption;
+};
+
+class TimeLimit : public TickTest, public ::testing::WithParamInterface<LimitCase> {};
+
+TEST_P(TimeLimit, EndsOnTheFirstCheckingTickAtOrPastTheLimitWithoutShowingIt) {
+  app_.settings.timeLimit = GetParam().limit;
+  EXPECT_EQ(TicksUntilEnd(30), GetParam().endingTick);
+  ASSERT_FALSE(window_.captions.empty());
+  EXPECT_EQ(window_.captions.back(), GetParam().lastCaption);
+  EXPECT_EQ(window_.captions.size(), GetParam().endingTick - 1);  // the ending tick writes none
+}
+
+INSTANTIATE_TEST_SUITE_P(Tick, TimeLimit,
+                         ::testing::Values(LimitCase{10, 10, "  0：00：09"},   // checks from tick 5 on
+                                           LimitCase{3, 5, "  0：00：04"},     // the grace keeps tick 3 and 4
+                                           LimitCase{1, 5, "  0：00：04"}));
+
+TEST_F(TickTest, LimitAndReportOnTheSameTickEndWithoutABox) {
+  app_.settings.timeLimit = 10;
+  app_.settings.reportInterval = 5;
+  EXPECT_EQ(TicksUntilEnd(30), 10u);
+  ASSERT_EQ(desk_.Boxes().size(), 1u);
+  EXPECT_EQ(desk_.Boxes()[0].text, "  0：00：05 経過。　　");
+}
+
+TEST_F(TickTest, ReportIsShownAfterClosingOldPopupsAndAskingForPlacement) {
+  app_.settings.reportInterval = 6;
+  for (int i = 0; i < 5; ++i) TickOnce();
+  WindowHandle oldBox = desk_.AddPopup(timer_, "#32770", "");
+  desk_.ClearCalls();
+  TickOnce();
+
+  EXPECT_FALSE(desk_.Exists(oldBox));
+  const std::string timer = std::to_string(timer_);
+  const std::string text = "\"  0：00：06 経過。　　\"";
+  EXPECT_EQ(desk_.Trace({"GetLastActivePopup", "Sleep"}),
+            (std::vector<std::string>{"PostMessageA(" + std::to_string(oldBox) + ",0x10,0,0)",
+                                      "PostMessageA(" + timer + ",0x8004,0,0)",
+                                      "MessageBoxA(" + timer + "," + text + ",\"" + kProgramTitle + "\",0x40040)"}));
+  EXPECT_EQ(window_.captions.back(), "  0：00：06");  // the caption keeps no suffix
+}
+
+TEST_F(TickTest, ReportsFallingIntoGraceOrOpenMenuAreSkipped) {
+  app_.settings.reportInterval = 2;
+  for (int i = 0; i < 7; ++i) {
+    if (i == 5) app_.uiMode = kUiMenuOpen;  // the menu is open on tick 6
+    if (i == 6) app_.uiMode = 0;
+    TickOnce();
+  }
+  EXPECT_EQ(TicksUntilEnd(1), 0u);  // tick 8
+  ASSERT_EQ(desk_.Boxes().size(), 1u);
+  EXPECT_EQ(desk_.Boxes()[0].text, "  0：00：08 経過。　　");
+  EXPECT_EQ(window_.captions.size(), 8u);  // the caption advances on every tick
+}
+
+TEST_F(TickTest, WatchedWindowIsSearchedAgainUntilNoMatchIsLeft) {
+  WindowHandle first = desk_.AddWindow("Fixture", "one");
+  WindowHandle second = desk_.AddWindow("Fixture", "two");
+  Watch("Fixture\r\n:起動:\r\n");
+  for (int i = 0; i < 5; ++i) TickOnce();
+  EXPECT_EQ(app_.monitoredWindow, first);
+
+  desk_.DestroyWindow(first);
+  TickOnce();
+  EXPECT_TRUE(desk_.Exists(timer_));
+  EXPECT_EQ(app_.monitoredWindow, second);
+  desk_.ClearCalls();
+  TickOnce();
+  EXPECT_TRUE(desk_.CallsNamed("FindWindowA").empty());  // a found window is only tested
+
+  desk_.DestroyWindow(second);
+  EXPECT_EQ(TicksUntilEnd(1), 8u);
+  EXPECT_EQ(app_.monitoredWindow, kNoWindow);
+}
+
+struct WatchCase {
+  const char* spec;
+  const char* findArgs;
+  bool ends;
+};
+
+class WatchSpec : public TickTest, public ::testing::WithParamInterface<WatchCase> {};
+
+TEST_P(WatchSpec, FindsWholeTitlesAndClasses) {
+  desk_.AddWindow("Notepad", "Untitled - Notepad - 2");
+  desk_.AddWindow("Edit", "-memo");
+  Watch(GetParam().spec);
+  desk_.ClearCalls();
+  EXPECT_EQ(TicksUntilEnd(5), GetParam().ends ? 5u : 0u);
+  EXPECT_EQ(desk_.CallsNamed("FindWindowA"), std::vector<std::string>{GetParam().findArgs});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tick, WatchSpec,
+    ::testing::Values(WatchCase{",Untitled - Notepad\r\n", "null,\"Untitled - Notepad\"", true},
+                      WatchCase{",Untitled - Notepad - 2", "null,\"Untitled - Notepad - 2\"", false},
+                      WatchCase{"Edit,-memo", "\"Edit\",\"-memo\"", false},  // "-" negates nothing
+                      WatchCase{"Edit,memo", "\"Edit\",\"memo\"", true},      // no substring search
+                      WatchCase{",", "null,null", false},                     // any top-level window
+                      WatchCase{"Missing", "\"Missing\",null", true}));
+
+TEST_F(TickTest, BoundWindowEndsTheProgramOnlyWhileChecksRun) {
+  WindowHandle bound = desk_.AddWindow("Other", "bound");
+  app_.closeWithWindow = bound;
+  for (int i = 0; i < 6; ++i) TickOnce();
+  desk_.DestroyWindow(bound);
+  app_.uiMode = kUiEditorOpen;
+  EXPECT_EQ(TicksUntilEnd(3), 0u);
+  app_.uiMode = 0;
+  EXPECT_EQ(TicksUntilEnd(1), 10u);
+}
+
+TEST_F(TickTest, SecondApplyDuringTheCountdownLeavesOneTick) {
+  app_.settings.timeLimit = 1;
+  TickOnce();
+  Apply();  // -16 | -20 is -4
+  EXPECT_EQ(app_.uiMode, -4);
+  EXPECT_EQ(TicksUntilEnd(5), 2u);
+}
+
+TEST_F(TickTest, ApplyBeforeTheFirstTickKeepsFiveTicks) {
+  app_.settings.timeLimit = 1;
+  Apply();
+  EXPECT_EQ(TicksUntilEnd(9), 5u);
+}
+
+TEST_F(TickTest, EditorOpenWhenTheCountdownEndsKeepsChecksOff) {
+  app_.settings.timeLimit = 1;
+  app_.uiMode |= kUiEditorOpen;
+  EXPECT_EQ(TicksUntilEnd(8), 0u);
+  EXPECT_EQ(app_.uiMode, kUiEditorOpen);
+  app_.uiMode = 0;
+  EXPECT_EQ(TicksUntilEnd(1), 9u);
+}
+
+struct RaiseCase {
+  Point32 cursor;
+  bool raised;
+};
+
+class AvoidanceRaise : public TickTest, public ::testing::WithParamInterface<RaiseCase> {};
+
+TEST_P(AvoidanceRaise, RaisesOnlyWithTheCursorOutside) {
+  app_.settings.avoidState = kAvoidSunk;
+  window_.cursor = GetParam().cursor;
+  for (int i = 0; i < 4; ++i) TickOnce();
+  EXPECT_TRUE(desk_.CallsNamed("SetWindowPos").empty());  // no checks during the grace
+  TickOnce();
+  const std::string timer = std::to_string(timer_);
+  std::vector<std::string> expected;
+  if (GetParam().raised) {
+    expected = {timer + ",null,0,0,0,0,0x13", timer + ",HWND_TOPMOST,0,0,0,0,0x13"};
+  }
+  EXPECT_EQ(desk_.CallsNamed("SetWindowPos"), expected);
+  EXPECT_EQ(app_.settings.avoidState, GetParam().raised ? kAvoidOn : kAvoidSunk);
+}
+
+// The rectangle is (100, 50) to (260, 77): left and top edges are inside.
+INSTANTIATE_TEST_SUITE_P(Tick, AvoidanceRaise,
+                         ::testing::Values(RaiseCase{{100, 50}, false}, RaiseCase{{259, 76}, false},
+                                           RaiseCase{{260, 60}, true}, RaiseCase{{150, 77}, true},
+                                           RaiseCase{{99, 60}, true}));
+
+TEST_F(TickTest, FailedRaiseStaysSunkAndIsTriedAgain) {
+  app_.settings.avoidState = kAvoidSunk;
+  WindowHandle gone = desk_.AddWindow("X", "x");
+  desk_.DestroyWindow(gone);
+  for (int i = 0; i < 5; ++i) Tick(&app_, &desk_, &window_, gone);  // SetWindowPos answers 0
+  EXPECT_EQ(app_.settings.avoidState, kAvoidSunk);
+  EXPECT_EQ(desk_.CallsNamed("SetWindowPos").size(), 1u);  // the second call needs the first
+  TickOnce();
+  EXPECT_EQ(app_.settings.avoidState, kAvoidOn);
+}
+
+TEST(ReportSuffix, IsTheTwelveBytesOfElapsedAndTwoIdeographicSpaces) {
+  const unsigned char expected[12] = {0x20, 0x8C, 0x6F, 0x89, 0xDF, 0x81, 0x42, 0x81, 0x40, 0x81, 0x40, 0x00};
+  EXPECT_EQ(std::string(kReportSuffix, 12), std::string(reinterpret_cast<const char*>(expected), 12));
+}
+
+}  // namespace
