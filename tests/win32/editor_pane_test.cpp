@@ -1,0 +1,168 @@
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "resources/resource.h"
+#include "tests/win32/editor_host_window.h"
+#include "window/editor_pane.h"
+
+namespace {
+
+using editor_host::ClientRect;
+using editor_host::HostWindow;
+using editor_host::PumpMessages;
+using editor_host::WindowText;
+
+const std::string kTemplate =
+    "Vantorel\r\n:位置:\r\n:警告:\r\n:時限:\r\n:回避:\r\n:監視:\r\n:起動:\r\n\r\n:終了:\r\n";
+
+SIZE WindowSize(HWND window) {
+  RECT rect = {};
+  GetWindowRect(window, &rect);
+  return {rect.right - rect.left, rect.bottom - rect.top};
+}
+
+TEST(EditorPane, TogglesBetweenTheCompactAndTheExpandedSize) {
+  HostWindow host;
+  EXPECT_EQ(ClientRect(host.window()).bottom, 0) << "the compact window is a caption bar only";
+
+  LOGFONTA font;
+  ASSERT_NE(GetObjectA(GetStockObject(DEFAULT_GUI_FONT), sizeof font, &font), 0);
+  int v = 12 * std::abs(static_cast<int>(font.lfHeight));
+  host.Toggle();
+  SIZE expanded = WindowSize(host.window());
+  EXPECT_EQ(expanded.cx, GetSystemMetrics(SM_CXVSCROLL) + 2 * v + 12);
+  EXPECT_EQ(expanded.cy, GetSystemMetrics(SM_CYMINTRACK) + v + 4);
+  EXPECT_EQ(g_app.uiMode & kUiEditorOpen, kUiEditorOpen);
+  ASSERT_NE(host.editor(), nullptr);
+  EXPECT_EQ(GetFocus(), host.editor());
+  RECT client = ClientRect(host.window());
+  EXPECT_EQ(WindowSize(host.editor()).cx, client.right);
+  EXPECT_EQ(WindowSize(host.editor()).cy, client.bottom);
+
+  host.Toggle();
+  SIZE compact = WindowSize(host.window());
+  EXPECT_EQ(compact.cx, GetSystemMetrics(SM_CXMIN) + 27);
+  EXPECT_EQ(compact.cy, GetSystemMetrics(SM_CYMIN));
+  EXPECT_EQ(g_app.uiMode & kUiEditorOpen, 0);
+  EXPECT_TRUE(IsWindow(host.editor())) << "the edit control stays while the pane is closed";
+}
+
+TEST(EditorPane, CreatesTheEditControlOnceWithItsStylesAndId) {
+  HostWindow host;
+  host.Toggle();
+  HWND editor = host.editor();
+  ASSERT_NE(editor, nullptr);
+  char className[16] = "";
+  GetClassNameA(editor, className, sizeof className);
+  EXPECT_STREQ(className, "Edit");
+  EXPECT_EQ(static_cast<DWORD>(GetWindowLongA(editor, GWL_STYLE)), 0x502010C4u);
+  EXPECT_NE(GetWindowLongA(editor, GWL_EXSTYLE) & WS_EX_CLIENTEDGE, 0);
+  EXPECT_EQ(GetDlgCtrlID(editor), IDC_EDITOR);
+  EXPECT_EQ(GetParent(editor), host.window());
+  EXPECT_EQ(reinterpret_cast<HGDIOBJ>(SendMessageA(editor, WM_GETFONT, 0, 0)),
+            GetStockObject(DEFAULT_GUI_FONT));
+  RECT outer = {};
+  GetWindowRect(editor, &outer);
+  POINT clientOrigin = {0, 0};
+  ClientToScreen(host.window(), &clientOrigin);
+  EXPECT_EQ(outer.left, clientOrigin.x);
+  EXPECT_EQ(outer.top, clientOrigin.y);
+
+  host.Toggle();
+  host.Toggle();
+  EXPECT_EQ(host.editor(), editor) << "reopening reuses the control";
+}
+
+TEST(EditorPane, ShowsTheAppliedScriptOrTheTemplate) {
+  char applied[] = "Vantorel\r\n:位置:1,1\r\n:起動:\r\nnotepad\r\n";
+  struct Case {
+    const char* name;
+    char* scriptBuffer;
+    std::string expected;
+  };
+  const Case cases[] = {{"nothing applied", nullptr, kTemplate}, {"applied", applied, applied}};
+  for (const Case& c : cases) {
+    HostWindow host;
+    g_app.scriptBuffer = c.scriptBuffer;
+    host.Toggle();
+    EXPECT_EQ(WindowText(host.editor()), c.expected) << c.name;
+  }
+}
+
+TEST(EditorPane, WritesTheMovedPositionAndTheSwitchedAvoidanceAtOpening) {
+  struct Case {
+    const char* name;
+    std::uint32_t syncFlags;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"in step", kSyncEditorCurrent | kSyncNothingApplied, kTemplate},
+      {"moved", kSyncNothingApplied,
+       "Vantorel\r\n:位置:-40,77\r\n:警告:\r\n:時限:\r\n:回避:\r\n:監視:\r\n:起動:\r\n\r\n:終了:\r\n"},
+      {"moved and avoidance switched", kSyncAvoidPending,
+       "Vantorel\r\n:位置:-40,77\r\n:警告:\r\n:時限:\r\n:回避:ON\r\n:監視:\r\n:起動:\r\n\r\n:終了:\r\n"},
+  };
+  for (const Case& c : cases) {
+    HostWindow host;
+    g_app.settings.position = {-40, 77};  // what the text is compared with, not where the host is
+    g_app.settings.avoidState = kAvoidOn;
+    g_app.syncFlags = c.syncFlags;
+    host.Toggle();
+    EXPECT_EQ(WindowText(host.editor()), c.expected) << c.name;
+  }
+}
+
+TEST(EditorPane, KeepsUnappliedEditsWhenClosedAndReopened) {
+  HostWindow host;
+  char applied[] = "Vantorel\r\n:時限:10\r\n";
+  g_app.scriptBuffer = applied;
+  host.Toggle();
+  SendMessageA(host.editor(), EM_SETSEL, 0, 0);
+  SendMessageA(host.editor(), EM_REPLACESEL, 1, reinterpret_cast<LPARAM>("；未適用の変更\r\n"));
+  host.Toggle();
+  host.Toggle();
+  EXPECT_EQ(WindowText(host.editor()), "；未適用の変更\r\nVantorel\r\n:時限:10\r\n");
+}
+
+TEST(EditorPane, MinimiseClosesThePaneAndRestoreReopensItWithTheFocus) {
+  HostWindow host;
+  host.Toggle();
+  g_app.uiMode |= -20;  // a grace countdown running while the pane is open
+  ShowWindow(host.window(), SW_MINIMIZE);
+  PumpMessages();
+  ASSERT_TRUE(IsIconic(host.window()));
+  EXPECT_EQ(g_app.uiMode, 0) << "minimising closes the pane and ends the countdown";
+
+  ShowWindow(host.window(), SW_RESTORE);
+  PumpMessages();
+  EXPECT_EQ(g_app.uiMode, kUiEditorOpen);
+  EXPECT_EQ(GetFocus(), host.editor());
+}
+
+TEST(EditorPane, FocusGoesToTheEditorOnlyWhileThePaneIsOpen) {
+  HostWindow host;
+  host.Toggle();
+  host.Toggle();  // closed again; the control remains
+  SetFocus(host.window());
+  EXPECT_EQ(GetFocus(), host.window());
+  host.Toggle();
+  SetFocus(host.window());
+  EXPECT_EQ(GetFocus(), host.editor());
+}
+
+TEST(EditorPane, AFailedCreationLeavesThePaneClosed) {
+  HostWindow host;
+  HWND invalidParent = CreateWindowExA(0, "STATIC", "", 0, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+  DestroyWindow(invalidParent);
+  g_app.mainWindow = FromHwnd(invalidParent);  // the edit control then has no parent to live in
+  EXPECT_EQ(LayoutEditor(MAKELONG(100, 50)), 0);
+  EXPECT_EQ(OnSize(SIZE_RESTORED, MAKELONG(100, 50)), 0);
+  EXPECT_EQ(g_app.editor, kNoWindow);
+  EXPECT_EQ(g_app.uiMode & kUiEditorOpen, 0);
+}
+
+}  // namespace

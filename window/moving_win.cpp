@@ -1,0 +1,45 @@
+#include "window/moving.h"
+
+#include <windows.h>
+
+#include "script/apply.h"
+#include "script/settings.h"
+#include "window/win32_handles.h"
+#include "window/write_back.h"
+
+namespace {
+
+constexpr UINT kMoveOnly = SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE;
+constexpr UINT kZOrderOnly = SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE;
+
+bool ControlHeld() { return (GetAsyncKeyState(VK_CONTROL) & 0x8000) != 0; }
+
+}  // namespace
+
+int OnMove(WindowHandle window) {
+  HWND hwnd = ToHwnd(window);
+  if (IsIconic(hwnd)) return 0;
+  g_app.syncFlags &= ~kSyncEditorCurrent;
+  RECT rect;
+  GetWindowRect(hwnd, &rect);
+  Point32& position = g_app.settings.position;
+  position = {rect.left, rect.top};
+  if (ClampToWorkArea(&position) != 0) {
+    // Comes back here nested; that pass finds the position within the limits.
+    SetWindowPos(hwnd, nullptr, position.x, position.y, 0, 0, kMoveOnly);
+  }
+  WriteBackKey(kKeyPosition);
+  return 0;
+}
+
+int OnNcMouseMove(WindowHandle window) {
+  HWND foreground = GetForegroundWindow();
+  if (foreground == ToHwnd(window)) return 0;
+  g_app.lastForeground = FromHwnd(foreground);
+  if (g_app.settings.avoidState > 0 && !ControlHeld() &&
+      SetWindowPos(ToHwnd(window), HWND_BOTTOM, 0, 0, 0, 0, kZOrderOnly)) {
+    // At the bottom the window has lost its topmost place; the tick raises it again.
+    g_app.settings.avoidState = kAvoidSunk;
+  }
+  return 0;
+}
