@@ -1,0 +1,258 @@
+// The compiled resources as the program reads them: Shift-JIS through the ANSI calls.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "resources/resource.h"
+
+namespace {
+
+constexpr WORD kJapanese = MAKELANGID(LANG_JAPANESE, SUBLANG_DEFAULT);
+constexpr UINT kStateFlags = MF_GRAYED | MF_DISABLED | MF_CHECKED | MF_POPUP | MF_SEPARATOR;
+
+HINSTANCE Module() { return GetModuleHandleA(nullptr); }
+
+std::string LoadString120(UINT id) {
+  char text[120];
+  int length = LoadStringA(Module(), id, text, sizeof text);
+  return std::string(text, length > 0 ? length : 0);
+}
+
+struct StringCase {
+  UINT id;
+  const char* text;
+  std::size_t bytes;
+};
+
+const StringCase kStrings[] = {
+    {IDS_CLOSE_TEXT, "テキストを閉じる(&E)", 20},
+    {IDS_EDIT_SETTINGS, "起動設定の編集(&E)", 18},
+    {IDS_MINIMIZE, "＿ 最小化 (&N)", 14},
+    {IDS_RESTORE, "□ 元に戻す (&R)", 16},
+    {IDS_CHECK_COMMAND, "\r\nコマンドを確かめて下さい。", 28},
+    {IDS_NOT_READY, " は\r\n準備できていないか有りません。", 35},
+    {IDS_NOT_ASSOCIATED, " は\r\n関係付けられていません。", 29},
+    {IDS_CANNOT_OPEN, " を\r\n開くことが出来ません。", 27},
+    {IDS_OPEN_TITLE, " VTL ファイルの読み込み", 23},
+    {IDS_SAVE_TITLE, " VTL ファイルの保存", 19},
+    {IDS_TEMPLATE,
+     "Vantorel\r\n:位置:\r\n:警告:\r\n:時限:\r\n:回避:\r\n:監視:\r\n:起動:\r\n\r\n:終了:\r\n", 68},
+    {IDS_DUPLICATE, "同一 VTL での二重起動は\r\n出来ません。", 37},
+};
+
+TEST(StringTable, TextsAndByteLengths) {
+  for (const StringCase& c : kStrings) {
+    ASSERT_EQ(std::strlen(c.text), c.bytes) << "string " << c.id;
+    EXPECT_EQ(LoadString120(c.id), c.text) << "string " << c.id;
+  }
+}
+
+TEST(StringTable, ShorterBuffersGetATerminatedPrefix) {
+  for (const StringCase& c : kStrings) {
+    for (std::size_t size : {c.bytes + 1, c.bytes, c.bytes / 2, std::size_t(2), std::size_t(1)}) {
+      char text[120];
+      std::memset(text, 'X', sizeof text);
+      int length = LoadStringA(Module(), c.id, text, static_cast<int>(size));
+      ASSERT_GE(length, 0);
+      ASSERT_LT(std::size_t(length), size) << "string " << c.id << " into " << size;
+      EXPECT_EQ(text[length], '\0') << "string " << c.id << " into " << size;
+      EXPECT_EQ(std::memcmp(text, c.text, length), 0) << "string " << c.id << " into " << size;
+      EXPECT_EQ(text[size], 'X') << "string " << c.id << " into " << size;
+      if (size > c.bytes) {
+        EXPECT_EQ(std::size_t(length), c.bytes) << "string " << c.id;
+      }
+    }
+  }
+}
+
+TEST(StringTable, ShiftJisBytesOfTheSymbolsAndLineBreaks) {
+  struct Case {
+    UINT id;
+    const char* prefix;
+  } cases[] = {
+      {IDS_MINIMIZE, "\x81\x51 "},           // full-width low line
+      {IDS_RESTORE, "\x81\xA0 "},            // white square
+      {IDS_CHECK_COMMAND, "\x0D\x0A\x83\x52"},  // CR LF, then コ
+      {IDS_NOT_READY, " \x82\xCD\x0D\x0A"},  // space, は, CR LF
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(LoadString120(c.id).compare(0, std::strlen(c.prefix), c.prefix), 0) << c.id;
+  }
+}
+
+TEST(StringTable, AboutTextHasFourLinesWithinTheLoadLimit) {
+  std::string about = LoadString120(IDS_ABOUT);
+  ASSERT_LE(about.size(), 119u);
+  std::size_t first = about.find("\r\n");
+  std::size_t second = about.find("\r\n", first + 2);
+  std::size_t third = about.find("\r\n", second + 2);
+  ASSERT_NE(third, std::string::npos);
+  EXPECT_EQ(about.find("\r\n", third + 2), std::string::npos);
+  EXPECT_EQ(about.substr(0, first), "指定されたファイルを起動し  ");
+  EXPECT_EQ(about.substr(first + 2, second - first - 2), "時間をカウントします。");
+  EXPECT_GT(third, second + 2);
+  EXPECT_EQ(about.substr(third + 2, 2), "  ");
+  EXPECT_GT(about.size(), third + 4);
+}
+
+TEST(StringTable, OnlyTheListedStringsExist) {
+  for (UINT id : {0u, 1u, 10u, 11u, 12u, 15u, 19u}) {
+    char text[120];
+    EXPECT_EQ(LoadStringA(Module(), id, text, sizeof text), 0) << "string " << id;
+  }
+}
+
+struct MenuCase {
+  int position;
+  UINT id;  // 0 for separators, -1 for submenus
+  const char* text;
+  UINT state;
+};
+
+void ExpectMenu(HMENU menu, const MenuCase* cases, int count, const char* name) {
+  ASSERT_EQ(GetMenuItemCount(menu), count) << name;
+  for (int i = 0; i < count; ++i) {
+    const MenuCase& c = cases[i];
+    char text[64] = "";
+    GetMenuStringA(menu, c.position, text, sizeof text, MF_BYPOSITION);
+    EXPECT_EQ(GetMenuItemID(menu, c.position), c.id) << name << " position " << c.position;
+    EXPECT_STREQ(text, c.text) << name << " position " << c.position;
+    UINT state = GetMenuState(menu, c.position, MF_BYPOSITION);
+    if (state & MF_POPUP) state &= 0xFF;         // the high byte counts the submenu's items
+    if (state & MF_SEPARATOR) state = MF_SEPARATOR;  // separators also read as grayed
+    EXPECT_EQ(state & kStateFlags, c.state) << name << " position " << c.position;
+  }
+}
+
+TEST(MenuResource, PopupMenuEntriesAndSubmenus) {
+  HMENU bar = LoadMenuA(Module(), MAKEINTRESOURCEA(IDR_MAIN_MENU));
+  ASSERT_NE(bar, nullptr);
+  const MenuCase top[] = {{0, UINT(-1), "M", MF_POPUP}};
+  ExpectMenu(bar, top, 1, "bar");
+  HMENU popup = GetSubMenu(bar, 0);
+
+  const UINT sub = UINT(-1);
+  const MenuCase entries[] = {
+      {0, IDM_APPLY, "変更を有効にする(&R)", MF_ENABLED},
+      {1, IDM_EDITOR, "E", MF_ENABLED},
+      {2, 0, "", MF_SEPARATOR},
+      {3, IDM_REPORT_ITEM, "  0：00：00 毎に報告", MF_GRAYED},
+      {4, IDM_LIMIT_ITEM, "  0：00：00 後に終了", MF_GRAYED},
+      {5, IDM_MONITOR_ITEM, "監視Win終了で閉じる", MF_GRAYED},
+      {6, IDM_CLOSE_WITH, "此の終了で閉じる (&Z)", MF_ENABLED},
+      {7, IDM_AVOID, "カーソルを避ける (&C)", MF_ENABLED},
+      {8, sub, "テストをする。 (&T)", MF_POPUP},
+      {9, sub, "No_Title", MF_POPUP},
+      {10, sub, "ヘルプ (&H)", MF_POPUP},
+      {11, 0, "", MF_SEPARATOR},
+      {12, IDM_MINIMIZE, "D", MF_ENABLED},
+      {13, IDM_EXIT, " X　終了 (&X)", MF_ENABLED},
+  };
+  ExpectMenu(popup, entries, 14, "popup");
+  EXPECT_EQ(IDM_FILE_SUBMENU_POSITION, 9);
+
+  const MenuCase test[] = {
+      {0, IDM_TEST_START, "立ち上げ (&D)", MF_GRAYED},
+      {1, IDM_TEST_QUIT, "終了時 (&Q)", MF_GRAYED},
+  };
+  ExpectMenu(GetSubMenu(popup, 8), test, 2, "test");
+  const MenuCase file[] = {
+      {0, IDM_SAVE_AS, "名前を付けて保存(&A)", MF_GRAYED},
+      {1, IDM_SAVE, "上書き保存 ( &S)", MF_GRAYED},
+      {2, 0, "", MF_SEPARATOR},
+      {3, IDM_OPEN, " VTL の読み込み(&O)", MF_ENABLED},
+  };
+  ExpectMenu(GetSubMenu(popup, 9), file, 4, "file");
+  const MenuCase help[] = {
+      {0, IDM_USAGE, "使い方 ( &U)", MF_ENABLED},
+      {1, IDM_VERSION, "バージョン (&A)", MF_ENABLED},
+  };
+  ExpectMenu(GetSubMenu(popup, 10), help, 2, "help");
+  DestroyMenu(bar);
+}
+
+TEST(MenuResource, TimeEntriesAreShiftJisWithFullWidthColons) {
+  HMENU bar = LoadMenuA(Module(), MAKEINTRESOURCEA(IDR_MAIN_MENU));
+  char text[64] = "";
+  GetMenuStringA(bar, IDM_REPORT_ITEM, text, sizeof text, MF_BYCOMMAND);
+  EXPECT_STREQ(text, "  0\x81\x46" "00\x81\x46" "00 \x96\x88\x82\xC9\x95\xF1\x8D\x90");
+  DestroyMenu(bar);
+}
+
+// A resource of the given type and name in the Japanese language, or null.
+const void* JapaneseResource(LPCSTR type, LPCSTR name, DWORD* size) {
+  HRSRC found = FindResourceExA(Module(), type, name, kJapanese);
+  if (found == nullptr) return nullptr;
+  *size = SizeofResource(Module(), found);
+  return LockResource(LoadResource(Module(), found));
+}
+
+TEST(Resources, EveryResourceIsJapanese) {
+  struct Case {
+    LPCSTR type;
+    LPCSTR name;
+  } cases[] = {
+      {RT_MENU, MAKEINTRESOURCEA(IDR_MAIN_MENU)},
+      {RT_STRING, MAKEINTRESOURCEA(1)},  // strings 0 to 15
+      {RT_STRING, MAKEINTRESOURCEA(2)},  // strings 16 to 31
+      {RT_GROUP_ICON, MAKEINTRESOURCEA(IDI_MAIN)},
+      {RT_VERSION, MAKEINTRESOURCEA(VS_VERSION_INFO)},
+  };
+  for (const Case& c : cases) {
+    DWORD size = 0;
+    EXPECT_NE(JapaneseResource(c.type, c.name, &size), nullptr)
+        << reinterpret_cast<std::uintptr_t>(c.type) << "/" << reinterpret_cast<std::uintptr_t>(c.name);
+  }
+  EXPECT_NE(FindResourceA(Module(), MAKEINTRESOURCEA(1), RT_MANIFEST), nullptr);
+}
+
+TEST(Resources, IconIsOneImageOf32By32In16Colours) {
+#pragma pack(push, 2)
+  struct GroupEntry {
+    BYTE width, height, colours, reserved;
+    WORD planes, bitCount;
+    DWORD bytes;
+    WORD id;
+  };
+  struct GroupHeader {
+    WORD reserved, type, count;
+    GroupEntry entries[1];
+  };
+#pragma pack(pop)
+  DWORD size = 0;
+  auto group = static_cast<const GroupHeader*>(
+      JapaneseResource(RT_GROUP_ICON, MAKEINTRESOURCEA(IDI_MAIN), &size));
+  ASSERT_NE(group, nullptr);
+  ASSERT_GE(size, sizeof(GroupHeader));
+  EXPECT_EQ(group->type, 1);
+  ASSERT_EQ(group->count, 1);
+  EXPECT_EQ(group->entries[0].width, 32);
+  EXPECT_EQ(group->entries[0].height, 32);
+  EXPECT_EQ(group->entries[0].colours, 16);
+  EXPECT_NE(LoadIconA(Module(), MAKEINTRESOURCEA(IDI_MAIN)), nullptr);
+}
+
+TEST(Resources, VersionBlockSaysOnePointFive) {
+  DWORD size = 0;
+  auto block = static_cast<const BYTE*>(
+      JapaneseResource(RT_VERSION, MAKEINTRESOURCEA(VS_VERSION_INFO), &size));
+  ASSERT_NE(block, nullptr);
+  const VS_FIXEDFILEINFO* info = nullptr;
+  for (DWORD offset = 0; offset + sizeof(VS_FIXEDFILEINFO) <= size; offset += 4) {
+    auto candidate = reinterpret_cast<const VS_FIXEDFILEINFO*>(block + offset);
+    if (candidate->dwSignature == 0xFEEF04BD) {
+      info = candidate;
+      break;
+    }
+  }
+  ASSERT_NE(info, nullptr);
+  EXPECT_EQ(info->dwFileVersionMS, DWORD(MAKELONG(5, 1)));
+  EXPECT_EQ(info->dwFileVersionLS, 0u);
+  EXPECT_EQ(info->dwProductVersionMS, DWORD(MAKELONG(5, 1)));
+  EXPECT_EQ(info->dwProductVersionLS, 0u);
+}
+
+}  // namespace
