@@ -1,5 +1,6 @@
 // Script files: loading, saving, the single-instance check and the file dialogs.
 #pragma once
+#include <cstddef>
 
 constexpr int kOpenLoad = 0;
 constexpr int kOpenSave = 1;
@@ -14,3 +15,11 @@ const char* HelpFilePath();
 // The open (0) or save (1) dialog; nonzero when a file was chosen, its path then in
 // g_app.messageBuffer.
 int ChooseScriptFile(int kind);
+
+// Bytes InstanceMarkerName may write to out.
+constexpr std::size_t kInstanceMarkerSize = 32;
+
+// The window property name that marks the instance holding the script at path: the path
+// itself, or, for a path too long to be a property name, a fixed prefix and a hash of its
+// letter-case-folded text. out holds kInstanceMarkerSize bytes; returns path or out.
+const char* InstanceMarkerName(const char* path, char* out);

@@ -1,0 +1,221 @@
+#include "script/script_file.h"
+
+#include <windows.h>
+#include <commdlg.h>
+
+#include <climits>
+#include <cstdint>
+#include <cstring>
+
+#include "resources/resource.h"
+#include "script/apply.h"
+#include "script/app_state.h"
+#include "script/paths.h"
+#include "script/script_buffer.h"
+#include "window/program_names.h"
+#include "window/string_message.h"
+#include "window/win32_handles.h"
+
+namespace {
+
+constexpr UINT kDuplicateBoxType = MB_OK | MB_ICONEXCLAMATION | MB_SETFOREGROUND | MB_TOPMOST;
+constexpr std::size_t kExtensionLength = 4;       // ".VTL", the end of every resolved path
+constexpr std::size_t kPropertyNameLimit = 255;   // property names are atoms
+constexpr char kLongPathMarkerPrefix[] = "　Vantorel|";  // '|' never occurs in a path
+constexpr int kTemporaryAttempts = 16;
+constexpr int kDialogTitleSize = 32;
+constexpr char kDialogFilter[] = " VTL リスト\0*.VTL\0 全て\0*.*\0";
+
+// True when another timer window carries the marker.
+bool HeldByAnotherInstance(const char* marker) {
+  HWND own = ToHwnd(g_app.mainWindow);
+  HWND window = nullptr;
+  while ((window = FindWindowExA(nullptr, window, kProgramTitle, nullptr)) != nullptr) {
+    if (window != own && GetPropA(window, marker) != nullptr) return true;
+  }
+  return false;
+}
+
+// The whole file as a fresh script block with a NUL after it, or null. Refuses an empty file
+// and any size the result cannot report, so the block's size + 1 always fits.
+char* ReadWholeFile(HANDLE file, DWORD* size) {
+  DWORD high = 0;
+  DWORD low = GetFileSize(file, &high);  // INVALID_FILE_SIZE is above INT_MAX too
+  if (low == 0 || high != 0 || low > static_cast<DWORD>(INT_MAX)) return nullptr;
+  char* text = AllocScriptText(low);
+  if (text == nullptr) return nullptr;
+  DWORD read = 0;
+  if (!ReadFile(file, text, low, &read, nullptr) || read != low) {
+    FreeScriptText(text);
+    return nullptr;
+  }
+  text[low] = '\0';
+  *size = low;
+  return text;
+}
+
+int LoadScript(const char* path) {
+  HANDLE file =
+      CreateFileA(path, GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return 0;
+  DWORD size = 0;
+  char* text = ReadWholeFile(file, &size);
+  CloseHandle(file);
+  if (text == nullptr || !ApplyScript(text)) return 0;
+  HWND editor = ToHwnd(g_app.editor);
+  if (editor != nullptr) SendMessageA(editor, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(g_app.scriptBuffer));
+  return static_cast<int>(size);
+}
+
+// Creates a new file named "~" and three hex digits beside the script. The script's own name
+// is at least ".VTL", so this path always fits wherever the script's does.
+HANDLE CreateTemporaryBeside(const char* path, char* temporary) {
+  static const char kHex[] = "0123456789ABCDEF";
+  std::size_t folderLength = static_cast<std::size_t>(FileNamePart(path) - path);
+  std::memcpy(temporary, path, folderLength);
+  char* name = temporary + folderLength;
+  DWORD seed = GetCurrentProcessId() * 2654435761u + GetTickCount();
+  for (int attempt = 0; attempt < kTemporaryAttempts; ++attempt) {
+    DWORD value = seed + static_cast<DWORD>(attempt);
+    name[0] = '~';
+    name[1] = kHex[(value >> 8) & 0xF];
+    name[2] = kHex[(value >> 4) & 0xF];
+    name[3] = kHex[value & 0xF];
+    name[4] = '\0';
+    HANDLE file = CreateFileA(temporary, GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file != INVALID_HANDLE_VALUE) return file;
+    DWORD error = GetLastError();
+    if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) break;
+  }
+  return INVALID_HANDLE_VALUE;
+}
+
+// Writes text to a new temporary file beside path (its name left in temporary); false, with
+// nothing left behind, unless every byte reached the disk.
+bool WriteTemporary(const char* path, const char* text, DWORD length, char* temporary) {
+  HANDLE file = CreateTemporaryBeside(path, temporary);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  DWORD written = 0;
+  bool ok = WriteFile(file, text, length, &written, nullptr) && written == length &&
+            FlushFileBuffers(file);
+  ok = CloseHandle(file) && ok;
+  if (!ok) DeleteFileA(temporary);
+  return ok;
+}
+
+// The text goes to a temporary file first and then replaces the script in one rename, so a
+// failed write leaves the old script whole.
+int SaveScript(const char* path) {
+  HANDLE script = CreateFileA(path, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (script == INVALID_HANDLE_VALUE) return 0;
+  const char* text = g_app.scriptBuffer;
+  std::size_t length = text != nullptr ? std::strlen(text) : 0;
+  if (length == 0 || length > static_cast<std::size_t>(INT_MAX)) {
+    CloseHandle(script);
+    return 0;
+  }
+  char temporary[kPathSize];
+  // Held while the new text is written, so no other program can take it meanwhile; it must be
+  // closed before the rename can replace it. A program that opens it in that gap makes the
+  // rename fail, and the old script stays.
+  bool written = WriteTemporary(path, text, static_cast<DWORD>(length), temporary);
+  CloseHandle(script);
+  if (!written) return 0;
+  if (!MoveFileExA(temporary, path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    DeleteFileA(temporary);
+    return 0;
+  }
+  return static_cast<int>(length);
+}
+
+// After a load or save: the marker, the current path, the file submenu's caption and the flags.
+void RecordCurrentScript(const ResolvedScript& resolved) {
+  HWND timer = ToHwnd(g_app.mainWindow);
+  if (timer != nullptr) {
+    char marker[kInstanceMarkerSize];
+    if (g_app.currentScriptPath[0] != '\0') {
+      RemovePropA(timer, InstanceMarkerName(g_app.currentScriptPath, marker));
+    }
+    SetPropA(timer, InstanceMarkerName(resolved.path, marker), reinterpret_cast<HANDLE>(1));
+  }
+  CopyString(g_app.currentScriptPath, resolved.path);
+  char caption[kPathSize];
+  std::size_t length = std::strlen(resolved.caption) - kExtensionLength;
+  std::memcpy(caption, resolved.caption, length);
+  caption[length] = '\0';
+  HMENU menu = ToMenu(g_app.popupMenu);
+  if (menu != nullptr) {
+    ModifyMenuA(menu, IDM_FILE_SUBMENU_POSITION, MF_BYPOSITION | MF_STRING, 0, caption);
+  }
+  HWND editor = ToHwnd(g_app.editor);
+  if (editor != nullptr) SendMessageA(editor, EM_SETMODIFY, FALSE, 0);
+  g_app.syncFlags = kSyncEditorCurrent | kSyncNothingApplied;
+}
+
+// FNV-1a over the upper-cased UTF-16 text: the same letters the atom table folds.
+std::uint64_t CaseFoldedHash(const char* path) {
+  WCHAR wide[kPathSize];
+  int count = MultiByteToWideChar(CP_ACP, 0, path, -1, wide, static_cast<int>(kPathSize));
+  if (count <= 0) count = 1;  // cannot happen for a resolved path; hash the empty text then
+  CharUpperBuffW(wide, static_cast<DWORD>(count - 1));
+  std::uint64_t hash = 14695981039346656037ull;
+  for (int i = 0; i < count - 1; ++i) {
+    hash = (hash ^ (wide[i] & 0xFF)) * 1099511628211ull;
+    hash = (hash ^ (wide[i] >> 8)) * 1099511628211ull;
+  }
+  return hash;
+}
+
+}  // namespace
+
+const char* InstanceMarkerName(const char* path, char* out) {
+  if (std::strlen(path) <= kPropertyNameLimit) return path;
+  static const char kHex[] = "0123456789ABCDEF";
+  std::uint64_t hash = CaseFoldedHash(path);
+  char* p = CopyString(out, kLongPathMarkerPrefix);
+  for (int shift = 60; shift >= 0; shift -= 4) *p++ = kHex[(hash >> shift) & 0xF];
+  *p = '\0';
+  return out;
+}
+
+int OpenScript(const char* path, int mode) {
+  ResolvedScript resolved;
+  if (!ResolveScriptPath(path, GetCommandLineA(), &resolved)) return 0;
+  char marker[kInstanceMarkerSize];
+  if (HeldByAnotherInstance(InstanceMarkerName(resolved.path, marker))) {
+    ShowStringMessage(IDS_DUPLICATE, kDuplicateBoxType);
+    return -1;
+  }
+  int result = mode == kOpenSave ? SaveScript(resolved.path) : LoadScript(resolved.path);
+  if (result > 0) RecordCurrentScript(resolved);
+  return result;
+}
+
+const char* HelpFilePath() {
+  static char path[kPathSize];
+  if (!ProgramPathWithExtension(GetCommandLineA(), "HLP", path, sizeof path)) path[0] = '\0';
+  return path;
+}
+
+int ChooseScriptFile(int kind) {
+  CopyString(g_app.messageBuffer, g_app.currentScriptPath);
+  char title[kDialogTitleSize];
+  UINT titleId = kind == kOpenSave ? IDS_SAVE_TITLE : IDS_OPEN_TITLE;
+  if (LoadStringA(ToInstance(g_app.instance), titleId, title, kDialogTitleSize) <= 0) title[0] = '\0';
+  OPENFILENAMEA dialog = {};
+  dialog.lStructSize = sizeof dialog;
+  dialog.hwndOwner = ToHwnd(g_app.mainWindow);
+  dialog.lpstrFilter = kDialogFilter;
+  dialog.lpstrFile = g_app.messageBuffer;
+  dialog.nMaxFile = kPathSize;
+  dialog.lpstrTitle = title;
+  dialog.lpstrDefExt = "VTL";
+  if (kind == kOpenSave) {
+    dialog.Flags = OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY;
+    return GetSaveFileNameA(&dialog);
+  }
+  dialog.Flags = OFN_FILEMUSTEXIST | OFN_HIDEREADONLY;
+  return GetOpenFileNameA(&dialog);
+}
