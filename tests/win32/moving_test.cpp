@@ -1,0 +1,160 @@
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "script/settings.h"
+#include "tests/win32/editor_host_window.h"
+
+namespace {
+
+using editor_host::HostWindow;
+using editor_host::PumpMessages;
+using editor_host::WindowText;
+
+RECT WorkArea(HWND window) {
+  MONITORINFO info = {};
+  info.cbSize = sizeof info;
+  GetMonitorInfoA(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), &info);
+  return info.rcWork;
+}
+
+POINT WindowOrigin(HWND window) {
+  RECT rect = {};
+  GetWindowRect(window, &rect);
+  return {rect.left, rect.top};
+}
+
+void MoveTo(HWND window, int x, int y) {
+  SetWindowPos(window, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  PumpMessages();
+}
+
+bool IsTopmost(HWND window) { return (GetWindowLongA(window, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0; }
+
+void PressControl(bool down) {
+  INPUT input = {};
+  input.type = INPUT_KEYBOARD;
+  input.ki.wVk = VK_CONTROL;
+  input.ki.dwFlags = down ? 0 : KEYEVENTF_KEYUP;
+  SendInput(1, &input, sizeof input);
+  PumpMessages();
+}
+
+TEST(MoveHandler, RecordsThePositionAndRewritesTheOpenEditorsLine) {
+  HostWindow host;
+  host.Toggle();
+  SetWindowTextA(host.editor(), "Vantorel\r\n；日本語\r\n:位置:1,1\r\n");
+  g_app.syncFlags = kSyncEditorCurrent | kSyncNothingApplied;
+  MoveTo(host.window(), 260, 190);
+  EXPECT_EQ(g_app.settings.position.x, 260);
+  EXPECT_EQ(g_app.settings.position.y, 190);
+  EXPECT_EQ(g_app.syncFlags, kSyncNothingApplied) << "a move clears only bit 0";
+  EXPECT_EQ(WindowText(host.editor()), "Vantorel\r\n；日本語\r\n:位置:260,190\r\n");
+}
+
+TEST(MoveHandler, PullsTheWindowBackFromBeyondTheLeftLimit) {
+  HostWindow host;
+  host.Toggle();
+  SetWindowTextA(host.editor(), "Vantorel\r\n:位置:\r\n");
+  RECT work = WorkArea(host.window());
+  int limit = work.left - 2 * GetSystemMetrics(SM_CYCAPTION);
+  MoveTo(host.window(), limit - 50, 190);
+  EXPECT_EQ(WindowOrigin(host.window()).x, limit) << "the nested move put it at the limit";
+  EXPECT_EQ(WindowOrigin(host.window()).y, 190);
+  EXPECT_EQ(g_app.settings.position.x, limit);
+  EXPECT_EQ(WindowText(host.editor()), "Vantorel\r\n:位置:" + std::to_string(limit) + ",190\r\n");
+}
+
+TEST(MoveHandler, WithThePaneClosedTheTextWaitsForTheNextOpening) {
+  HostWindow host;
+  host.Toggle();
+  host.Toggle();
+  SetWindowTextA(host.editor(), "Vantorel\r\n:位置:1,1\r\n");
+  MoveTo(host.window(), 300, 210);
+  EXPECT_EQ(g_app.settings.position.x, 300);
+  EXPECT_EQ(WindowText(host.editor()), "Vantorel\r\n:位置:1,1\r\n");
+  host.Toggle();
+  EXPECT_EQ(WindowText(host.editor()), "Vantorel\r\n:位置:300,210\r\n");
+}
+
+TEST(MoveHandler, MinimisingRecordsNothing) {
+  HostWindow host(240, 160);
+  g_app.syncFlags = kSyncEditorCurrent | kSyncNothingApplied;
+  ShowWindow(host.window(), SW_MINIMIZE);
+  PumpMessages();
+  ASSERT_TRUE(IsIconic(host.window()));
+  EXPECT_EQ(g_app.settings.position.x, 240);
+  EXPECT_EQ(g_app.settings.position.y, 160);
+  EXPECT_EQ(g_app.syncFlags, kSyncEditorCurrent | kSyncNothingApplied);
+  ShowWindow(host.window(), SW_RESTORE);
+  PumpMessages();
+  EXPECT_EQ(g_app.syncFlags & kSyncEditorCurrent, 0u) << "restoring is a move like any other";
+}
+
+// A plain window of ours that stands in for the program the user works in.
+class OtherWindow {
+ public:
+  OtherWindow() {
+    window_ = CreateWindowExA(0, "STATIC", "other", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 300, 200,
+                              nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+    SetForegroundWindow(window_);
+    PumpMessages();
+  }
+  ~OtherWindow() { DestroyWindow(window_); }
+  HWND window() const { return window_; }
+
+ private:
+  HWND window_;
+};
+
+TEST(CursorAvoidance, SinksBelowOtherWindowsWhenAnotherIsInFront) {
+  HostWindow host;
+  OtherWindow other;
+  ASSERT_EQ(GetForegroundWindow(), other.window());
+  g_app.settings.avoidState = kAvoidOn;
+  SendMessageA(host.window(), WM_NCMOUSEMOVE, HTCAPTION, 0);
+  EXPECT_EQ(g_app.settings.avoidState, kAvoidSunk);
+  EXPECT_FALSE(IsTopmost(host.window())) << "at the bottom it is no longer topmost";
+  EXPECT_EQ(GetWindow(host.window(), GW_HWNDNEXT), nullptr) << "nothing lies below it";
+  EXPECT_EQ(ToHwnd(g_app.lastForeground), other.window());
+}
+
+TEST(CursorAvoidance, StaysWhenOffWhenInFrontOrWhenControlIsHeld) {
+  struct Case {
+    const char* name;
+    std::int32_t avoidState;
+    bool hostInFront;
+    bool controlHeld;
+  };
+  const Case cases[] = {
+      {"avoidance off", kAvoidOff, false, false},
+      {"timer window in front", kAvoidOn, true, false},
+      {"Ctrl held", kAvoidOn, false, true},
+  };
+  for (const Case& c : cases) {
+    HostWindow host;
+    OtherWindow other;
+    if (c.hostInFront) SetForegroundWindow(host.window());
+    if (c.controlHeld) PressControl(true);
+    g_app.settings.avoidState = c.avoidState;
+    SendMessageA(host.window(), WM_NCMOUSEMOVE, HTCAPTION, 0);
+    if (c.controlHeld) PressControl(false);
+    EXPECT_EQ(g_app.settings.avoidState, c.avoidState) << c.name;
+    EXPECT_TRUE(IsTopmost(host.window())) << c.name;
+    EXPECT_EQ(ToHwnd(g_app.lastForeground), c.hostInFront ? nullptr : other.window())
+        << c.name << ": the timer window is never remembered as the foreground";
+  }
+}
+
+TEST(CursorAvoidance, AFailedSinkKeepsAvoidanceOn) {
+  HostWindow host;
+  HWND gone = CreateWindowExA(0, "STATIC", "", 0, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+  DestroyWindow(gone);
+  g_app.settings.avoidState = kAvoidOn;
+  OnNcMouseMove(FromHwnd(gone));
+  EXPECT_EQ(g_app.settings.avoidState, kAvoidOn);
+}
+
+}  // namespace

@@ -1,0 +1,82 @@
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "script/settings.h"
+#include "tests/win32/editor_host_window.h"
+#include "window/write_back.h"
+
+namespace {
+
+using editor_host::HostWindow;
+using editor_host::WindowText;
+
+// An open pane holding text, with the position and avoidance the write-back writes.
+void OpenWith(HostWindow& host, const std::string& text) {
+  host.Toggle();
+  SetWindowTextA(host.editor(), text.c_str());
+  g_app.settings.position = {120, -8};
+  g_app.settings.avoidState = kAvoidSunk;
+}
+
+TEST(WriteBackKey, ReplacesExactlyTheKeyLineInTheRealEditControl) {
+  const std::string filler(60, 'x');
+  struct Case {
+    const char* name;
+    std::string text;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"single-byte text", "Vantorel\r\n:位置:1,1\r\n:回避:\r\n", "Vantorel\r\n:位置:120,-8\r\n:回避:\r\n"},
+      {"Japanese text before the line", "Vantorel\r\n；日本語の説明\r\n；二行目です\r\n:位置:0,0\r\nnotepad\r\n",
+       "Vantorel\r\n；日本語の説明\r\n；二行目です\r\n:位置:120,-8\r\nnotepad\r\n"},
+      {"Japanese on the header line", "Vantorel 作業用\r\n:監視:Notepad\r\n:位置:5,5\r\n",
+       "Vantorel 作業用\r\n:監視:Notepad\r\n:位置:120,-8\r\n"},
+      {"position line beyond the excerpt",
+       "Vantorel\r\n；長い説明" + filler + "長い説明" + filler + "\r\n:位置:1,1\r\n",
+       "Vantorel\r\n:位置:120,-8\r\n；長い説明" + filler + "長い説明" + filler + "\r\n:位置:1,1\r\n"},
+      {"no position line", "Vantorel 日本\r\n:回避:\r\n", "Vantorel 日本\r\n:位置:120,-8\r\n:回避:\r\n"},
+  };
+  for (const Case& c : cases) {
+    HostWindow host;
+    OpenWith(host, c.text);
+    WriteBackKey(kKeyPosition);
+    EXPECT_EQ(WindowText(host.editor()), c.expected) << c.name;
+    EXPECT_EQ(SendMessageA(host.editor(), EM_CANUNDO, 0, 0), 0) << c.name << ": the rewrite is not undoable";
+  }
+}
+
+TEST(WriteBackKey, MessageWritesTheAvoidLineOnlyOnRequest) {
+  const std::string text = "Vantorel\r\n；説明\r\n:位置:\r\n:回避:\r\n";
+  struct Case {
+    WPARAM wParam;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {0, "Vantorel\r\n；説明\r\n:位置:120,-8\r\n:回避:\r\n"},
+      {kSyncAvoidPending, "Vantorel\r\n；説明\r\n:位置:120,-8\r\n:回避:ON\r\n"},
+  };
+  for (const Case& c : cases) {
+    HostWindow host;
+    OpenWith(host, text);
+    SendMessageA(host.window(), MSG_WRITE_BACK, c.wParam, 0);
+    EXPECT_EQ(WindowText(host.editor()), c.expected) << "wParam " << c.wParam;
+  }
+}
+
+TEST(WriteBackKey, DoesNothingWhileThePaneIsClosedOrTheTextIsEmpty) {
+  HostWindow host;
+  OpenWith(host, "Vantorel\r\n:位置:1,1\r\n");
+  host.Toggle();  // closed: the control keeps its text
+  WriteBackKey(kKeyPosition);
+  EXPECT_EQ(WindowText(host.editor()), "Vantorel\r\n:位置:1,1\r\n");
+
+  host.Toggle();
+  SetWindowTextA(host.editor(), "");
+  WriteBackKey(kKeyPosition);
+  EXPECT_EQ(WindowText(host.editor()), "");
+}
+
+}  // namespace
