@@ -1,9 +1,12 @@
 #include "window/main_window_win.h"
 
+#include "window/editor_pane.h"
+#include "window/moving.h"
 #include "window/private_messages.h"
 #include "window/program_entry_win.h"
 #include "window/string_message.h"
 #include "window/win32_handles.h"
+#include "window/write_back.h"
 
 namespace {
 
@@ -16,18 +19,18 @@ constexpr UINT kWmTaskbarMenu = 0x0313;  // the taskbar button asks for the wind
 LRESULT CALLBACK MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_DESTROY: return OnDestroy(window);
-    case WM_MOVE: return DefWindowProcA(window, message, wParam, lParam);  // DefWindowProcA until the move handler
-    case WM_SIZE: return DefWindowProcA(window, message, wParam, lParam);  // DefWindowProcA until the size handler
-    case WM_SETFOCUS: return DefWindowProcA(window, message, wParam, lParam);  // DefWindowProcA until the focus handler
+    case WM_MOVE: return OnMove(FromHwnd(window));
+    case WM_SIZE: return OnSize(wParam, lParam);
+    case WM_SETFOCUS: return OnSetFocus();
     case WM_QUERYENDSESSION: return OnQueryEndSession(window);
     case WM_HELP: return DefWindowProcA(window, message, wParam, lParam);  // DefWindowProcA until the help key handler
-    case WM_NCMOUSEMOVE: return DefWindowProcA(window, message, wParam, lParam);  // DefWindowProcA until the caption mouse handler
+    case WM_NCMOUSEMOVE: return OnNcMouseMove(FromHwnd(window));
     case WM_NCRBUTTONDOWN: return DefWindowProcA(window, message, wParam, lParam);  // DefWindowProcA until the popup menu
     case WM_SYSCOMMAND: return DefWindowProcA(window, message, wParam, lParam);  // DefWindowProcA until the system command handler
     case WM_INITMENUPOPUP: return DefWindowProcA(window, message, wParam, lParam);  // DefWindowProcA until the menu state handler
     case WM_MENUSELECT: return DefWindowProcA(window, message, wParam, lParam);  // DefWindowProcA until the menu highlight handler
     case kWmTaskbarMenu: return DefWindowProcA(window, message, wParam, lParam);  // DefWindowProcA until the popup menu
-    case MSG_WRITE_BACK: return DefWindowProcA(window, message, wParam, lParam);  // DefWindowProcA until the write-back handler
+    case MSG_WRITE_BACK: return OnWriteBack(wParam);
     case MSG_PLACE_POPUP: PlacePopup(FromHwnd(window)); return 0;
     case MSG_DELAYED_START: return OnDelayedStart(window, lParam);
     default: return DefWindowProcA(window, message, wParam, lParam);
