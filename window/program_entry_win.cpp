@@ -89,7 +89,8 @@ void ProgramEntry() {
     g_app.mainWindow = FromHwnd(timerWindow);
     CoInitializeEx(nullptr, kApartmentNoOle1);
     SetTimer(timerWindow, kTickTimerId, kTickPeriod, TickProc);
-    SetPropA(timerWindow, g_app.currentScriptPath, reinterpret_cast<HANDLE>(1));
+    char markerName[kInstanceMarkerSize];
+    SetPropA(timerWindow, InstanceMarkerName(g_app.currentScriptPath, markerName), reinterpret_cast<HANDLE>(1));
     g_app.syncFlags = kSyncEditorCurrent | kSyncNothingApplied;
     if (!skipStartSection) PostMessageA(timerWindow, MSG_DELAYED_START, 0, kDelayedStartCount);
     RunMessageLoop();

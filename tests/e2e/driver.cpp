@@ -1,0 +1,298 @@
+#include "tests/e2e/driver.h"
+
+#include <cstdio>
+
+#include "window/program_names.h"
+
+namespace e2e {
+
+namespace {
+
+constexpr DWORD kPollMs = 20;
+constexpr UINT kQueryTimeoutMs = 1000;
+
+std::string FolderOf(const std::string& path) {
+  std::string::size_type slash = path.find_last_of('\\');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash);
+}
+
+std::string DriverFolder() {
+  char path[MAX_PATH];
+  DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
+  return FolderOf(std::string(path, length));
+}
+
+bool HasClass(HWND window, const char* className) {
+  char name[64];
+  return GetClassNameA(window, name, sizeof name) > 0 && std::string(name) == className;
+}
+
+struct Collect {
+  const char* className;
+  DWORD processId;
+  std::vector<HWND>* found;
+};
+
+BOOL CALLBACK CollectWindow(HWND window, LPARAM data) {
+  Collect* collect = reinterpret_cast<Collect*>(data);
+  if (collect->className != nullptr && !HasClass(window, collect->className)) return TRUE;
+  if (collect->processId != 0 && ProcessOf(window) != collect->processId) return TRUE;
+  collect->found->push_back(window);
+  return TRUE;
+}
+
+HWND FirstOrNull(const std::vector<HWND>& windows) { return windows.empty() ? nullptr : windows.front(); }
+
+}  // namespace
+
+bool WaitUntil(const std::function<bool()>& done, DWORD timeoutMs) {
+  const ULONGLONG end = GetTickCount64() + timeoutMs;
+  for (;;) {
+    if (done()) return true;
+    if (GetTickCount64() >= end) return done();
+    Sleep(kPollMs);
+  }
+}
+
+std::string BuildFolder() { return FolderOf(DriverFolder()); }
+std::string ProgramPath() { return BuildFolder() + "\\Vantorel.exe"; }
+std::string FixturePath() { return DriverFolder() + "\\fixture_app.exe"; }
+
+TempFolder::TempFolder() {
+  static int count = 0;
+  char temp[MAX_PATH];
+  GetTempPathA(MAX_PATH, temp);
+  char name[64];
+  std::snprintf(name, sizeof name, "vantorel-e2e-%lu-%d", GetCurrentProcessId(), ++count);
+  path_ = std::string(temp) + name;
+  CreateDirectoryA(path_.c_str(), nullptr);
+}
+
+TempFolder::~TempFolder() {
+  WIN32_FIND_DATAA entry;
+  HANDLE search = FindFirstFileA((path_ + "\\*").c_str(), &entry);
+  if (search != INVALID_HANDLE_VALUE) {
+    do {
+      if ((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) DeleteFileA(File(entry.cFileName).c_str());
+    } while (FindNextFileA(search, &entry));
+    FindClose(search);
+  }
+  RemoveDirectoryA(path_.c_str());
+}
+
+std::string ScriptText(std::initializer_list<std::string> lines) {
+  std::string text = "Vantorel\r\n";
+  for (const std::string& line : lines) text += line + "\r\n";
+  return text;
+}
+
+void WriteFileBytes(const std::string& path, const std::string& bytes) {
+  FILE* file = std::fopen(path.c_str(), "wb");
+  if (file == nullptr) return;
+  std::fwrite(bytes.data(), 1, bytes.size(), file);
+  std::fclose(file);
+}
+
+bool FileExists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+std::string ReadFileBytes(const std::string& path) {
+  std::string bytes;
+  FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) return bytes;
+  char chunk[512];
+  std::size_t n;
+  while ((n = std::fread(chunk, 1, sizeof chunk, file)) > 0) bytes.append(chunk, n);
+  std::fclose(file);
+  return bytes;
+}
+
+Process::Process(const std::string& exe, const std::string& arguments) {
+  std::string commandLine = "\"" + exe + "\"";
+  if (!arguments.empty()) commandLine += " " + arguments;
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  if (!CreateProcessA(exe.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                      &info_)) {
+    info_ = PROCESS_INFORMATION{};
+    return;
+  }
+  CloseHandle(info_.hThread);
+  info_.hThread = nullptr;
+}
+
+Process::~Process() {
+  if (info_.hProcess == nullptr) return;
+  if (Running()) {
+    TerminateProcess(info_.hProcess, 99);
+    WaitForSingleObject(info_.hProcess, kWaitMs);
+  }
+  CloseHandle(info_.hProcess);
+}
+
+bool Process::Running() const { return Started() && WaitForSingleObject(info_.hProcess, 0) == WAIT_TIMEOUT; }
+
+bool Process::WaitExit(DWORD timeoutMs) const {
+  return Started() && WaitForSingleObject(info_.hProcess, timeoutMs) == WAIT_OBJECT_0;
+}
+
+DWORD Process::ExitCode() const {
+  DWORD code = STILL_ACTIVE;
+  if (Started()) GetExitCodeProcess(info_.hProcess, &code);
+  return code;
+}
+
+std::vector<HWND> TopLevelWindows(const char* className, DWORD processId) {
+  std::vector<HWND> found;
+  Collect collect{className, processId, &found};
+  EnumWindows(CollectWindow, reinterpret_cast<LPARAM>(&collect));
+  return found;
+}
+
+HWND WaitForTimerWindow(DWORD processId, DWORD timeoutMs) {
+  HWND window = nullptr;
+  WaitUntil([&] { return (window = FirstOrNull(TopLevelWindows(kProgramTitle, processId))) != nullptr; },
+            timeoutMs);
+  return window;
+}
+
+std::string WindowText(HWND window) {
+  char text[512];
+  DWORD_PTR length = 0;
+  if (!SendMessageTimeoutA(window, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG,
+                           kQueryTimeoutMs, &length)) {
+    return std::string();
+  }
+  return std::string(text, length);
+}
+
+RECT WindowRect(HWND window) {
+  RECT rect{};
+  GetWindowRect(window, &rect);
+  return rect;
+}
+
+DWORD ProcessOf(HWND window) {
+  DWORD processId = 0;
+  GetWindowThreadProcessId(window, &processId);
+  return processId;
+}
+
+std::vector<HWND> OwnedBoxes(HWND owner) {
+  std::vector<HWND> boxes;
+  for (HWND box : TopLevelWindows("#32770")) {
+    if (GetWindow(box, GW_OWNER) == owner && IsWindowVisible(box)) boxes.push_back(box);
+  }
+  return boxes;
+}
+
+HWND WaitForOwnedBox(HWND owner, DWORD timeoutMs) {
+  HWND box = nullptr;
+  WaitUntil([&] { return (box = FirstOrNull(OwnedBoxes(owner))) != nullptr; }, timeoutMs);
+  return box;
+}
+
+HWND WaitForUnownedBox(DWORD processId, DWORD timeoutMs) {
+  HWND box = nullptr;
+  WaitUntil(
+      [&] {
+        for (HWND candidate : TopLevelWindows("#32770", processId)) {
+          if (GetWindow(candidate, GW_OWNER) == nullptr && IsWindowVisible(candidate)) box = candidate;
+        }
+        return box != nullptr;
+      },
+      timeoutMs);
+  return box;
+}
+
+std::string BoxText(HWND box) {
+  HWND text = GetDlgItem(box, 0xFFFF);
+  return text == nullptr ? std::string() : WindowText(text);
+}
+
+void PressOk(HWND box) { PostMessageA(GetDlgItem(box, IDOK), BM_CLICK, 0, 0); }
+
+std::vector<std::string> CaptionsUntilGone(HWND window, DWORD timeoutMs) {
+  std::vector<std::string> seen;
+  WaitUntil(
+      [&] {
+        std::string caption = WindowText(window);
+        if (!IsWindow(window)) return true;
+        if (!caption.empty() && (seen.empty() || seen.back() != caption)) seen.push_back(caption);
+        return false;
+      },
+      timeoutMs);
+  return seen;
+}
+
+bool WaitForCaption(HWND window, const std::string& text, DWORD timeoutMs) {
+  return WaitUntil([&] { return WindowText(window) == text; }, timeoutMs);
+}
+
+namespace {
+
+void SendShift(DWORD flags) {
+  INPUT input{};
+  input.type = INPUT_KEYBOARD;
+  input.ki.wVk = VK_SHIFT;
+  input.ki.wScan = static_cast<WORD>(MapVirtualKeyA(VK_SHIFT, MAPVK_VK_TO_VSC));
+  input.ki.dwFlags = flags;
+  SendInput(1, &input, sizeof input);
+}
+
+}  // namespace
+
+ShiftDown::ShiftDown() {
+  SendShift(0);
+  WaitUntil([] { return (GetAsyncKeyState(VK_SHIFT) & 0x8000) != 0; }, 2000);
+}
+
+ShiftDown::~ShiftDown() {
+  SendShift(KEYEVENTF_KEYUP);
+  WaitUntil([] { return (GetAsyncKeyState(VK_SHIFT) & 0x8000) == 0; }, 2000);
+}
+
+std::string SaveScreenshot(const std::string& name) {
+  const std::string folder = BuildFolder() + "\\e2e-shots";
+  CreateDirectoryA(folder.c_str(), nullptr);
+  const std::string path = folder + "\\" + name + ".bmp";
+
+  HDC screen = GetDC(nullptr);
+  const int width = GetDeviceCaps(screen, HORZRES);
+  const int height = GetDeviceCaps(screen, VERTRES);
+  BITMAPINFOHEADER header{};
+  header.biSize = sizeof header;
+  header.biWidth = width;
+  header.biHeight = height;  // bottom-up rows, as the file stores them
+  header.biPlanes = 1;
+  header.biBitCount = 24;
+  header.biCompression = BI_RGB;
+  void* pixels = nullptr;
+  HBITMAP bitmap = CreateDIBSection(screen, reinterpret_cast<BITMAPINFO*>(&header), DIB_RGB_COLORS, &pixels,
+                                    nullptr, 0);
+  HDC memory = CreateCompatibleDC(screen);
+  HGDIOBJ old = SelectObject(memory, bitmap);
+  const bool copied = bitmap != nullptr && BitBlt(memory, 0, 0, width, height, screen, 0, 0, SRCCOPY);
+  SelectObject(memory, old);
+  DeleteDC(memory);
+  ReleaseDC(nullptr, screen);
+
+  bool written = false;
+  if (copied) {
+    GdiFlush();
+    const DWORD rowBytes = (static_cast<DWORD>(width) * 3 + 3) & ~3u;
+    header.biSizeImage = rowBytes * static_cast<DWORD>(height);
+    BITMAPFILEHEADER file{};
+    file.bfType = 0x4D42;  // "BM"
+    file.bfOffBits = sizeof file + sizeof header;
+    file.bfSize = file.bfOffBits + header.biSizeImage;
+    if (FILE* out = std::fopen(path.c_str(), "wb")) {
+      written = std::fwrite(&file, sizeof file, 1, out) == 1 && std::fwrite(&header, sizeof header, 1, out) == 1 &&
+                std::fwrite(pixels, 1, header.biSizeImage, out) == header.biSizeImage;
+      std::fclose(out);
+    }
+  }
+  if (bitmap != nullptr) DeleteObject(bitmap);
+  return written ? path : std::string();
+}
+
+}  // namespace e2e

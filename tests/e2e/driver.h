@@ -1,0 +1,103 @@
+// Driving the real Vantorel.exe from another process in the same Wine session: starting it
+// with scripts, finding its timer window and message boxes, reading what they show, pressing
+// their buttons, holding Shift and taking screenshots. Every wait polls with a timeout.
+//
+// Layout the driver relies on (the build folder of the windows preset):
+//   BUILD\Vantorel.exe            the program under test
+//   BUILD\tests\e2e_tests.exe     this driver
+//   BUILD\tests\fixture_app.exe   the stand-in "other program"
+//   BUILD\e2e-shots\NAME.bmp      screenshots of important states
+#pragma once
+#include <windows.h>
+
+#include <functional>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+namespace e2e {
+
+constexpr DWORD kWaitMs = 10000;
+
+// Polls done() every 20 ms until it answers true or timeoutMs has passed; its last answer.
+bool WaitUntil(const std::function<bool()>& done, DWORD timeoutMs = kWaitMs);
+
+std::string BuildFolder();   // the parent of the folder that holds this driver
+std::string ProgramPath();   // Vantorel.exe in the build folder
+std::string FixturePath();   // fixture_app.exe next to this driver
+
+// A fresh folder under the temporary folder, removed with its files at the end.
+class TempFolder {
+ public:
+  TempFolder();
+  ~TempFolder();
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+  const std::string& Path() const { return path_; }
+  std::string File(const std::string& name) const { return path_ + "\\" + name; }
+
+ private:
+  std::string path_;
+};
+
+// A script: the header line, then the lines given, each ended by CR LF. Literals of the
+// tests are Shift-JIS already.
+std::string ScriptText(std::initializer_list<std::string> lines);
+void WriteFileBytes(const std::string& path, const std::string& bytes);
+bool FileExists(const std::string& path);
+std::string ReadFileBytes(const std::string& path);
+
+// A process the driver started; ended (by its handle) if it still runs at destruction.
+class Process {
+ public:
+  // Runs "exe" followed by a space and arguments (when not empty), as written.
+  explicit Process(const std::string& exe, const std::string& arguments = "");
+  ~Process();
+  Process(const Process&) = delete;
+  Process& operator=(const Process&) = delete;
+  bool Started() const { return info_.hProcess != nullptr; }
+  DWORD Id() const { return info_.dwProcessId; }
+  bool Running() const;
+  bool WaitExit(DWORD timeoutMs = kWaitMs) const;
+  DWORD ExitCode() const;  // STILL_ACTIVE while it runs
+
+ private:
+  PROCESS_INFORMATION info_{};
+};
+
+// Top-level windows of a class (any process when processId is 0), top of the z-order first.
+std::vector<HWND> TopLevelWindows(const char* className, DWORD processId = 0);
+// The timer window of the process (class "　Vantorel"), or null after timeoutMs.
+HWND WaitForTimerWindow(DWORD processId, DWORD timeoutMs = kWaitMs);
+
+std::string WindowText(HWND window);  // through WM_GETTEXT with a timeout; empty when it fails
+RECT WindowRect(HWND window);
+DWORD ProcessOf(HWND window);
+
+// Visible message boxes (#32770) owned by owner, newest first.
+std::vector<HWND> OwnedBoxes(HWND owner);
+HWND WaitForOwnedBox(HWND owner, DWORD timeoutMs = kWaitMs);
+// A visible box of the process that has no owner.
+HWND WaitForUnownedBox(DWORD processId, DWORD timeoutMs = kWaitMs);
+std::string BoxText(HWND box);  // the text of its control 0xFFFF
+void PressOk(HWND box);         // BM_CLICK on button 1
+
+// Reads the caption every 20 ms while the window exists, up to timeoutMs, and returns the
+// distinct captions in the order seen.
+std::vector<std::string> CaptionsUntilGone(HWND window, DWORD timeoutMs);
+// Waits until the caption reads text.
+bool WaitForCaption(HWND window, const std::string& text, DWORD timeoutMs = kWaitMs);
+
+// Holds Shift down (SendInput) for its lifetime.
+class ShiftDown {
+ public:
+  ShiftDown();
+  ~ShiftDown();
+  ShiftDown(const ShiftDown&) = delete;
+  ShiftDown& operator=(const ShiftDown&) = delete;
+};
+
+// Saves the whole desktop as BUILD\e2e-shots\name.bmp; the path, or empty when it failed.
+std::string SaveScreenshot(const std::string& name);
+
+}  // namespace e2e
