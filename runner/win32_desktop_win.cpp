@@ -20,6 +20,11 @@ class Win32DesktopOps : public DesktopOps {
   }
 
   int GetWindowTextA(WindowHandle window, char* buffer, int size) override {
+    // Wine answers a null window with some other window's title.
+    if (window == kNoWindow) {
+      if (size > 0) buffer[0] = '\0';
+      return 0;
+    }
     return ::GetWindowTextA(ToHwnd(window), buffer, size);
   }
 
