@@ -1,0 +1,159 @@
+// Start and end of the program: the start and quit sections, Shift, close requests, the
+// single-instance rule and a failed launch.
+#include <gtest/gtest.h>
+
+#include "tests/e2e/driver.h"
+
+namespace e2e {
+namespace {
+
+// A section line that starts the fixture, which writes `marker` once its window is up and
+// ends by itself shortly after.
+std::string FixtureLine(const std::string& marker) {
+  return FixturePath() + "\tstart-marker=" + marker + " exit-after=300";
+}
+
+bool MarkerAppears(const std::string& path) { return WaitUntil([&] { return FileExists(path); }); }
+
+enum class Ending { kCloseMessage, kEndSession, kTimeLimit };
+
+class QuitSection : public ::testing::TestWithParam<Ending> {};
+
+TEST_P(QuitSection, RunsAfterTheWindowIsGoneAndTheExitCodeIsZero) {
+  TempFolder folder;
+  const std::string script = folder.File("quit.VTL");
+  const std::string marker = folder.File("quit-ran.txt");
+  WriteFileBytes(script, ScriptText({":時限:7", ":終了:", FixtureLine(marker)}));
+  Process program(ProgramPath(), script);
+  HWND timer = WaitForTimerWindow(program.Id());
+  ASSERT_NE(timer, nullptr);
+  ASSERT_TRUE(WaitForCaption(timer, "  0：00：02"));
+  EXPECT_FALSE(FileExists(marker));
+
+  switch (GetParam()) {
+    case Ending::kCloseMessage:
+      PostMessageA(timer, WM_CLOSE, 0, 0);
+      break;
+    case Ending::kEndSession: {
+      DWORD_PTR answer = 0;
+      ASSERT_TRUE(SendMessageTimeoutA(timer, WM_QUERYENDSESSION, 0, 0, SMTO_ABORTIFHUNG, 5000, &answer));
+      EXPECT_NE(answer, 0u);  // the logoff may go on
+      break;
+    }
+    case Ending::kTimeLimit:
+      break;
+  }
+  ASSERT_TRUE(program.WaitExit());
+  EXPECT_EQ(program.ExitCode(), 0u);
+  EXPECT_TRUE(MarkerAppears(marker));
+}
+
+INSTANTIATE_TEST_SUITE_P(E2e, QuitSection,
+                         ::testing::Values(Ending::kCloseMessage, Ending::kEndSession, Ending::kTimeLimit));
+
+TEST(Shift, HeldAtStartSkipsTheStartSectionButNotTheQuitSection) {
+  TempFolder folder;
+  const std::string script = folder.File("shift.VTL");
+  const std::string started = folder.File("start-ran.txt");
+  const std::string quitted = folder.File("quit-ran.txt");
+  WriteFileBytes(script, ScriptText({":起動:", FixtureLine(started), "", ":終了:", FixtureLine(quitted)}));
+  {
+    Process program(ProgramPath(), script);
+    HWND timer = nullptr;
+    {
+      ShiftDown shift;
+      timer = WaitForTimerWindow(program.Id());
+      ASSERT_NE(timer, nullptr);
+      ASSERT_TRUE(WaitForCaption(timer, "  0：00：01"));
+    }
+    ASSERT_TRUE(WaitForCaption(timer, "  0：00：03"));  // releasing Shift changes nothing
+    EXPECT_FALSE(FileExists(started));
+    PostMessageA(timer, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(program.WaitExit());
+    EXPECT_TRUE(MarkerAppears(quitted));
+  }
+
+  // The same script without Shift runs its start section.
+  Process program(ProgramPath(), script);
+  HWND timer = WaitForTimerWindow(program.Id());
+  ASSERT_NE(timer, nullptr);
+  EXPECT_TRUE(MarkerAppears(started));
+  PostMessageA(timer, WM_CLOSE, 0, 0);
+  ASSERT_TRUE(program.WaitExit());
+}
+
+TEST(Shift, HeldWhenTheWindowClosesSkipsTheQuitSection) {
+  TempFolder folder;
+  const std::string script = folder.File("shift-quit.VTL");
+  const std::string quitted = folder.File("quit-ran.txt");
+  WriteFileBytes(script, ScriptText({":終了:", FixtureLine(quitted)}));
+  Process program(ProgramPath(), script);
+  HWND timer = WaitForTimerWindow(program.Id());
+  ASSERT_NE(timer, nullptr);
+  ASSERT_TRUE(WaitForCaption(timer, "  0：00：01"));
+  {
+    ShiftDown shift;
+    PostMessageA(timer, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(program.WaitExit());
+  }
+  EXPECT_EQ(program.ExitCode(), 0u);
+  Sleep(1500);  // what a quit section would need to start the fixture
+  EXPECT_FALSE(FileExists(quitted));
+}
+
+TEST(SingleInstance, SecondStartOnTheSameScriptIsRefusedAnotherScriptRuns) {
+  TempFolder folder;
+  const std::string script = folder.File("same.VTL");
+  const std::string other = folder.File("other.VTL");
+  WriteFileBytes(script, ScriptText({":位置:100,100"}));
+  WriteFileBytes(other, ScriptText({":位置:100,200"}));
+  Process first(ProgramPath(), script);
+  HWND firstTimer = WaitForTimerWindow(first.Id());
+  ASSERT_NE(firstTimer, nullptr);
+
+  Process second(ProgramPath(), script);
+  HWND refusal = WaitForUnownedBox(second.Id());
+  ASSERT_NE(refusal, nullptr);
+  SaveScreenshot("second-instance-refused");
+  EXPECT_EQ(BoxText(refusal), "同一 VTL での二重起動は\r\n出来ません。");
+  EXPECT_TRUE(TopLevelWindows("　Vantorel", second.Id()).empty());
+  PressOk(refusal);
+  ASSERT_TRUE(second.WaitExit());
+  EXPECT_EQ(second.ExitCode(), 0u);
+
+  // The first goes on counting.
+  const std::string before = WindowText(firstTimer);
+  EXPECT_TRUE(WaitUntil([&] { return WindowText(firstTimer) != before; }, 3000));
+  EXPECT_TRUE(first.Running());
+
+  Process third(ProgramPath(), other);
+  HWND thirdTimer = WaitForTimerWindow(third.Id());
+  ASSERT_NE(thirdTimer, nullptr);
+  EXPECT_TRUE(WaitForCaption(thirdTimer, "  0：00：01"));
+  PostMessageA(firstTimer, WM_CLOSE, 0, 0);
+  PostMessageA(thirdTimer, WM_CLOSE, 0, 0);
+  EXPECT_TRUE(first.WaitExit());
+  EXPECT_TRUE(third.WaitExit());
+}
+
+TEST(FailedLaunch, ShowsTheFileNameAndTheReasonInABoxOfTheTimerWindow) {
+  TempFolder folder;
+  const std::string script = folder.File("launch.VTL");
+  WriteFileBytes(script, ScriptText({":起動:", "nothing_here.exe"}));
+  Process program(ProgramPath(), script);
+  HWND timer = WaitForTimerWindow(program.Id());
+  ASSERT_NE(timer, nullptr);
+  HWND box = WaitForOwnedBox(timer);
+  ASSERT_NE(box, nullptr);
+  SaveScreenshot("failed-launch");
+  EXPECT_EQ(BoxText(box), "nothing_here.exe は\r\n準備できていないか有りません。");
+  EXPECT_EQ(WindowText(box), "　Vantorel");
+  PressOk(box);
+  EXPECT_TRUE(WaitUntil([&] { return !IsWindow(box); }));
+  PostMessageA(timer, WM_CLOSE, 0, 0);
+  ASSERT_TRUE(program.WaitExit());
+  EXPECT_EQ(program.ExitCode(), 0u);
+}
+
+}  // namespace
+}  // namespace e2e
