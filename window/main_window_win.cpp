@@ -2,6 +2,7 @@
 
 #include "window/editor_pane.h"
 #include "window/moving.h"
+#include "window/popup_menu.h"
 #include "window/private_messages.h"
 #include "window/program_entry_win.h"
 #include "window/string_message.h"
@@ -23,13 +24,13 @@ LRESULT CALLBACK MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
     case WM_SIZE: return OnSize(wParam, lParam);
     case WM_SETFOCUS: return OnSetFocus();
     case WM_QUERYENDSESSION: return OnQueryEndSession(window);
-    case WM_HELP: return DefWindowProcA(window, message, wParam, lParam);  // DefWindowProcA until the help key handler
+    case WM_HELP: return OnHelp();
     case WM_NCMOUSEMOVE: return OnNcMouseMove(FromHwnd(window));
-    case WM_NCRBUTTONDOWN: return DefWindowProcA(window, message, wParam, lParam);  // DefWindowProcA until the popup menu
-    case WM_SYSCOMMAND: return DefWindowProcA(window, message, wParam, lParam);  // DefWindowProcA until the system command handler
-    case WM_INITMENUPOPUP: return DefWindowProcA(window, message, wParam, lParam);  // DefWindowProcA until the menu state handler
-    case WM_MENUSELECT: return DefWindowProcA(window, message, wParam, lParam);  // DefWindowProcA until the menu highlight handler
-    case kWmTaskbarMenu: return DefWindowProcA(window, message, wParam, lParam);  // DefWindowProcA until the popup menu
+    case WM_NCRBUTTONDOWN: return OnPopupMenuRequest(FromHwnd(window), lParam);
+    case WM_SYSCOMMAND: return OnSysCommand(FromHwnd(window), wParam, lParam);
+    case WM_INITMENUPOPUP: return OnInitMenuPopup(FromHwnd(window), reinterpret_cast<HMENU>(wParam));
+    case WM_MENUSELECT: return OnMenuSelect(wParam);
+    case kWmTaskbarMenu: return OnPopupMenuRequest(FromHwnd(window), lParam);
     case MSG_WRITE_BACK: return OnWriteBack(wParam);
     case MSG_PLACE_POPUP: PlacePopup(FromHwnd(window)); return 0;
     case MSG_DELAYED_START: return OnDelayedStart(window, lParam);

@@ -28,6 +28,10 @@ class Win32StringMessageBoxes : public StringMessages {
 }  // namespace
 
 void ShowStringMessage(std::uint32_t stringId, std::uint32_t type) {
+  ShowStringMessageTitled(stringId, type, kProgramTitle);
+}
+
+void ShowStringMessageTitled(std::uint32_t stringId, std::uint32_t type, const char* title) {
   std::size_t room = 0;
   char* place = StringMessagePlace(g_app.messageBuffer, type, &room);
   HWND owner = BoxOwner();
@@ -36,7 +40,7 @@ void ShowStringMessage(std::uint32_t stringId, std::uint32_t type) {
   char text[kStringLoadSize];
   if (LoadStringA(ToInstance(g_app.instance), stringId, text, kStringLoadSize) <= 0) text[0] = '\0';
   CopyBounded(place, room, text);
-  MessageBoxA(owner, g_app.messageBuffer, kProgramTitle, type);
+  MessageBoxA(owner, g_app.messageBuffer, title, type);
 }
 
 void PlacePopup(WindowHandle timerWindow) {
