@@ -294,17 +294,24 @@ void Launch(SectionRun* run, char* line) {
   char folderCandidate[kPathSize];
   if (fields[2] == nullptr || fields[2][0] == '\0') {
     record.lpDirectory = nullptr;
-    if (DeriveFolder(run->ops, fields[1], folderCandidate) || DeriveFolder(run->ops, fields[0], folderCandidate)) {
+    // A document named in the parameters gives its folder before the program's own.
+    if (DeriveFolder(run->ops, fields[1], folderCandidate) ||
+        DeriveFolder(run->ops, fields[0], folderCandidate)) {
       record.lpDirectory = folderCandidate;
     }
   }
   record.nShow = kShowNormal;
-  if (fields[3] != nullptr && (fields[3][0] & 0x0F) != 0) record.nShow = fields[3][0] & 0x0F;
+  if (fields[3] != nullptr) {
+    int showMode = static_cast<unsigned char>(fields[3][0]) & 0x0F;
+    if (showMode != 0) record.nShow = showMode;
+  }
 
   run->foregroundBefore = run->ops->GetForegroundWindow();
   run->launchPending = run->ops->ShellExecuteExA(&record) != 0;
   // The line buffer still starts with the file field, which the message is appended to.
-  if (!run->launchPending) run->messages->ShowStringMessage(LaunchFailureString(record.hInstApp), kLaunchFailureBoxType);
+  if (!run->launchPending) {
+    run->messages->ShowStringMessage(LaunchFailureString(record.hInstApp), kLaunchFailureBoxType);
+  }
 }
 
 }  // namespace

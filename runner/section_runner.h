@@ -13,5 +13,7 @@ class StringMessages {
 };
 
 // Runs the section that starts at `section` (a position in app->scriptBuffer, or null for
-// none) to its end. Uses app->messageBuffer as its line buffer.
+// none) to its end. Uses app->messageBuffer as its line buffer. The run counts as one in
+// BeginSectionRun/EndSectionRun, so a script applied from one of its boxes leaves the text
+// it reads alive until the outermost run ends.
 void RunSection(AppState* app, DesktopOps* ops, StringMessages* messages, const char* section);

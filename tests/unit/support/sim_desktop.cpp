@@ -121,7 +121,7 @@ void SimDesktop::Advance(std::uint32_t milliseconds) {
     scheduled_.erase(next);
     action();
   }
-  now_ = end;
+  now_ = std::max(now_, end);  // an action that slept itself may have gone further
 }
 
 std::vector<std::string> SimDesktop::CallsNamed(const std::string& name) const {
