@@ -1,12 +1,23 @@
 #!/usr/bin/env bash
 # The test layers that run under Wine; called inside tools/winerun.sh.
 #   tools/wine_layers.sh TEST_BIN_DIR LOG_DIR
+# The end-to-end layer saves screenshots as BMP files in BUILD/windows/e2e-shots (it draws
+# them from inside Wine); they are turned into PNG files there afterwards.
 set -uo pipefail
 bin=$1
 logs=$2
+shots="$bin/../e2e-shots"
 for layer in unit win32 e2e; do
   exe="$bin/${layer}_tests.exe"
   [[ -f "$exe" ]] || continue
+  [[ $layer == e2e ]] && rm -rf "$shots"
   (cd "$bin" && timeout 1500 wine "$exe") >"$logs/wine-$layer.log" 2>&1
   echo $? >"$logs/wine-$layer.rc"
 done
+
+if [[ -d "$shots" ]] && command -v convert >/dev/null; then
+  for bmp in "$shots"/*.bmp; do
+    [[ -f "$bmp" ]] && convert "$bmp" "${bmp%.bmp}.png" && rm -f "$bmp"
+  done
+  echo "Screenshots of the end-to-end tests: $(cd "$shots" && pwd)" >&2
+fi
