@@ -15,8 +15,8 @@ constexpr UINT kWmTaskbarMenu = 0x0313;  // the taskbar button asks for the wind
 
 }  // namespace
 
-// One line per message. A line that still says "DefWindowProcA until ..." waits for the
-// handler named there; replacing that line is all it takes to wire the handler in.
+// The complete list of messages the timer window handles, one line each; everything else,
+// WM_CLOSE and WM_COMMAND included, gets the default handling.
 LRESULT CALLBACK MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_DESTROY: return OnDestroy(window);
