@@ -256,6 +256,18 @@ TEST_F(StringMessageTest, PlacePopupMovesTheNewestOwnedWindowOnly) {
   EXPECT_EQ(BigIcon(timer_), nullptr);
 }
 
+TEST_F(StringMessageTest, TitledBoxCarriesTheCallersTitle) {
+  const std::string title = std::string(kProgramTitle) + " " + kVersionText;
+  POINT at = BelowTimer();
+  BoxWatcher watcher(&at);
+  ShowStringMessageTitled(IDS_ABOUT, kAbout, title.c_str());
+  SeenBox box = watcher.Seen();
+  ASSERT_TRUE(box.found);
+  EXPECT_EQ(box.title, title);
+  EXPECT_EQ(box.text, LoadString120(IDS_ABOUT));
+  EXPECT_EQ(box.bigIcon, ToIcon(g_app.icon));
+}
+
 TEST_F(StringMessageTest, RunnerAdapterShowsTheSameBox) {
   std::strcpy(g_app.messageBuffer, "tool.exe");
   POINT at = BelowTimer();
