@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "fuzz/fuzz_check.h"
+#include "fuzz/fuzz_support.h"
 #include "script/paths.h"
 #include "script/text.h"
 
@@ -55,11 +55,11 @@ void CheckCopyBounded(const char* source, std::size_t capacity) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  std::string commandLine = TakeText(&data, &size);
+  std::string path = TakeText(&data, &size);
   FuzzedDataProvider input(data, size);
   bool givePath = input.ConsumeBool();
   std::size_t capacity = input.ConsumeIntegralInRange<std::size_t>(0, 300);
-  std::string commandLine = input.ConsumeRandomLengthString(1000);
-  std::string path = input.ConsumeRemainingBytesAsString();
   const char* line = commandLine.c_str();
   const char* lineEnd = line + std::strlen(line);
 

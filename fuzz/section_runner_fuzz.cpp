@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "fuzz/fuzz_check.h"
+#include "fuzz/fuzz_support.h"
 #include "runner/section_runner.h"
 #include "script/script_buffer.h"
 #include "tests/unit/support/sim_desktop.h"
@@ -46,12 +46,13 @@ struct Scripts {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  Scripts scripts;
+  scripts.last = TakeText(&data, &size);
   FuzzedDataProvider input(data, size);
   sim::SimDesktop desk;
   AppState app{};
   std::memset(app.lineBuffer, 0x5A, sizeof app.lineBuffer);
   sim::SimStringMessages messages(&desk, app.messageBuffer);
-  Scripts scripts;
 
   std::vector<WindowHandle> windows;
   int windowCount = input.ConsumeIntegralInRange(0, 8);
@@ -121,7 +122,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     desk.PushBoxAnswer(answer);
   }
 
-  scripts.last = input.ConsumeRemainingBytesAsString();
   app.scriptBuffer = NewScriptBuffer(scripts.last);
   run(app.scriptBuffer);
 

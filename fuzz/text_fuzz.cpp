@@ -6,15 +6,15 @@
 #include <string>
 #include <vector>
 
-#include "fuzz/fuzz_check.h"
+#include "fuzz/fuzz_support.h"
 #include "script/text.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  std::string text = TakeText(&data, &size);
   FuzzedDataProvider input(data, size);
   // Exactly capacity bytes on the heap: a write past them is a finding of the sanitizer.
   std::size_t capacity = input.ConsumeIntegralInRange<std::size_t>(0, 300);
   std::uint32_t seconds = input.ConsumeIntegral<std::uint32_t>();
-  std::string text = input.ConsumeRemainingBytesAsString();  // c_str() ends it at its first NUL
   const char* const begin = text.c_str();
   const char* const end = begin + std::strlen(begin);
   std::vector<char> out(capacity);

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "fuzz/fuzz_check.h"
+#include "fuzz/fuzz_support.h"
 #include "runner/window_spec.h"
 #include "tests/unit/support/sim_desktop.h"
 
@@ -48,6 +48,7 @@ WindowHandle PostedTo(const std::string& args) { return std::stoull(args.substr(
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  std::string spec = TakeText(&data, &size).substr(0, kPathSize - 1);
   FuzzedDataProvider input(data, size);
   sim::SimDesktop desk;
   std::vector<WindowHandle> windows;
@@ -71,7 +72,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // The spec lives in a 260-byte line buffer, as in the runner and the tick.
   char line[kPathSize];
-  std::string spec = input.ConsumeRandomLengthString(kPathSize - 1);
   std::memcpy(line, spec.c_str(), spec.size() + 1);
   const char* lineEnd = line + std::strlen(line);
   const char* comma = std::strchr(line, ',');

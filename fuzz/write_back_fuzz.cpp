@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "fuzz/fuzz_check.h"
+#include "fuzz/fuzz_support.h"
 #include "script/settings.h"
 #include "script/text.h"
 #include "script/write_back.h"
@@ -31,6 +31,7 @@ int KeyLinesAfterHeader(const char* text, const char* key) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  std::string text = TakeText(&data, &size);
   FuzzedDataProvider input(data, size);
   const char* keys[] = {kKeyPosition, kKeyAvoid, kKeyReport, kKeyMonitor, kKeyStart};
   const char* key = keys[input.ConsumeIntegralInRange<std::size_t>(0, 4)];
@@ -40,8 +41,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   settings.avoidState = input.PickValueInArray({kAvoidOff, kAvoidOn, kAvoidSunk});
   bool formatted = input.ConsumeBool();
   std::string given = input.ConsumeRandomLengthString(60);
-  std::string text = input.ConsumeRemainingBytesAsString();
-  text = text.substr(0, text.find('\0'));
 
   char value[32];
   if (formatted) {
