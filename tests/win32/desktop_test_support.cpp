@@ -6,7 +6,6 @@
 namespace {
 
 constexpr DWORD kBoxWaitMs = 10000;
-constexpr int kBoxTextId = 0xFFFF;  // the static text of a message box
 
 void RemoveTree(const std::string& folder) {
   WIN32_FIND_DATAA entry;
@@ -134,7 +133,12 @@ bool FixtureProcess::WaitForExit(DWORD timeoutMs) {
          WaitForSingleObject(process_.hProcess, timeoutMs) == WAIT_OBJECT_0;
 }
 
-BoxCloser::BoxCloser(int buttonId) : buttonId_(buttonId), watcher_([this] { Watch(); }) {}
+BoxCloser::BoxCloser(int buttonId, int fieldId, const char* fill)
+    : buttonId_(buttonId),
+      fieldId_(fieldId),
+      fill_(fill != nullptr ? fill : ""),
+      hasFill_(fill != nullptr),
+      watcher_([this] { Watch(); }) {}
 
 BoxCloser::~BoxCloser() { Finish(); }
 
@@ -154,8 +158,9 @@ void BoxCloser::Watch() {
   GetWindowTextA(search.found, text, sizeof text);
   title_ = text;
   text[0] = '\0';
-  GetDlgItemTextA(search.found, kBoxTextId, text, sizeof text);
+  GetDlgItemTextA(search.found, fieldId_, text, sizeof text);
   text_ = text;
+  if (hasFill_) SetDlgItemTextA(search.found, fieldId_, fill_.c_str());
   HWND button = GetDlgItem(search.found, buttonId_);
   if (button == nullptr) return;
   SendMessageA(button, BM_CLICK, 0, 0);

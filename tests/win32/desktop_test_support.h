@@ -59,11 +59,14 @@ std::string FixtureProgramPath();
 // A name no other run of the tests uses at the same time (class names, titles).
 std::string UniqueName(const char* stem);
 
-// Watches from another thread for a message box (#32770) of this process, remembers its title
-// and text (control 0xFFFF) and presses the button buttonId.
+constexpr int kBoxTextId = 0xFFFF;  // the static text of a message box
+
+// Watches from another thread for a dialog (#32770) of this process, such as a message box,
+// remembers its title and the text of control fieldId, replaces that text with fill when one is
+// given, and presses the button buttonId.
 class BoxCloser {
  public:
-  explicit BoxCloser(int buttonId);
+  explicit BoxCloser(int buttonId, int fieldId = kBoxTextId, const char* fill = nullptr);
   ~BoxCloser();
   BoxCloser(const BoxCloser&) = delete;
   BoxCloser& operator=(const BoxCloser&) = delete;
@@ -77,6 +80,9 @@ class BoxCloser {
   void Watch();
 
   int buttonId_;
+  int fieldId_;
+  std::string fill_;
+  bool hasFill_;
   bool pressed_ = false;
   std::string title_;
   std::string text_;

@@ -1,0 +1,366 @@
+// Loading and saving real script files, the single-instance marker on real windows, and the
+// file submenu of the real menu resource.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "resources/resource.h"
+#include "script/app_state.h"
+#include "script/script_buffer.h"
+#include "script/script_file.h"
+#include "tests/win32/desktop_test_support.h"
+#include "window/program_names.h"
+#include "window/win32_handles.h"
+
+namespace {
+
+constexpr char kDuplicateText[] = "同一 VTL での二重起動は\r\n出来ません。";
+constexpr char kScript[] = "Vantorel\r\n:時限:1:00\r\n:起動:\r\nnotepad.exe\r\n";
+constexpr char kPreviousPath[] = "C:\\previous\\before.VTL";
+
+std::string Upper(std::string text) {
+  for (char& c : text) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return text;
+}
+
+class ScriptFileTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    WNDCLASSA windowClass = {};
+    windowClass.lpfnWndProc = DefWindowProcA;
+    windowClass.hInstance = GetModuleHandleA(nullptr);
+    windowClass.lpszClassName = kProgramTitle;
+    // Another test of this program may have registered it already; only ours is removed after.
+    registeredClass_ = RegisterClassA(&windowClass) != 0;
+  }
+
+  static void TearDownTestSuite() {
+    if (registeredClass_) UnregisterClassA(kProgramTitle, GetModuleHandleA(nullptr));
+    registeredClass_ = false;
+  }
+
+  void SetUp() override {
+    g_app = AppState{};
+    g_app.instance = GetModuleHandleA(nullptr);
+    menu_ = LoadMenuA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDR_MAIN_MENU));
+    ASSERT_NE(menu_, nullptr);
+    popup_ = GetSubMenu(menu_, 0);
+    g_app.popupMenu = popup_;
+  }
+
+  void TearDown() override {
+    ReleaseScriptBuffers(&g_app);
+    for (HWND window : windows_) DestroyWindow(window);
+    DestroyMenu(menu_);
+    g_app = AppState{};
+  }
+
+  // A window as another instance's (or this instance's) timer window.
+  HWND CreateTimerWindow() {
+    HWND window = CreateWindowExA(0, kProgramTitle, "", WS_POPUP, 10, 10, 160, 27, nullptr, nullptr,
+                                  GetModuleHandleA(nullptr), nullptr);
+    EXPECT_NE(window, nullptr);
+    windows_.push_back(window);
+    return window;
+  }
+
+  HWND CreateEditor(const char* text) {
+    HWND editor = CreateWindowExA(0, "EDIT", text, WS_POPUP | ES_MULTILINE, 0, 0, 200, 100,
+                                  nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+    EXPECT_NE(editor, nullptr);
+    windows_.push_back(editor);
+    g_app.editor = FromHwnd(editor);
+    return editor;
+  }
+
+  static std::string WindowText(HWND window) {
+    std::vector<char> text(GetWindowTextLengthA(window) + 1);
+    GetWindowTextA(window, text.data(), static_cast<int>(text.size()));
+    return text.data();
+  }
+
+  std::string FileCaption() const {
+    char text[260] = "";
+    GetMenuStringA(popup_, IDM_FILE_SUBMENU_POSITION, text, sizeof text, MF_BYPOSITION);
+    return text;
+  }
+
+  static void InstallText(const char* text) {
+    std::size_t length = std::strlen(text);
+    char* block = AllocScriptText(length);
+    std::memcpy(block, text, length + 1);
+    InstallScriptBuffer(&g_app, block);
+  }
+
+  // A state that every failed call must leave as it is.
+  void SetPreviousScript() {
+    std::strcpy(g_app.currentScriptPath, kPreviousPath);
+    ModifyMenuA(popup_, IDM_FILE_SUBMENU_POSITION, MF_BYPOSITION | MF_STRING, 0, "before");
+    g_app.syncFlags = 0;
+  }
+  void ExpectPreviousScript() const {
+    EXPECT_STREQ(g_app.currentScriptPath, kPreviousPath);
+    EXPECT_EQ(FileCaption(), "before");
+    EXPECT_EQ(g_app.syncFlags, 0u);
+  }
+
+  static bool registeredClass_;
+  HMENU menu_ = nullptr;
+  HMENU popup_ = nullptr;
+  std::vector<HWND> windows_;
+  ScratchFolder folder_;
+};
+
+bool ScriptFileTest::registeredClass_ = false;
+
+TEST_F(ScriptFileTest, LoadAppliesTheFileAndMovesMarkerPathAndCaption) {
+  std::string path = folder_ / "work.vtl";  // the extension in any letter case is kept
+  ASSERT_TRUE(WriteWholeFile(path, kScript));
+  HWND timer = CreateTimerWindow();
+  g_app.mainWindow = FromHwnd(timer);
+  HWND editor = CreateEditor("unsaved edits");
+  SendMessageA(editor, EM_SETMODIFY, TRUE, 0);
+  SetPreviousScript();
+  SetPropA(timer, kPreviousPath, reinterpret_cast<HANDLE>(1));
+
+  EXPECT_EQ(OpenScript(path.c_str(), kOpenLoad), static_cast<int>(std::strlen(kScript)));
+
+  ASSERT_NE(g_app.scriptBuffer, nullptr);
+  EXPECT_STREQ(g_app.scriptBuffer, kScript);
+  EXPECT_EQ(g_app.settings.timeLimit, 60u);
+  EXPECT_EQ(WindowText(editor), kScript);
+  EXPECT_EQ(SendMessageA(editor, EM_GETMODIFY, 0, 0), 0);
+  EXPECT_STREQ(g_app.currentScriptPath, path.c_str());
+  EXPECT_EQ(g_app.syncFlags, 3u);
+  EXPECT_EQ(GetPropA(timer, kPreviousPath), nullptr);
+  EXPECT_EQ(GetPropA(timer, path.c_str()), reinterpret_cast<HANDLE>(1));
+  EXPECT_EQ(GetPropA(timer, Upper(path).c_str()), reinterpret_cast<HANDLE>(1));
+  // Only the entry's text changes: the file submenu keeps its four entries.
+  EXPECT_EQ(FileCaption(), "work");
+  HMENU fileMenu = GetSubMenu(popup_, IDM_FILE_SUBMENU_POSITION);
+  ASSERT_NE(fileMenu, nullptr);
+  EXPECT_EQ(GetMenuItemCount(fileMenu), 4);
+  EXPECT_EQ(GetMenuItemID(fileMenu, 3), static_cast<UINT>(IDM_OPEN));
+}
+
+TEST_F(ScriptFileTest, NotesTxtBecomesNotesTxtVtl) {
+  ASSERT_TRUE(WriteWholeFile(folder_ / "notes.txt", kScript));
+  SetPreviousScript();
+  EXPECT_EQ(OpenScript((folder_ / "notes.txt").c_str(), kOpenLoad), 0);
+  ExpectPreviousScript();
+
+  ASSERT_TRUE(WriteWholeFile(folder_ / "notes.txt.VTL", kScript));
+  EXPECT_GT(OpenScript((folder_ / "notes.txt").c_str(), kOpenLoad), 0);
+  EXPECT_EQ(std::string(g_app.currentScriptPath), folder_ / "notes.txt.VTL");
+  EXPECT_EQ(FileCaption(), "notes.txt");
+}
+
+TEST_F(ScriptFileTest, SaveLeavesExactlyTheAppliedTextOverALongerFile) {
+  std::string path = folder_ / "save.VTL";
+  ASSERT_TRUE(WriteWholeFile(path, "Vantorel\r\n" + std::string(5000, 'L') + "\r\n"));
+  const char shorter[] = "Vantorel\r\n:警告:30\r\n";
+  InstallText(shorter);
+  HWND timer = CreateTimerWindow();
+  g_app.mainWindow = FromHwnd(timer);
+  HWND editor = CreateEditor("edited but not applied");
+  SendMessageA(editor, EM_SETMODIFY, TRUE, 0);
+
+  EXPECT_EQ(OpenScript(path.c_str(), kOpenSave), static_cast<int>(std::strlen(shorter)));
+  EXPECT_EQ(ReadWholeFile(path), shorter);
+  EXPECT_EQ(ListFolder(folder_.path()), "save.VTL");  // no temporary left behind
+  EXPECT_STREQ(g_app.currentScriptPath, path.c_str());
+  EXPECT_EQ(FileCaption(), "save");
+  EXPECT_EQ(GetPropA(timer, path.c_str()), reinterpret_cast<HANDLE>(1));
+  EXPECT_EQ(SendMessageA(editor, EM_GETMODIFY, 0, 0), 0);
+  EXPECT_EQ(WindowText(editor), "edited but not applied");
+  EXPECT_EQ(g_app.syncFlags, 3u);
+
+  // A name that does not exist yet is created, with the extension added.
+  EXPECT_EQ(OpenScript((folder_ / "fresh").c_str(), kOpenSave), static_cast<int>(std::strlen(shorter)));
+  EXPECT_EQ(ReadWholeFile(folder_ / "fresh.VTL"), shorter);
+  EXPECT_EQ(FileCaption(), "fresh");
+  EXPECT_EQ(GetPropA(timer, path.c_str()), nullptr);
+}
+
+TEST_F(ScriptFileTest, AFileHeldByAnotherProgramIsNeitherLoadedNorSaved) {
+  std::string path = folder_ / "held.VTL";
+  ASSERT_TRUE(WriteWholeFile(path, kScript));
+  InstallText("Vantorel\r\nother text\r\n");
+  char* kept = g_app.scriptBuffer;
+  SetPreviousScript();
+  HANDLE holder = CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+
+  for (int mode : {kOpenLoad, kOpenSave}) {
+    EXPECT_EQ(OpenScript(path.c_str(), mode), 0) << mode;
+    EXPECT_EQ(g_app.scriptBuffer, kept);
+    ExpectPreviousScript();
+  }
+  CloseHandle(holder);
+  EXPECT_EQ(ReadWholeFile(path), kScript);
+  EXPECT_EQ(ListFolder(folder_.path()), "held.VTL");
+}
+
+TEST_F(ScriptFileTest, AFailedSaveLeavesTheOldFileWhole) {
+  std::string path = folder_ / "whole.VTL";
+  ASSERT_TRUE(WriteWholeFile(path, kScript));
+  SetPreviousScript();
+
+  // Without a script buffer there is nothing to save.
+  EXPECT_EQ(OpenScript(path.c_str(), kOpenSave), 0);
+  EXPECT_EQ(ReadWholeFile(path), kScript);
+  ExpectPreviousScript();
+
+  // Every name the temporary copy could take is in use: the write cannot even start.
+  static const char kHex[] = "0123456789ABCDEF";
+  for (int i = 0; i < 0x1000; ++i) {
+    std::string name = {'~', kHex[i >> 8], kHex[(i >> 4) & 0xF], kHex[i & 0xF]};
+    ASSERT_TRUE(WriteWholeFile(folder_ / name, ""));
+  }
+  InstallText("Vantorel\r\nnew\r\n");
+  EXPECT_EQ(OpenScript(path.c_str(), kOpenSave), 0);
+  EXPECT_EQ(ReadWholeFile(path), kScript);
+  ExpectPreviousScript();
+}
+
+TEST_F(ScriptFileTest, EmptyHeaderlessAndMissingFilesKeepTheCurrentScript) {
+  ASSERT_TRUE(WriteWholeFile(folder_ / "empty.VTL", ""));
+  ASSERT_TRUE(WriteWholeFile(folder_ / "plain.VTL", "Not a script\r\n"));
+  ASSERT_TRUE(WriteWholeFile(folder_ / "short.VTL", "Vanto"));
+  InstallText(kScript);
+  char* kept = g_app.scriptBuffer;
+  HWND editor = CreateEditor("in the editor");
+  SetPreviousScript();
+
+  for (const char* name : {"empty.VTL", "plain.VTL", "short.VTL", "missing.VTL"}) {
+    EXPECT_EQ(OpenScript((folder_ / name).c_str(), kOpenLoad), 0) << name;
+    EXPECT_EQ(g_app.scriptBuffer, kept) << name;
+    EXPECT_STREQ(g_app.scriptBuffer, kScript);
+    EXPECT_EQ(WindowText(editor), "in the editor");
+    ExpectPreviousScript();
+  }
+}
+
+TEST_F(ScriptFileTest, PathsTooLongToResolveChangeNothing) {
+  std::string tooLong = "C:\\" + std::string(300, 'x');
+  InstallText(kScript);
+  SetPreviousScript();
+  for (int mode : {kOpenLoad, kOpenSave}) {
+    EXPECT_EQ(OpenScript(tooLong.c_str(), mode), 0);
+    ExpectPreviousScript();
+  }
+}
+
+// The refusal's box, closed with OK from another thread; returns its text.
+std::string RefusedOpen(const std::string& path, int mode, int* result) {
+  BoxCloser closer(IDOK);
+  *result = OpenScript(path.c_str(), mode);
+  if (!closer.Finish()) return "<no box>";
+  EXPECT_EQ(closer.title(), kProgramTitle);
+  return closer.text();
+}
+
+TEST_F(ScriptFileTest, ASecondInstanceOnTheSameScriptIsRefused) {
+  std::string path = folder_ / "shared.VTL";
+  ASSERT_TRUE(WriteWholeFile(path, kScript));
+  HWND own = CreateTimerWindow();
+  HWND other = CreateTimerWindow();
+  g_app.mainWindow = FromHwnd(own);
+  SetPreviousScript();
+  SetPropA(other, path.c_str(), reinterpret_cast<HANDLE>(1));
+
+  struct Case {
+    std::string given;
+    int mode;
+  } cases[] = {
+      {path, kOpenLoad},
+      {Upper(path), kOpenLoad},                       // letter case does not matter
+      {path.substr(0, path.size() - 4), kOpenLoad},   // the extension is added first
+      {Upper(path), kOpenSave},                       // nor may a save take the name
+  };
+  for (const Case& c : cases) {
+    int result = 0;
+    EXPECT_EQ(RefusedOpen(c.given, c.mode, &result), kDuplicateText) << c.given;
+    EXPECT_EQ(result, -1) << c.given;
+    EXPECT_EQ(g_app.scriptBuffer, nullptr);
+    ExpectPreviousScript();
+  }
+  EXPECT_EQ(ReadWholeFile(path), kScript);
+
+  // The own window's marker does not count.
+  RemovePropA(other, path.c_str());
+  SetPropA(own, path.c_str(), reinterpret_cast<HANDLE>(1));
+  EXPECT_GT(OpenScript(path.c_str(), kOpenLoad), 0);
+}
+
+TEST_F(ScriptFileTest, LongPathsGetAMarkerThatFitsAndIgnoresLetterCase) {
+  // A script path of 257 bytes: one folder that fills the room, then the name.
+  const std::string name = "long-script-name.VTL";
+  std::size_t room = 257 - folder_.path().size() - name.size() - 1;
+  ASSERT_LT(room, 250u);
+  std::string subfolder = folder_ / (std::string(room, 'd') + "\\");
+  ASSERT_TRUE(CreateDirectoryA(subfolder.c_str(), nullptr));
+  std::string path = subfolder + name;
+  ASSERT_EQ(path.size(), 257u);
+  ASSERT_TRUE(WriteWholeFile(path, kScript));
+
+  char marker[kInstanceMarkerSize];
+  char upperMarker[kInstanceMarkerSize];
+  char otherMarker[kInstanceMarkerSize];
+  std::string otherPath = path;
+  otherPath[path.size() - 5] = 'F';
+  ASSERT_NE(InstanceMarkerName(path.c_str(), marker), path.c_str());
+  EXPECT_LE(std::strlen(marker), 255u);
+  EXPECT_STREQ(InstanceMarkerName(Upper(path).c_str(), upperMarker), marker);
+  EXPECT_STRNE(InstanceMarkerName(otherPath.c_str(), otherMarker), marker);
+  std::string fits(255, 'p');
+  EXPECT_EQ(InstanceMarkerName(fits.c_str(), marker), fits.c_str());
+
+  HWND first = CreateTimerWindow();
+  HWND second = CreateTimerWindow();
+  g_app.mainWindow = FromHwnd(first);
+  ASSERT_EQ(OpenScript(path.c_str(), kOpenLoad), static_cast<int>(std::strlen(kScript)));
+  EXPECT_EQ(GetPropA(first, InstanceMarkerName(path.c_str(), marker)), reinterpret_cast<HANDLE>(1));
+  EXPECT_STREQ(g_app.currentScriptPath, path.c_str());
+
+  // Seen from the second instance, the script is taken, whatever the letter case.
+  ReleaseScriptBuffers(&g_app);
+  g_app.mainWindow = FromHwnd(second);
+  SetPreviousScript();
+  int result = 0;
+  EXPECT_EQ(RefusedOpen(Upper(path), kOpenLoad, &result), kDuplicateText);
+  EXPECT_EQ(result, -1);
+  ExpectPreviousScript();
+  EXPECT_EQ(g_app.scriptBuffer, nullptr);
+}
+
+TEST_F(ScriptFileTest, FileDialogsStartAtTheCurrentScriptAndHandBackTheChoice) {
+  constexpr int kFileNameField = 1148;
+  std::string current = folder_ / "current.VTL";
+  std::string chosen = folder_ / "chosen.VTL";
+  ASSERT_TRUE(WriteWholeFile(current, kScript));
+  ASSERT_TRUE(WriteWholeFile(chosen, kScript));
+  std::strcpy(g_app.currentScriptPath, current.c_str());
+
+  BoxCloser openChoice(IDOK, kFileNameField, chosen.c_str());
+  EXPECT_NE(ChooseScriptFile(kOpenLoad), 0);
+  ASSERT_TRUE(openChoice.Finish());
+  EXPECT_EQ(openChoice.title(), " VTL ファイルの読み込み");
+  EXPECT_NE(openChoice.text().find("current.VTL"), std::string::npos) << openChoice.text();
+  EXPECT_STREQ(g_app.messageBuffer, chosen.c_str());
+
+  BoxCloser cancelled(IDCANCEL, kFileNameField);
+  EXPECT_EQ(ChooseScriptFile(kOpenSave), 0);
+  ASSERT_TRUE(cancelled.Finish());
+  EXPECT_EQ(cancelled.title(), " VTL ファイルの保存");
+  EXPECT_STREQ(g_app.currentScriptPath, current.c_str());
+}
+
+}  // namespace
