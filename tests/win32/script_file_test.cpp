@@ -363,4 +363,11 @@ TEST_F(ScriptFileTest, FileDialogsStartAtTheCurrentScriptAndHandBackTheChoice) {
   EXPECT_STREQ(g_app.currentScriptPath, current.c_str());
 }
 
+TEST(HelpFilePath, IsTheProgramPathWithTheExtensionHlp) {
+  std::string help = HelpFilePath();
+  ASSERT_GE(help.size(), 15u);
+  EXPECT_EQ(Upper(help.substr(help.size() - 15)), "WIN32_TESTS.HLP") << help;
+  EXPECT_EQ(help.find('"'), std::string::npos);
+}
+
 }  // namespace
