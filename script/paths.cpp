@@ -102,10 +102,13 @@ bool Append(ResolvedScript* out, std::size_t* used, const char* text, std::size_
 bool ProgramPathWithExtension(const char* commandLine, const char* extension, char* out,
                               std::size_t capacity) {
   CommandLineParts parts = SplitCommandLine(commandLine);
-  if (parts.programLength < 3 || parts.programLength + 1 > capacity) return false;
-  std::memcpy(out, parts.program, parts.programLength - 3);
-  std::memcpy(out + parts.programLength - 3, extension, 3);
-  out[parts.programLength] = '\0';
+  if (parts.programLength < 3) return false;
+  const std::size_t stem = parts.programLength - 3;
+  const std::size_t extensionLength = std::strlen(extension);
+  if (stem + extensionLength + 1 > capacity) return false;
+  std::memcpy(out, parts.program, stem);
+  std::memcpy(out + stem, extension, extensionLength);
+  out[stem + extensionLength] = '\0';
   return true;
 }
 

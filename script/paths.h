@@ -26,8 +26,9 @@ struct ResolvedScript {
 // 259 bytes.
 bool ResolveScriptPath(const char* path, const char* commandLine, ResolvedScript* out);
 
-// The program path with its last three characters replaced by `extension` (3 letters) into
-// out; false when it does not fit or the program path is shorter than three bytes.
+// The program path with its last three characters (the program file's extension) replaced by
+// `extension` ("HLP", "VTL", "html") into out; false when it does not fit or the program path
+// is shorter than three bytes.
 bool ProgramPathWithExtension(const char* commandLine, const char* extension, char* out,
                               std::size_t capacity);
 

@@ -11,6 +11,7 @@
 #include "script/paths.h"
 #include "script/script_file.h"
 #include "window/editor_pane.h"
+#include "window/help.h"
 #include "window/program_names.h"
 #include "window/string_message.h"
 #include "window/win32_handles.h"
@@ -53,8 +54,6 @@ void OpenChosenScript() {
                0, kMoveOnly);
 }
 
-void ShowUsage() { ShellExecuteA(nullptr, nullptr, HelpFilePath(), nullptr, nullptr, SW_SHOWNORMAL); }
-
 // Shift held restarts the count; otherwise the About box, titled with the version.
 void ShowVersion() {
   if ((GetAsyncKeyState(VK_SHIFT) & 0x8000) != 0) {
@@ -86,7 +85,7 @@ void DoCommand(std::uint32_t command) {
     case IDM_SAVE_AS: SaveAs(); break;
     case IDM_SAVE: OpenScript(g_app.currentScriptPath, kOpenSave); break;
     case IDM_OPEN: OpenChosenScript(); break;
-    case IDM_USAGE: ShowUsage(); break;
+    case IDM_USAGE: OpenHelp(); break;
     case IDM_VERSION: ShowVersion(); break;
     case IDM_MINIMIZE: MinimizeOrRestore(); break;
     case IDM_EXIT: DestroyWindow(ToHwnd(g_app.mainWindow)); break;

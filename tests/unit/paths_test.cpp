@@ -166,6 +166,13 @@ TEST(ProgramPathWithExtension, ReplacesTheLastThreeCharacters) {
   char tiny[18];
   EXPECT_FALSE(ProgramPathWithExtension("C:\\Tools\\timer.exe", "HLP", tiny, sizeof tiny));
   EXPECT_FALSE(ProgramPathWithExtension("\"ab\"", "HLP", out, sizeof out));
+
+  // The HTML guide's extension is one letter longer than the program's.
+  ASSERT_TRUE(ProgramPathWithExtension("\"C:\\Tools\\timer.exe\"", "html", out, sizeof out));
+  EXPECT_STREQ(out, "C:\\Tools\\timer.html");
+  char exact[20];  // "C:\Tools\timer.html" needs 20 with its NUL
+  EXPECT_TRUE(ProgramPathWithExtension("C:\\Tools\\timer.exe", "html", exact, sizeof exact));
+  EXPECT_FALSE(ProgramPathWithExtension("C:\\Tools\\timer.exe", "html", small, sizeof small));
 }
 
 TEST(FileNamePart, FindsTheNameAfterTheLastRealBackslash) {

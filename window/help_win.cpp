@@ -1,0 +1,26 @@
+#include "window/help.h"
+
+#include <windows.h>
+#include <shellapi.h>
+
+#include "script/paths.h"
+#include "script/script_file.h"
+
+namespace {
+
+constexpr std::size_t kPathSize = 260;
+
+// ShellExecuteA's result is an error code of 32 or less when nothing was opened.
+bool ShellOpen(const char* path) {
+  if (path[0] == '\0') return false;
+  HINSTANCE result = ShellExecuteA(nullptr, nullptr, path, nullptr, nullptr, SW_SHOWNORMAL);
+  return reinterpret_cast<INT_PTR>(result) > 32;
+}
+
+}  // namespace
+
+void OpenHelp() {
+  if (ShellOpen(HelpFilePath())) return;
+  char guide[kPathSize];
+  if (ProgramPathWithExtension(GetCommandLineA(), "html", guide, sizeof guide)) ShellOpen(guide);
+}
