@@ -22,6 +22,8 @@ bool IsSectionStart(const char* section, const char* begin, const char* end) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  // The keys are Shift-JIS bytes in this build too, or no seed would reach a key.
+  FUZZ_CHECK(std::memcmp(kKeyPosition, "\x88\xCA\x92\x75", 4) == 0);
   std::string text(reinterpret_cast<const char*>(data), size);
   const char* const begin = text.c_str();
   const char* const end = begin + std::strlen(begin);
