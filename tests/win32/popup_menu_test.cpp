@@ -1,0 +1,490 @@
+// The popup menu and the commands on a stand-in timer window with the real menu resource:
+// what the entries show before each showing, the highlight posts, the close box, and the
+// commands that change the program state.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "resources/resource.h"
+#include "script/app_state.h"
+#include "script/script_buffer.h"
+#include "script/script_file.h"
+#include "tests/win32/editor_host_window.h"
+#include "window/commands.h"
+#include "window/popup_menu.h"
+#include "window/win32_handles.h"
+
+namespace {
+
+using editor_host::HostWindow;
+using editor_host::PumpMessages;
+
+constexpr UINT kShownFlags = MF_GRAYED | MF_DISABLED | MF_CHECKED;
+constexpr UINT kWmTaskbarMenu = 0x0313;
+
+// What the menu's modal loop does once it is idle: the test's part of a user at the menu.
+struct MenuVisit {
+  std::vector<WPARAM> keys;  // pressed in the menu, in order
+  bool opened = false;
+  std::int32_t uiModeInside = 0;
+  bool rightButtonDownInside = false;
+  RECT menuRect = {};
+};
+MenuVisit* g_visit = nullptr;
+
+std::string TextOf(HWND window) {
+  char text[512] = "";
+  GetWindowTextA(window, text, sizeof text);
+  return text;
+}
+
+void OnMenuIdle(HWND menuWindow) {
+  if (g_visit == nullptr || g_visit->opened) return;
+  g_visit->opened = true;
+  g_visit->uiModeInside = g_app.uiMode;
+  g_visit->rightButtonDownInside = (GetAsyncKeyState(VK_RBUTTON) & 0x8000) != 0;
+  GetWindowRect(menuWindow, &g_visit->menuRect);
+  for (WPARAM key : g_visit->keys) {
+    PostMessageA(menuWindow, WM_KEYDOWN, key, 0);
+    PostMessageA(menuWindow, WM_KEYUP, key, 0xC0000000);
+  }
+}
+
+// The timer window's procedure for what this Part handles, the host's for the rest.
+LRESULT CALLBACK MenuHostProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_NCRBUTTONDOWN:
+    case kWmTaskbarMenu: return OnPopupMenuRequest(FromHwnd(window), lParam);
+    case WM_INITMENUPOPUP: return OnInitMenuPopup(FromHwnd(window), reinterpret_cast<HMENU>(wParam));
+    case WM_MENUSELECT: return OnMenuSelect(wParam);
+    case WM_SYSCOMMAND: return OnSysCommand(FromHwnd(window), wParam, lParam);
+    case WM_HELP: return OnHelp();
+    case WM_ENTERIDLE:
+      if (wParam == MSGF_MENU) OnMenuIdle(reinterpret_cast<HWND>(lParam));
+      return 0;
+  }
+  return editor_host::HostWindowProc(window, message, wParam, lParam);
+}
+
+// A window that records the WM_NCACTIVATE posts it receives.
+std::vector<std::pair<HWND, WPARAM>> g_activations;
+
+LRESULT CALLBACK ObserverProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_NCACTIVATE) g_activations.emplace_back(window, wParam);
+  return DefWindowProcA(window, message, wParam, lParam);
+}
+
+HWND CreateObserver(const char* title) {
+  static const char* className = [] {
+    WNDCLASSA windowClass = {};
+    windowClass.lpfnWndProc = ObserverProc;
+    windowClass.hInstance = GetModuleHandleA(nullptr);
+    windowClass.lpszClassName = "VantorelMenuObserver";
+    RegisterClassA(&windowClass);
+    return windowClass.lpszClassName;
+  }();
+  return CreateWindowExA(0, className, title, WS_OVERLAPPEDWINDOW, 500, 400, 200, 100, nullptr, nullptr,
+                         GetModuleHandleA(nullptr), nullptr);
+}
+
+// What a box of the program showed before the watcher pressed its OK button.
+struct BoxVisit {
+  bool opened = false;
+  std::string title;
+  std::string text;
+};
+
+BOOL CALLBACK FindVisibleBox(HWND window, LPARAM found) {
+  char className[16] = "";
+  GetClassNameA(window, className, sizeof className);
+  if (std::strcmp(className, "#32770") != 0 || !IsWindowVisible(window)) return TRUE;
+  *reinterpret_cast<HWND*>(found) = window;
+  return FALSE;
+}
+
+// Watches the thread for a box for up to timeoutMs; notes the first one and presses its OK.
+std::thread WatchForBox(DWORD threadId, BoxVisit* visit, DWORD timeoutMs) {
+  return std::thread([=] {
+    for (DWORD waited = 0; waited < timeoutMs; waited += 20) {
+      HWND box = nullptr;
+      EnumThreadWindows(threadId, FindVisibleBox, reinterpret_cast<LPARAM>(&box));
+      if (box != nullptr) {
+        visit->opened = true;
+        visit->title = TextOf(box);
+        visit->text = TextOf(GetDlgItem(box, 0xFFFF));
+        PostMessageA(GetDlgItem(box, IDOK), BM_CLICK, 0, 0);
+        return;
+      }
+      Sleep(20);
+    }
+  });
+}
+
+void PressShift(DWORD flags) {
+  INPUT input = {};
+  input.type = INPUT_KEYBOARD;
+  input.ki.wVk = VK_SHIFT;
+  input.ki.dwFlags = flags;
+  SendInput(1, &input, sizeof input);
+}
+
+bool WaitForShift(bool down) {
+  for (int i = 0; i < 100; ++i) {
+    PumpMessages();
+    if (((GetAsyncKeyState(VK_SHIFT) & 0x8000) != 0) == down) return true;
+    Sleep(10);
+  }
+  return false;
+}
+
+class PopupMenuTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SetWindowLongPtrA(host_.window(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(MenuHostProc));
+    menu_ = LoadMenuA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDR_MAIN_MENU));
+    ASSERT_NE(menu_, nullptr);
+    popup_ = GetSubMenu(menu_, 0);
+    g_app.popupMenu = popup_;
+    g_app.currentScriptPath[0] = '\0';
+    g_app.closeWithWindow = kNoWindow;
+    g_app.monitoredWindow = kNoWindow;
+    g_app.elapsedSeconds = 0;
+    char temp[MAX_PATH];
+    GetTempPathA(MAX_PATH, temp);
+    script_ = std::string(temp) + "vantorel-menu-test-" + std::to_string(GetCurrentProcessId()) + ".VTL";
+  }
+
+  void TearDown() override {
+    ReleaseScriptBuffers(&g_app);
+    DestroyMenu(menu_);
+    DeleteFileA(script_.c_str());
+  }
+
+  // The window procedure's preparation of the whole popup menu, as before a showing.
+  void Prepare() { SendMessageA(host_.window(), WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(popup_), 0); }
+  std::string Text(UINT id) const {
+    char text[128] = "";
+    GetMenuStringA(popup_, id, text, sizeof text, MF_BYCOMMAND);
+    return text;
+  }
+  UINT State(UINT id) const { return GetMenuState(popup_, id, MF_BYCOMMAND) & kShownFlags; }
+
+  void WriteScript(const std::string& text) {
+    HANDLE file = CreateFileA(script_.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    DWORD written = 0;
+    WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+    CloseHandle(file);
+  }
+  std::string ReadScript() const {
+    std::string text(4096, '\0');
+    HANDLE file = CreateFileA(script_.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    DWORD read = 0;
+    ReadFile(file, &text[0], static_cast<DWORD>(text.size()), &read, nullptr);
+    CloseHandle(file);
+    text.resize(read);
+    return text;
+  }
+  // Types text into the open editor pane the way a user's edit marks it modified.
+  void EditText(const char* text) {
+    SendMessageA(host_.editor(), EM_SETSEL, 0, -1);
+    SendMessageA(host_.editor(), EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(text));
+  }
+
+  // Opens the menu through the window procedure as the message would, presses keys in it
+  // once it is idle, and returns what was seen inside.
+  MenuVisit OpenMenu(UINT message, LPARAM point, std::vector<WPARAM> keys) {
+    MenuVisit visit;
+    visit.keys = std::move(keys);
+    g_visit = &visit;
+    SendMessageA(host_.window(), message, HTCAPTION, point);
+    g_visit = nullptr;
+    PumpMessages();
+    return visit;
+  }
+
+  HostWindow host_;
+  HMENU menu_ = nullptr;
+  HMENU popup_ = nullptr;
+  std::string script_;
+};
+
+TEST_F(PopupMenuTest, EntriesAtStartShowTheClosedPaneAndNothingToSaveOrApply) {
+  Prepare();
+  EXPECT_EQ(Text(IDM_EDITOR), "起動設定の編集(&E)");
+  EXPECT_EQ(Text(IDM_EDITOR).size(), 18u) << "Shift-JIS bytes of string 3";
+  EXPECT_EQ(Text(IDM_MINIMIZE), "＿ 最小化 (&N)");
+  EXPECT_EQ(Text(IDM_MINIMIZE).substr(0, 2), "\x81\x51") << "full-width low line";
+  EXPECT_EQ(State(IDM_EDITOR), UINT(MF_ENABLED));
+  EXPECT_EQ(State(IDM_MINIMIZE), UINT(MF_ENABLED));
+  EXPECT_EQ(State(IDM_SAVE), UINT(MF_GRAYED)) << "no script path";
+  EXPECT_EQ(State(IDM_APPLY), UINT(MF_GRAYED)) << "no editor yet";
+  EXPECT_EQ(State(IDM_AVOID), UINT(MF_UNCHECKED));
+  EXPECT_EQ(State(IDM_CLOSE_WITH), UINT(MF_UNCHECKED));
+  EXPECT_EQ(GetMenuItemID(popup_, 1), UINT(IDM_EDITOR)) << "the entry keeps its id";
+  EXPECT_EQ(GetMenuItemID(popup_, 12), UINT(IDM_MINIMIZE));
+}
+
+TEST_F(PopupMenuTest, SaveAndApplyFollowLoadEditApplyAndSave) {
+  const std::string loaded = "Vantorel\r\n:時限:30\r\n";
+  WriteScript(loaded);
+  host_.Toggle();
+  ASSERT_NE(host_.editor(), nullptr);
+  ASSERT_GT(OpenScript(script_.c_str(), kOpenLoad), 0);
+  Prepare();
+  EXPECT_EQ(Text(IDM_EDITOR), "テキストを閉じる(&E)");
+  EXPECT_EQ(Text(IDM_EDITOR).size(), 20u);
+  EXPECT_EQ(State(IDM_SAVE), UINT(MF_GRAYED)) << "right after a load";
+  EXPECT_EQ(State(IDM_APPLY), UINT(MF_GRAYED)) << "text as loaded";
+
+  EditText("Vantorel\r\n:時限:45\r\n");
+  Prepare();
+  EXPECT_EQ(State(IDM_APPLY), UINT(MF_ENABLED)) << "edited";
+  EXPECT_EQ(State(IDM_SAVE), UINT(MF_GRAYED)) << "edited but not applied";
+
+  DoCommand(IDM_APPLY);
+  EXPECT_EQ(g_app.settings.timeLimit, 45u);
+  EXPECT_EQ(g_app.syncFlags, kSyncEditorCurrent);
+  EXPECT_EQ(SendMessageA(host_.editor(), EM_GETMODIFY, 0, 0), 0);
+  Prepare();
+  EXPECT_EQ(State(IDM_APPLY), UINT(MF_GRAYED)) << "just applied";
+  EXPECT_EQ(State(IDM_SAVE), UINT(MF_ENABLED)) << "applied, path known";
+
+  EditText("Vantorel\r\n:時限:99\r\n");  // not applied: not what gets saved
+  DoCommand(IDM_SAVE);
+  EXPECT_EQ(ReadScript(), "Vantorel\r\n:時限:45\r\n");
+  Prepare();
+  EXPECT_EQ(State(IDM_SAVE), UINT(MF_GRAYED)) << "right after a save";
+  EXPECT_EQ(State(IDM_APPLY), UINT(MF_GRAYED)) << "a save clears the modified flag";
+}
+
+TEST_F(PopupMenuTest, ApplyRefusedLeavesFlagsAndModifiedMark) {
+  host_.Toggle();
+  EditText("no header");
+  g_app.syncFlags = kSyncEditorCurrent | kSyncNothingApplied;
+  DoCommand(IDM_APPLY);
+  EXPECT_EQ(g_app.scriptBuffer, nullptr);
+  EXPECT_EQ(g_app.syncFlags, kSyncEditorCurrent | kSyncNothingApplied);
+  EXPECT_EQ(SendMessageA(host_.editor(), EM_GETMODIFY, 0, 0), 1);
+}
+
+TEST_F(PopupMenuTest, MinimisedGraysTheEditorEntryAndOffersRestore) {
+  ShowWindow(host_.window(), SW_MINIMIZE);
+  PumpMessages();
+  ASSERT_TRUE(IsIconic(host_.window()));
+  Prepare();
+  EXPECT_EQ(Text(IDM_MINIMIZE), "□ 元に戻す (&R)");
+  EXPECT_EQ(Text(IDM_MINIMIZE).size(), 16u);
+  EXPECT_EQ(State(IDM_MINIMIZE), UINT(MF_ENABLED));
+  EXPECT_EQ(State(IDM_EDITOR), UINT(MF_GRAYED));
+
+  DoCommand(IDM_MINIMIZE);
+  PumpMessages();
+  EXPECT_FALSE(IsIconic(host_.window()));
+  Prepare();
+  EXPECT_EQ(Text(IDM_MINIMIZE), "＿ 最小化 (&N)");
+  EXPECT_EQ(State(IDM_EDITOR), UINT(MF_ENABLED));
+  DoCommand(IDM_MINIMIZE);
+  PumpMessages();
+  EXPECT_TRUE(IsIconic(host_.window()));
+}
+
+TEST_F(PopupMenuTest, ASubmenuGetsOnlyItsOwnEntriesUpdated) {
+  HMENU file = GetSubMenu(popup_, IDM_FILE_SUBMENU_POSITION);
+  ASSERT_NE(file, nullptr);
+  std::strcpy(g_app.currentScriptPath, "C:\\work.VTL");
+  g_app.syncFlags = kSyncEditorCurrent;
+  SendMessageA(host_.window(), WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(file), 0);
+  EXPECT_EQ(GetMenuState(file, IDM_SAVE, MF_BYCOMMAND) & kShownFlags, UINT(MF_ENABLED));
+  EXPECT_EQ(Text(IDM_EDITOR), "E") << "the placeholder of the top level stays";
+  EXPECT_EQ(GetMenuItemCount(file), 4);
+}
+
+TEST_F(PopupMenuTest, AvoidCommandFlipsAvoidanceAndAsksForTheAvoidLine) {
+  struct Case {
+    std::int32_t before, after;
+    UINT checkBefore;
+  } cases[] = {{kAvoidOff, kAvoidOn, MF_UNCHECKED}, {kAvoidOn, kAvoidOff, MF_CHECKED},
+               {kAvoidSunk, kAvoidOff, MF_CHECKED}};
+  for (const Case& c : cases) {
+    g_app.settings.avoidState = c.before;
+    g_app.syncFlags = kSyncEditorCurrent | kSyncNothingApplied;
+    Prepare();
+    EXPECT_EQ(State(IDM_AVOID), c.checkBefore) << c.before;
+    DoCommand(IDM_AVOID);
+    EXPECT_EQ(g_app.settings.avoidState, c.after) << c.before;
+    EXPECT_EQ(g_app.syncFlags, kSyncNothingApplied | kSyncAvoidPending) << c.before;
+  }
+}
+
+TEST_F(PopupMenuTest, BindTwiceBindsTheLastForegroundWindowThenUnbinds) {
+  DoCommand(IDM_CLOSE_WITH);  // nothing recorded yet: nothing to bind
+  EXPECT_EQ(g_app.closeWithWindow, kNoWindow);
+  Prepare();
+  EXPECT_EQ(State(IDM_CLOSE_WITH), UINT(MF_UNCHECKED));
+
+  g_app.lastForeground = 0x4242;
+  DoCommand(IDM_CLOSE_WITH);
+  EXPECT_EQ(g_app.closeWithWindow, WindowHandle(0x4242));
+  Prepare();
+  EXPECT_EQ(State(IDM_CLOSE_WITH), UINT(MF_CHECKED));
+
+  g_app.lastForeground = 0x5151;
+  DoCommand(IDM_CLOSE_WITH);
+  EXPECT_EQ(g_app.closeWithWindow, kNoWindow);
+  Prepare();
+  EXPECT_EQ(State(IDM_CLOSE_WITH), UINT(MF_UNCHECKED));
+}
+
+TEST_F(PopupMenuTest, HighlightLightsTheWindowOfTheEntryUnderTheCursor) {
+  HWND watched = CreateObserver("watched");
+  HWND foreground = CreateObserver("foreground");
+  HWND bound = CreateObserver("bound");
+  PumpMessages();
+  g_app.monitoredWindow = FromHwnd(watched);
+  g_app.lastForeground = FromHwnd(foreground);
+  struct Case {
+    WindowHandle bind;
+    UINT entry;
+    std::vector<std::pair<HWND, WPARAM>> posts;
+  } cases[] = {
+      {kNoWindow, IDM_MONITOR_ITEM, {{watched, 1}, {foreground, 0}}},
+      {kNoWindow, IDM_CLOSE_WITH, {{watched, 0}, {foreground, 1}}},
+      {kNoWindow, IDM_EXIT, {{watched, 0}, {foreground, 0}}},
+      {FromHwnd(bound), IDM_CLOSE_WITH, {{watched, 0}, {bound, 1}}},
+      {FromHwnd(bound), 0, {{watched, 0}, {bound, 0}}},  // the menu closing
+  };
+  for (const Case& c : cases) {
+    g_app.closeWithWindow = c.bind;
+    g_activations.clear();
+    SendMessageA(host_.window(), WM_MENUSELECT, MAKEWPARAM(c.entry, MF_HILITE), reinterpret_cast<LPARAM>(popup_));
+    PumpMessages();
+    EXPECT_EQ(g_activations, c.posts) << "entry " << c.entry;
+  }
+  g_app.monitoredWindow = kNoWindow;  // no window, no post
+  g_app.closeWithWindow = kNoWindow;
+  g_app.lastForeground = kNoWindow;
+  g_activations.clear();
+  SendMessageA(host_.window(), WM_MENUSELECT, MAKEWPARAM(IDM_MONITOR_ITEM, MF_HILITE), 0);
+  PumpMessages();
+  EXPECT_TRUE(g_activations.empty());
+  for (HWND window : {watched, foreground, bound}) DestroyWindow(window);
+}
+
+TEST_F(PopupMenuTest, CloseBoxClosesTheOpenPaneFirstThenEndsTheProgram) {
+  host_.Toggle();
+  ASSERT_EQ(g_app.uiMode & kUiEditorOpen, kUiEditorOpen);
+  EXPECT_EQ(SendMessageA(host_.window(), WM_SYSCOMMAND, SC_CLOSE, 0), 0);
+  PumpMessages();
+  EXPECT_TRUE(IsWindow(host_.window()));
+  EXPECT_EQ(g_app.uiMode & kUiEditorOpen, 0);
+
+  SendMessageA(host_.window(), WM_SYSCOMMAND, SC_MINIMIZE, 0);  // others: the default handling
+  PumpMessages();
+  EXPECT_TRUE(IsIconic(host_.window()));
+  EXPECT_TRUE(IsWindow(host_.window()));
+
+  EXPECT_EQ(SendMessageA(host_.window(), WM_SYSCOMMAND, SC_CLOSE, 0), 0);
+  EXPECT_FALSE(IsWindow(host_.window()));
+}
+
+TEST_F(PopupMenuTest, VersionWithShiftRestartsTheCountWithoutABox) {
+  g_app.elapsedSeconds = 77;
+  SetForegroundWindow(host_.window());  // keys go to the foreground window's thread
+  PumpMessages();
+  PressShift(0);
+  ASSERT_TRUE(WaitForShift(true));
+  BoxVisit box;
+  std::thread watcher = WatchForBox(GetCurrentThreadId(), &box, 1500);
+  DoCommand(IDM_VERSION);
+  watcher.join();
+  PressShift(KEYEVENTF_KEYUP);
+  ASSERT_TRUE(WaitForShift(false));
+  EXPECT_EQ(g_app.elapsedSeconds, 0u);
+  EXPECT_FALSE(box.opened);
+}
+
+TEST_F(PopupMenuTest, VersionWithoutShiftShowsTheAboutBoxWithTheVersionInItsTitle) {
+  g_app.elapsedSeconds = 77;
+  std::strcpy(g_app.messageBuffer, "left over");
+  char about[120];
+  ASSERT_GT(LoadStringA(GetModuleHandleA(nullptr), IDS_ABOUT, about, sizeof about), 0);
+  BoxVisit box;
+  std::thread watcher = WatchForBox(GetCurrentThreadId(), &box, 5000);
+  DoCommand(IDM_VERSION);
+  watcher.join();
+  ASSERT_TRUE(box.opened);
+  EXPECT_EQ(box.title, "\x81\x40Vantorel 1.500");
+  EXPECT_EQ(box.text, about) << "the About text replaces the buffer's";
+  EXPECT_EQ(g_app.elapsedSeconds, 77u);
+}
+
+TEST_F(PopupMenuTest, OpensAtThePointOnceTheRightButtonIsUpAndMarksTheMenuOpen) {
+  struct Case {
+    UINT message;
+    int x, y;
+  } cases[] = {{WM_NCRBUTTONDOWN, 300, 200}, {kWmTaskbarMenu, 120, 90}};
+  for (const Case& c : cases) {
+    MenuVisit visit = OpenMenu(c.message, MAKELPARAM(c.x, c.y), {VK_ESCAPE});
+    ASSERT_TRUE(visit.opened) << c.message;
+    EXPECT_EQ(visit.uiModeInside & kUiMenuOpen, kUiMenuOpen) << c.message;
+    EXPECT_EQ(visit.menuRect.left, c.x) << c.message;
+    EXPECT_EQ(visit.menuRect.top, c.y) << c.message;
+    EXPECT_EQ(g_app.uiMode & kUiMenuOpen, 0) << c.message;
+  }
+}
+
+TEST_F(PopupMenuTest, PointLeftOfAndAboveTheScreenIsReadAsSigned) {
+  // The screen keeps the menu on it: a signed -8 lands at the left edge, where an unsigned
+  // 65528 would have been pushed to the right edge.
+  MenuVisit visit = OpenMenu(WM_NCRBUTTONDOWN, MAKELPARAM(-8, -8), {VK_ESCAPE});
+  ASSERT_TRUE(visit.opened);
+  EXPECT_LE(visit.menuRect.left, 0);
+  EXPECT_LE(visit.menuRect.top, 0);
+}
+
+TEST_F(PopupMenuTest, ChoiceGoesToTheCommandAndEscapeChangesNothing) {
+  g_app.lastForeground = 0x4242;
+  g_app.syncFlags = kSyncEditorCurrent | kSyncNothingApplied;
+  MenuVisit visit = OpenMenu(WM_NCRBUTTONDOWN, MAKELPARAM(300, 200), {VK_ESCAPE});
+  ASSERT_TRUE(visit.opened);
+  EXPECT_EQ(g_app.closeWithWindow, kNoWindow);
+  EXPECT_EQ(g_app.settings.avoidState, kAvoidOff);
+  EXPECT_EQ(g_app.syncFlags, kSyncEditorCurrent | kSyncNothingApplied);
+  EXPECT_TRUE(IsWindow(host_.window()));
+
+  visit = OpenMenu(WM_NCRBUTTONDOWN, MAKELPARAM(300, 200), {'Z'});  // "此の終了で閉じる (&Z)"
+  ASSERT_TRUE(visit.opened);
+  EXPECT_EQ(g_app.closeWithWindow, WindowHandle(0x4242));
+  EXPECT_EQ(g_app.uiMode & kUiMenuOpen, 0);
+}
+
+TEST_F(PopupMenuTest, WaitsForTheRightButtonToBeReleased) {
+  RECT rect;
+  GetWindowRect(host_.window(), &rect);
+  SetCursorPos(rect.left + 20, rect.top + 5);
+  INPUT press = {};
+  press.type = INPUT_MOUSE;
+  press.mi.dwFlags = MOUSEEVENTF_RIGHTDOWN;
+  SendInput(1, &press, sizeof press);
+  for (int i = 0; i < 100 && (GetAsyncKeyState(VK_RBUTTON) & 0x8000) == 0; ++i) Sleep(10);
+  ASSERT_NE(GetAsyncKeyState(VK_RBUTTON) & 0x8000, 0);
+  std::thread release([] {
+    Sleep(300);
+    INPUT up = {};
+    up.type = INPUT_MOUSE;
+    up.mi.dwFlags = MOUSEEVENTF_RIGHTUP;
+    SendInput(1, &up, sizeof up);
+  });
+  MenuVisit visit = OpenMenu(WM_NCRBUTTONDOWN, MAKELPARAM(300, 200), {VK_ESCAPE});
+  release.join();
+  PumpMessages();
+  ASSERT_TRUE(visit.opened);
+  EXPECT_FALSE(visit.rightButtonDownInside);
+}
+
+}  // namespace
