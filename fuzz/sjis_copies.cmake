@@ -5,7 +5,16 @@
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 
 set(VANTOREL_SJIS_DIR ${CMAKE_BINARY_DIR}/sjis)
-set(vantorel_sjis_folders script runner window tests fuzz)
+# Every top-level folder of the project that can hold sources: not the hidden ones, not the
+# build folders, not the one this build is in.
+file(GLOB vantorel_sjis_children RELATIVE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/*)
+set(vantorel_sjis_folders)
+foreach(child IN LISTS vantorel_sjis_children)
+  string(FIND "${CMAKE_BINARY_DIR}/" "${PROJECT_SOURCE_DIR}/${child}/" holds_build)
+  if(IS_DIRECTORY ${PROJECT_SOURCE_DIR}/${child} AND NOT child MATCHES "^(\\.|build)" AND NOT holds_build EQUAL 0)
+    list(APPEND vantorel_sjis_folders ${child})
+  endif()
+endforeach()
 
 # The copies are made while configuring; an edited or added source configures again.
 set(vantorel_sjis_patterns)
