@@ -7,7 +7,7 @@ packages=(
   cmake g++ make googletest
   g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64
   wine wine64 xvfb xauth fonts-wine fonts-ipafont-gothic
-  imagemagick xdotool
+  imagemagick xdotool pandoc
   clang libclang-rt-14-dev python3
 )
 

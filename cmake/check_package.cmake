@@ -1,0 +1,65 @@
+# Checks the release zip: it holds exactly the files a Windows user is promised, in one
+# folder, and its Vantorel.exe carries no symbol table.
+#   cmake -DPACKAGE=BUILD/windows/Vantorel-1.5.0-win64.zip -P cmake/check_package.cmake
+# Prints a summary in the test suite's form; fails when a check fails.
+if(NOT PACKAGE OR NOT EXISTS "${PACKAGE}")
+  message(FATAL_ERROR "No package to check: '${PACKAGE}'")
+endif()
+get_filename_component(top "${PACKAGE}" NAME)
+string(REGEX REPLACE "\\.zip$" "" top "${top}")
+
+set(expected
+  Vantorel.exe Vantorel.html README.txt LICENSE.txt
+  examples/demo.VTL examples/session-1h.VTL examples/watch-window.VTL examples/programs-in-order.VTL)
+list(TRANSFORM expected PREPEND "${top}/")
+list(SORT expected)
+
+set(failures 0)
+set(work "${CMAKE_CURRENT_BINARY_DIR}/check-package")
+file(REMOVE_RECURSE "${work}")
+file(MAKE_DIRECTORY "${work}")
+execute_process(COMMAND ${CMAKE_COMMAND} -E tar xf "${PACKAGE}" WORKING_DIRECTORY "${work}"
+                RESULT_VARIABLE unpacked)
+if(NOT unpacked EQUAL 0)
+  message(FATAL_ERROR "Cannot unpack ${PACKAGE}")
+endif()
+
+# 1. The files, and nothing else (folders are not counted).
+file(GLOB_RECURSE found RELATIVE "${work}" "${work}/*")
+list(SORT found)
+if(found STREQUAL expected)
+  message(STATUS "package files: as listed (${top}/)")
+else()
+  math(EXPR failures "${failures} + 1")
+  set(missing ${expected})
+  list(REMOVE_ITEM missing ${found})
+  set(extra ${found})
+  list(REMOVE_ITEM extra ${expected})
+  message(STATUS "package files: missing [${missing}], not listed [${extra}]")
+endif()
+
+# 2. Stripped: the COFF header's symbol count (at e_lfanew + 4 + 12) is 0.
+set(exe "${work}/${top}/Vantorel.exe")
+if(EXISTS "${exe}")
+  file(READ "${exe}" lfanew_hex OFFSET 60 LIMIT 4 HEX)
+  string(REGEX REPLACE "(..)(..)(..)(..)" "\\4\\3\\2\\1" lfanew_hex "${lfanew_hex}")
+  math(EXPR symbols_at "0x${lfanew_hex} + 16")
+  file(READ "${exe}" symbols_hex OFFSET ${symbols_at} LIMIT 4 HEX)
+  if(symbols_hex STREQUAL "00000000")
+    message(STATUS "Vantorel.exe: stripped")
+  else()
+    math(EXPR failures "${failures} + 1")
+    message(STATUS "Vantorel.exe: has a symbol table (count bytes ${symbols_hex})")
+  endif()
+else()
+  math(EXPR failures "${failures} + 1")
+  message(STATUS "Vantorel.exe: not in the package")
+endif()
+file(REMOVE_RECURSE "${work}")
+
+math(EXPR passed "2 - ${failures}")
+message("[  PASSED  ] ${passed} tests.")
+if(failures GREATER 0)
+  message("[  FAILED  ] ${failures} tests, listed above")
+  message(FATAL_ERROR "The release zip is not as promised")
+endif()

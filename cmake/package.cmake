@@ -1,0 +1,65 @@
+# The release zip for Windows users (cmake --build BUILD --target package): the program, its
+# HTML guide, the example scripts, a read-me and the licence, in one folder. Only the Windows
+# build has a program to ship.
+if(NOT WIN32 OR NOT TARGET Vantorel)
+  return()
+endif()
+
+# The guide: docs/guide.ja.md as one self-contained page beside the program, where the help
+# command finds it (the program path with "html").
+find_program(VANTOREL_PANDOC pandoc)
+if(NOT VANTOREL_PANDOC)
+  message(WARNING "pandoc not found: Vantorel.html and the release zip are not built")
+  return()
+endif()
+
+execute_process(COMMAND ${VANTOREL_PANDOC} --version OUTPUT_VARIABLE pandoc_banner
+                OUTPUT_STRIP_TRAILING_WHITESPACE)
+string(REGEX MATCH "[0-9]+(\\.[0-9]+)+" pandoc_version "${pandoc_banner}")
+# --embed-resources came with pandoc 2.19; older ones (Debian 12 has 2.17) say --self-contained.
+if(pandoc_version VERSION_GREATER_EQUAL 2.19)
+  set(pandoc_embed --standalone --embed-resources)
+else()
+  set(pandoc_embed --standalone --self-contained)
+endif()
+
+set(guide_source ${PROJECT_SOURCE_DIR}/docs/guide.ja.md)
+set(guide_html ${CMAKE_BINARY_DIR}/Vantorel.html)
+file(GLOB guide_images CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/docs/images/*.png)
+add_custom_command(
+  OUTPUT ${guide_html}
+  COMMAND ${VANTOREL_PANDOC} ${pandoc_embed} --toc --from markdown --to html5
+          --resource-path ${PROJECT_SOURCE_DIR}/docs --output ${guide_html} ${guide_source}
+  DEPENDS ${guide_source} ${guide_images}
+  WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}/docs
+  COMMENT "Turning the user guide into Vantorel.html"
+  VERBATIM)
+add_custom_target(guide ALL DEPENDS ${guide_html})
+
+# Everything in the zip belongs to one install component, so that install rules of other
+# targets (tests, tools) never reach it.
+set(release_component vantorel_release)
+install(TARGETS Vantorel RUNTIME DESTINATION . COMPONENT ${release_component})
+install(FILES ${guide_html} DESTINATION . COMPONENT ${release_component})
+install(FILES
+  ${PROJECT_SOURCE_DIR}/examples/demo.VTL
+  ${PROJECT_SOURCE_DIR}/examples/session-1h.VTL
+  ${PROJECT_SOURCE_DIR}/examples/watch-window.VTL
+  ${PROJECT_SOURCE_DIR}/examples/programs-in-order.VTL
+  DESTINATION examples COMPONENT ${release_component})
+install(FILES ${PROJECT_SOURCE_DIR}/docs/README-windows.txt DESTINATION . RENAME README.txt
+        COMPONENT ${release_component})
+install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION . RENAME LICENSE.txt
+        COMPONENT ${release_component})
+
+set(CPACK_GENERATOR ZIP)
+set(CPACK_PACKAGE_NAME Vantorel)
+set(CPACK_PACKAGE_VENDOR "Vantorel developers")
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_FILE_NAME Vantorel-${PROJECT_VERSION}-win64)
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Starts the programs of a launch script and counts the time")
+set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
+set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
+# Only the release component, installed into the zip's one folder.
+set(CPACK_INSTALL_CMAKE_PROJECTS "${CMAKE_BINARY_DIR};Vantorel;${release_component};/")
+include(CPack)
