@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds both presets and runs every test layer:
-# the portable unit tests natively and under Wine, the Win32 layer tests and the
-# end-to-end tests under Wine. Ends with the line "N passed, N failed".
+# Installs what is missing, builds the presets and runs every test layer: the portable
+# unit tests natively, with sanitizers and under Wine, the fuzz targets for a few seconds
+# each, the Win32 layer tests and the end-to-end tests under Wine.
+# Ends with the line "N passed, N failed".
 set -uo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -20,7 +21,7 @@ build_preset() {
 mkdir -p "$build"
 rm -rf "$logs"
 mkdir -p "$logs"
-for preset in native windows; do
+for preset in native sanitize windows; do
   if ! build_preset "$preset"; then
     echo "Build of the $preset preset failed:" >&2
     tail -n 40 "$build/configure-$preset.log" "$build/build-$preset.log" >&2
@@ -31,6 +32,10 @@ done
 
 "$build/native/tests/unit_tests" >"$logs/native-unit.log" 2>&1
 echo $? >"$logs/native-unit.rc"
+"$build/sanitize/tests/unit_tests" >"$logs/sanitize-unit.log" 2>&1
+echo $? >"$logs/sanitize-unit.rc"
+VANTOREL_BUILD_DIR=$build tools/fuzz.sh >"$logs/fuzz.log" 2>&1
+echo $? >"$logs/fuzz.rc"
 VANTOREL_BUILD_DIR=$build tools/winerun.sh bash tools/wine_layers.sh "$build/windows/tests" "$logs"
 
 passed=0
