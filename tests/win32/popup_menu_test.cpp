@@ -464,6 +464,8 @@ TEST_F(PopupMenuTest, ChoiceGoesToTheCommandAndEscapeChangesNothing) {
 }
 
 TEST_F(PopupMenuTest, WaitsForTheRightButtonToBeReleased) {
+  POINT before;
+  GetCursorPos(&before);
   RECT rect;
   GetWindowRect(host_.window(), &rect);
   SetCursorPos(rect.left + 20, rect.top + 5);
@@ -483,6 +485,7 @@ TEST_F(PopupMenuTest, WaitsForTheRightButtonToBeReleased) {
   MenuVisit visit = OpenMenu(WM_NCRBUTTONDOWN, MAKELPARAM(300, 200), {VK_ESCAPE});
   release.join();
   PumpMessages();
+  SetCursorPos(before.x, before.y);
   ASSERT_TRUE(visit.opened);
   EXPECT_FALSE(visit.rightButtonDownInside);
 }
