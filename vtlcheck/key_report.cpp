@@ -1,0 +1,222 @@
+#include "vtlcheck/key_report.h"
+
+#include <cstring>
+#include <string>
+
+#include "runner/window_spec.h"
+#include "script/settings.h"
+#include "script/text.h"
+#include "vtlcheck/quote.h"
+
+namespace {
+
+int Slot(ScriptKey key) { return static_cast<int>(key); }
+
+// A key line's own value, read by the program's settings walk over a text holding only that
+// line (behind an empty header line), so that no rule of the walk is restated here.
+struct OneKeyLine {
+  Settings settings;
+  char monitorSpec[kPathSize];  // the spec as the tick reads it, "" when none
+};
+
+OneKeyLine ReadOneKeyLine(const LineIndex& index, int number) {
+  const char* start = index.starts[number - 1];
+  int length = LineLength(index, number);
+  std::string alone = "\n" + std::string(start, static_cast<std::size_t>(length));
+  OneKeyLine one{};
+  char lineBuffer[kPathSize];
+  ReadScriptSettings(alone.c_str(), &one.settings, lineBuffer);
+  if (one.settings.monitorSpec != nullptr) {
+    const char* cursor = one.settings.monitorSpec;
+    ReadScriptLine(&cursor, one.monitorSpec, sizeof one.monitorSpec);
+  }
+  return one;
+}
+
+// The value text after the second colon, for showing it; null when there is no second colon.
+const char* ValueText(const char* line) {
+  const char* colon = std::strchr(line + 1, ':');
+  return colon != nullptr ? colon + 1 : nullptr;
+}
+
+std::string Duration(std::uint32_t seconds, const char* noneText, const char* suffix) {
+  if (seconds == 0) return Formatted("0（%s）", noneText);
+  char hms[32];
+  FormatElapsed(hms, sizeof hms, seconds);
+  const char* shown = hms;
+  while (*shown == ' ') ++shown;
+  return Formatted("%s（%u秒）%s", shown, seconds, suffix);
+}
+
+bool IsPlainAvoidValue(const char* value) {
+  if (value[0] == '\0') return true;
+  if (value[1] == '\0' && (value[0] == '0' || value[0] == '1')) return true;
+  return (value[0] | 0x20) == 'o' && (value[1] | 0x20) == 'n' && value[2] == '\0';
+}
+
+const char* SectionName(ScriptKey key) { return key == ScriptKey::kStart ? "起動" : "終了"; }
+
+void ReportSectionKey(const ScriptKeys& keys, const LineIndex& index, int number, ScriptKey key,
+                      Report* report) {
+  const char* code = key == ScriptKey::kStart ? "start-section" : "quit-section";
+  const char* section = key == ScriptKey::kStart ? keys.settings.startSection : keys.settings.quitSection;
+  const char* name = SectionName(key);
+  if (section != nullptr) {
+    AddFinding(report, number, Severity::kNote, code,
+               Formatted("%sセクションは%d行目から", name, LineNumberAt(index, section)));
+    return;
+  }
+  int next = number + 1;
+  int length = LineLength(index, next);
+  if (length < 0) {
+    AddFinding(report, number, Severity::kNote, "section-empty",
+               Formatted("次の行が無いので%sセクションは有りません", name));
+  } else if (length > 0) {
+    unsigned char first = static_cast<unsigned char>(index.starts[next - 1][0]);
+    AddFinding(report, number, Severity::kWarning, "section-missing",
+               Formatted("次の行（%d行目）が制御文字 0x%02X で始まるので%sセクションは有りません",
+                         next, first, name));
+  } else {
+    int filled = FirstFilledLineAfter(index, next);
+    if (filled != 0 && index.starts[filled - 1][0] != ':') {
+      AddFinding(report, number, Severity::kWarning, "section-missing",
+                 Formatted("次の行が空行なので%sセクションは有りません（%d行目からの行は実行されません）",
+                           name, filled));
+    } else {
+      AddFinding(report, number, Severity::kNote, "section-empty",
+                 Formatted("次の行が空行なので%sセクションは有りません", name));
+    }
+  }
+}
+
+void ReportMonitorValue(const OneKeyLine& one, int number, Report* report) {
+  char spec[kPathSize];
+  std::memcpy(spec, one.monitorSpec, sizeof spec);
+  WindowSpecParts parts = ParseWindowSpec(spec);
+  std::string className = parts.className != nullptr ? "クラス" + Quoted(parts.className) : "全てのクラス";
+  std::string title = parts.title != nullptr ? "タイトルが" + Quoted(parts.title) + "と全く同じ"
+                                             : "タイトルは問わない";
+  AddFinding(report, number, Severity::kNote, "monitor",
+             Formatted("監視: %s、%s → このウィンドウが無くなると終わります", className.c_str(), title.c_str()));
+  if (parts.className != nullptr && parts.className[0] == '\0') {
+    AddFinding(report, number, Severity::kWarning, "empty-spec",
+               "クラスが空なので合うウィンドウは有りません");
+  }
+  if (parts.title != nullptr && parts.title[0] == '-') {
+    AddFinding(report, number, Severity::kWarning, "monitor-dash",
+               "監視のタイトルは完全一致で比べます。先頭の「-」も否定ではなくタイトルの文字です");
+  }
+}
+
+void ReportValue(const LineIndex& index, int number, const char* line, ScriptKey key, Report* report) {
+  OneKeyLine one = ReadOneKeyLine(index, number);
+  const char* value = ValueText(line);
+  std::string shown = Quoted(value != nullptr ? value : "");
+  switch (key) {
+    case ScriptKey::kPosition:
+      AddFinding(report, number, Severity::kNote, "position",
+                 Formatted("位置: 値%s → x=%d, y=%d", shown.c_str(), one.settings.position.x,
+                           one.settings.position.y));
+      break;
+    case ScriptKey::kReport:
+      AddFinding(report, number, Severity::kNote, "report",
+                 Formatted("警告（報告の間隔）: 値%s → %s", shown.c_str(),
+                           Duration(one.settings.reportInterval, "報告しません", "毎に報告").c_str()));
+      break;
+    case ScriptKey::kLimit:
+      AddFinding(report, number, Severity::kNote, "limit",
+                 Formatted("時限: 値%s → %s", shown.c_str(),
+                           Duration(one.settings.timeLimit, "時限無し", "後に終了").c_str()));
+      break;
+    case ScriptKey::kAvoid: {
+      bool on = one.settings.avoidState != kAvoidOff;
+      AddFinding(report, number, Severity::kNote, "avoid",
+                 Formatted("回避: 値%s → %s", shown.c_str(), on ? "オン" : "オフ"));
+      if (value != nullptr && !IsPlainAvoidValue(value)) {
+        AddFinding(report, number, Severity::kWarning, "avoid-value",
+                   Formatted("回避は値の最初のバイトが奇数ならオンです（%sは%s）。"
+                             "オンは「ON」、オフは空の値にして下さい",
+                             shown.c_str(), on ? "オン" : "オフ"));
+      }
+      break;
+    }
+    case ScriptKey::kMonitor:
+      if (one.monitorSpec[0] != '\0') ReportMonitorValue(one, number, report);
+      break;
+    default:
+      break;
+  }
+  if (value == nullptr && key != ScriptKey::kStart && key != ScriptKey::kQuit) {
+    AddFinding(report, number, Severity::kWarning, "missing-colon",
+               "キーの後に2つ目の「:」が無いので値は空として読まれます");
+  }
+}
+
+}  // namespace
+
+ScriptKey KeyOfLine(const char* line) {
+  struct Name {
+    const char* bytes;
+    ScriptKey key;
+  };
+  const Name names[] = {{kKeyPosition, ScriptKey::kPosition}, {kKeyReport, ScriptKey::kReport},
+                        {kKeyLimit, ScriptKey::kLimit},       {kKeyAvoid, ScriptKey::kAvoid},
+                        {kKeyMonitor, ScriptKey::kMonitor},   {kKeyStart, ScriptKey::kStart},
+                        {kKeyQuit, ScriptKey::kQuit}};
+  // The key bytes stop at the line's end; a NUL never equals a byte of a key name.
+  for (const Name& name : names) {
+    int i = 0;
+    while (i < 4 && line[1 + i] == name.bytes[i]) ++i;
+    if (i == 4) return name.key;
+  }
+  return ScriptKey::kUnknown;
+}
+
+ScriptKeys ReadScriptKeys(const char* text, const LineIndex& index) {
+  ScriptKeys keys{};
+  char lineBuffer[kPathSize];
+  ReadScriptSettings(text, &keys.settings, lineBuffer);
+  for (int n = 2; n <= static_cast<int>(index.starts.size()); ++n) {
+    if (index.starts[n - 1][0] != ':') continue;
+    char line[kPathSize];
+    const char* cursor = index.starts[n - 1];
+    ReadScriptLine(&cursor, line, sizeof line);
+    keys.decidingLine[Slot(KeyOfLine(line))] = n;
+  }
+  // An empty monitor value leaves the earlier one in force.
+  keys.decidingLine[Slot(ScriptKey::kMonitor)] = LineNumberAt(index, keys.settings.monitorSpec);
+  return keys;
+}
+
+void ReportKeyLine(const ScriptKeys& keys, const LineIndex& index, int number, const char* line,
+                   Report* report) {
+  ScriptKey key = KeyOfLine(line);
+  if (key == ScriptKey::kUnknown) {
+    AddFinding(report, number, Severity::kWarning, "unknown-key",
+               Formatted("知らないキーの行%sは無視されます", Quoted(line).c_str()));
+    return;
+  }
+  int deciding = keys.decidingLine[Slot(key)];
+  if (key == ScriptKey::kMonitor && ReadOneKeyLine(index, number).monitorSpec[0] == '\0') {
+    std::string kept = deciding != 0 && deciding < number ? Formatted("（%d行目の監視が残ります）", deciding)
+                                                          : std::string();
+    AddFinding(report, number, Severity::kNote, "monitor-empty", "監視の値が空なので無視されます" + kept);
+    return;
+  }
+  ReportValue(index, number, line, key, report);
+  if (deciding != number) {
+    AddFinding(report, number, Severity::kWarning, "key-overridden",
+               Formatted("%d行目の同じキーで上書きされます", deciding));
+  } else if (key == ScriptKey::kStart || key == ScriptKey::kQuit) {
+    ReportSectionKey(keys, index, number, key, report);
+  }
+}
+
+void ReportMissingSectionKeys(const ScriptKeys& keys, Report* report) {
+  for (ScriptKey key : {ScriptKey::kStart, ScriptKey::kQuit}) {
+    if (keys.decidingLine[Slot(key)] == 0) {
+      AddFinding(report, 0, Severity::kNote, key == ScriptKey::kStart ? "no-start-section" : "no-quit-section",
+                 Formatted("「:%s:」の行が無いので%sセクションは有りません", SectionName(key), SectionName(key)));
+    }
+  }
+}

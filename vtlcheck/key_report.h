@@ -1,0 +1,26 @@
+// Key lines: the value each one gives as the program reads it, the lines that later ones
+// override, and whether the start and quit keys open a section.
+#pragma once
+#include "script/app_state.h"
+#include "vtlcheck/line_index.h"
+#include "vtlcheck/report.h"
+
+enum class ScriptKey { kUnknown, kPosition, kReport, kLimit, kAvoid, kMonitor, kStart, kQuit, kCount };
+
+// The key a line beginning with ":" names, by the four bytes after that colon.
+ScriptKey KeyOfLine(const char* line);
+
+// What the whole script sets, and for each key the line that decides it (0: none).
+struct ScriptKeys {
+  Settings settings;
+  int decidingLine[static_cast<int>(ScriptKey::kCount)];
+};
+
+ScriptKeys ReadScriptKeys(const char* text, const LineIndex& index);
+
+// Reports key line `number` (line: its bytes as read, at most 259).
+void ReportKeyLine(const ScriptKeys& keys, const LineIndex& index, int number, const char* line,
+                   Report* report);
+
+// Notes a start or quit section that no key line asks for.
+void ReportMissingSectionKeys(const ScriptKeys& keys, Report* report);

@@ -1,0 +1,30 @@
+// The checker's findings about one script and their text form.
+#pragma once
+#include <string>
+#include <vector>
+
+enum class Severity { kNote, kWarning, kError };
+
+struct Finding {
+  int line;           // 1-based line of the script; 0 for the file as a whole
+  Severity severity;
+  const char* code;   // short English code in brackets, for searching and filtering
+  std::string text;   // Shift-JIS
+};
+
+struct Report {
+  std::vector<Finding> findings;
+};
+
+void AddFinding(Report* report, int line, Severity severity, const char* code, std::string text);
+
+// 0 when nothing calls for attention, 1 with warnings, 2 with errors.
+int ExitStatus(const Report& report);
+
+// One Shift-JIS line per finding, in line order: ":12: 注意: ... [code]" (":" alone for the
+// file as a whole), then a summary line. With quiet only warnings and errors, no summary.
+// The caller puts the script's name in front of each line.
+std::string FormatReport(const Report& report, bool quiet);
+
+// printf into a std::string.
+std::string Formatted(const char* format, ...);

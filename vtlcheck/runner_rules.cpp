@@ -1,0 +1,77 @@
+#include "vtlcheck/runner_rules.h"
+
+#include "script/paths.h"
+#include "script/text.h"
+
+namespace {
+
+constexpr std::uint32_t kSoundFlags = 0x22012;  // file name, no wait, no stop, no default
+constexpr std::uint32_t kSoundAsync = 0x0001;
+constexpr std::uint32_t kLongestWaitMs = 10000;
+constexpr int kShowNormal = 1;
+
+}  // namespace
+
+int SplitLaunchLine(char* line, char* fields[kLaunchFieldCount]) {
+  fields[0] = line;
+  int count = 1;
+  for (int i = 1; i < kLaunchFieldCount; ++i) fields[i] = nullptr;
+  for (char* p = line; *p != '\0' && count < kLaunchFieldCount; ++p) {
+    if (*p == '\t') {
+      *p = '\0';
+      fields[count++] = p + 1;
+    }
+  }
+  return count;
+}
+
+int LaunchShowMode(const char* showField) {
+  if (showField == nullptr || (showField[0] & 0x0F) == 0) return kShowNormal;
+  return showField[0] & 0x0F;
+}
+
+const char* FolderCandidateStart(const char* field) {
+  if (field == nullptr) return nullptr;
+  for (const char* p = field; *p != '\0'; ++p) {
+    if (p[0] == ':' && p[1] == '\\') return p == field ? nullptr : p - 1;
+    if (p[0] == '\\' && p[1] == '\\') return p;
+  }
+  return nullptr;
+}
+
+bool NextFolderCandidate(char* candidate) {
+  char* name = FileNamePart(candidate);
+  if (name == candidate) return false;
+  name[-1] = '\0';
+  return candidate[0] != '\0' && candidate[1] != '\0';
+}
+
+void SplitBoxLine(char* line, const char** text, const char** caption) {
+  *text = line + 2;
+  *caption = "";
+  for (char* p = line + 1; *p != '\0'; ++p) {
+    if (*p == '\t') {
+      *p = '\0';
+      *caption = p + 1;
+      return;
+    }
+    if (p[0] == '\'' && p[1] == '\'') {
+      p[0] = '\r';
+      p[1] = '\n';
+      ++p;
+    }
+  }
+}
+
+std::uint32_t WaitMilliseconds(const char* line) {
+  std::uint32_t ms = static_cast<std::uint32_t>(ParseValue(line + 1));
+  return ms > kLongestWaitMs ? kLongestWaitMs : ms;
+}
+
+BeepAction BeepActionOf(const char* line) {
+  unsigned char digit = static_cast<unsigned char>(line[2]);
+  if (digit != '\0' && line[3] == '\t') {
+    return {line + 4, kSoundFlags | ((digit & 1u) == 0 ? kSoundAsync : 0u)};
+  }
+  return {nullptr, (digit & 7u) * 16u};
+}

@@ -1,0 +1,43 @@
+// The section runner's pure rules that the checker describes without running anything.
+// The runner keeps them private for now; these are the checker's own versions under the
+// names and signatures the runner is asked to export, so that switching to the runner's
+// is this include and nothing else (and deleting runner_rules.cpp).
+#pragma once
+#include <cstdint>
+
+constexpr int kLaunchFieldCount = 4;  // file, parameters, working folder, show mode
+
+// Splits a launch line in place at its first three TABs (each becomes NUL). fields[0] is the
+// line itself; a field the line does not reach is null. Returns the number of fields.
+int SplitLaunchLine(char* line, char* fields[kLaunchFieldCount]);
+
+// nShow of a launch: the low four bits of the show-mode field's first byte, 1 when those are
+// 0 or the field is absent (null).
+int LaunchShowMode(const char* showField);
+
+// Where a working-folder candidate begins in a launch field: at the drive letter before the
+// first ":\", or at the first "\\", whichever comes first; null when neither occurs or the
+// colon is the field's first byte.
+const char* FolderCandidateStart(const char* field);
+
+// Cuts a candidate back to the part before its last backslash (never the second byte of a
+// double-byte character). False when it has no backslash or what is left is shorter than
+// two bytes: then there is nothing more to test.
+bool NextFolderCandidate(char* candidate);
+
+// Splits a "?" or "M" line in place: the text runs from the third byte to the first TAB, the
+// caption is the rest of the line ("" without a TAB); two apostrophes in a row in the text
+// become CR LF.
+void SplitBoxLine(char* line, const char** text, const char** caption);
+
+// The milliseconds a "W" line waits: its value read from the command character on, at most
+// 10000.
+std::uint32_t WaitMilliseconds(const char* line);
+
+// What a "B" line does: with a sound file, PlaySoundA(soundFile, none, value); without one,
+// MessageBeep(value).
+struct BeepAction {
+  const char* soundFile;  // points into the line, or null
+  std::uint32_t value;    // the sound flags, or the beep type
+};
+BeepAction BeepActionOf(const char* line);

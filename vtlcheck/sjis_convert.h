@@ -1,0 +1,11 @@
+// Shift-JIS text for consoles that expect another encoding. A character the conversion does
+// not know comes out as its bytes in \xNN form, so output never stops halfway.
+#pragma once
+#include <string>
+
+std::string SjisToUtf8(const std::string& sjis);
+
+#ifdef _WIN32
+// To any Windows code page (unmappable characters become "?").
+std::string SjisToCodePage(const std::string& sjis, unsigned codePage);
+#endif
