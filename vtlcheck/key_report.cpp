@@ -16,7 +16,7 @@ int Slot(ScriptKey key) { return static_cast<int>(key); }
 // line (behind an empty header line), so that no rule of the walk is restated here.
 struct OneKeyLine {
   Settings settings;
-  char monitorSpec[kPathSize];  // the spec as the tick reads it, "" when none
+  char monitorSpec[kPathSize];  // the window spec as the tick reads it, "" when none
 };
 
 OneKeyLine ReadOneKeyLine(const LineIndex& index, int number) {
