@@ -1,6 +1,7 @@
 #include "runner/section_runner.h"
 
 #include "resources/resource.h"
+#include "runner/section_rules.h"
 #include "runner/window_spec.h"
 #include "script/paths.h"
 #include "script/script_buffer.h"
@@ -14,21 +15,17 @@ constexpr std::uint32_t kMessageBoxType = 0x51040;   // OK, information icon
 // A failed launch: OK, exclamation icon, task-modal, foreground, topmost.
 constexpr std::uint32_t kLaunchFailureBoxType = 0x52030;
 
-constexpr std::uint32_t kSoundFlags = 0x22012;  // file name, no wait, no stop, no default
-constexpr std::uint32_t kSoundAsync = 0x0001;
 constexpr std::uint32_t kSwpTopmostFlags = 0x13;  // no size, no move, no activate
 
 constexpr std::uint32_t kLaunchMask = 0x2000700;  // wait for input idle, no UI, env subst, no async
 constexpr std::uint32_t kLaunchMaskNetwork = 0x80;  // connect a network drive first
 constexpr std::uint32_t kFolderAttributeMask = 0xF0000010;
-constexpr int kShowNormal = 1;
 
 constexpr int kLaunchWaitPolls = 24;
 constexpr int kLaunchWaitOldForegroundPoll = 18;  // from here an unchanged foreground ends the wait
 constexpr std::uint32_t kLaunchWaitPollMs = 61;
 constexpr int kGoneWaits = 26;
 constexpr std::uint32_t kGoneWaitMs = 384;
-constexpr std::uint32_t kLongestWaitMs = 10000;
 constexpr int kCloseListSize = 65;
 
 constexpr std::intptr_t kShellNotFound = 2;
@@ -88,38 +85,13 @@ void WaitForLaunchedWindow(SectionRun* run) {
   }
 }
 
-// Splits a box line in place: text from the third byte to the first TAB, caption after it.
-// Two apostrophes in a row in the text become a line break.
-void SplitBoxLine(char* line, const char** text, const char** caption) {
-  *text = line + 2;
-  *caption = "";
-  for (char* p = line + 1; *p != '\0'; ++p) {
-    if (*p == '\t') {
-      *p = '\0';
-      *caption = p + 1;
-      return;
-    }
-    if (p[0] == '\'' && p[1] == '\'') {
-      p[0] = '\r';
-      p[1] = '\n';
-      ++p;
-    }
-  }
-}
-
 void BeepOrSound(SectionRun* run, const char* line) {
-  unsigned char digit = static_cast<unsigned char>(line[2]);
-  if (digit != '\0' && line[3] == '\t') {
-    std::uint32_t flags = kSoundFlags | ((digit & 1u) == 0 ? kSoundAsync : 0u);
-    run->ops->PlaySoundA(line + 4, nullptr, flags);
-    return;
+  BeepAction action = BeepActionOf(line);
+  if (action.soundFile != nullptr) {
+    run->ops->PlaySoundA(action.soundFile, nullptr, action.value);
+  } else {
+    run->ops->MessageBeep(action.value);
   }
-  run->ops->MessageBeep((digit & 7u) * 16u);
-}
-
-void WaitMilliseconds(SectionRun* run, const char* line) {
-  std::uint32_t ms = static_cast<std::uint32_t>(ParseValue(line + 1));
-  run->ops->Sleep(ms > kLongestWaitMs ? kLongestWaitMs : ms);
 }
 
 void WaitUntilTargetGone(SectionRun* run) {
@@ -230,7 +202,7 @@ void Command(SectionRun* run, char* line) {
       WaitUntilTargetGone(run);
       break;
     case 'W': case 'w':
-      WaitMilliseconds(run, line);
+      run->ops->Sleep(WaitMilliseconds(line));
       break;
     default:
       break;
@@ -240,27 +212,13 @@ void Command(SectionRun* run, char* line) {
 // Cuts a copy of field back, backslash by backslash, to the first part that names a
 // folder. False when the field holds no drive or network path or no part is a folder.
 bool DeriveFolder(DesktopOps* ops, const char* field, char* candidate) {
-  if (field == nullptr) return false;
-  const char* start = nullptr;
-  for (const char* p = field; *p != '\0'; ++p) {
-    if (p[0] == ':' && p[1] == '\\') {
-      if (p == field) return false;  // no drive letter before the colon
-      start = p - 1;
-      break;
-    }
-    if (p[0] == '\\' && p[1] == '\\') {
-      start = p;
-      break;
-    }
-  }
+  const char* start = FolderCandidateStart(field);
   if (start == nullptr) return false;
+  // The candidate starts with a drive letter and colon or two backslashes: two bytes at least.
   CopyBounded(candidate, kPathSize, start);
-  while (candidate[0] != '\0' && candidate[1] != '\0') {
+  do {
     if (static_cast<std::int32_t>(ops->GetFileAttributesA(candidate) & kFolderAttributeMask) > 0) return true;
-    char* name = FileNamePart(candidate);
-    if (name == candidate) return false;
-    name[-1] = '\0';
-  }
+  } while (NextFolderCandidate(candidate));
   return false;
 }
 
@@ -275,14 +233,8 @@ std::uint32_t LaunchFailureString(std::intptr_t shellError) {
 
 // Fields, split at the first three TABs: file, parameters, working folder, show mode.
 void Launch(SectionRun* run, char* line) {
-  char* fields[4] = {line, nullptr, nullptr, nullptr};
-  int fieldCount = 1;
-  for (char* p = line; *p != '\0' && fieldCount < 4; ++p) {
-    if (*p == '\t') {
-      *p = '\0';
-      fields[fieldCount++] = p + 1;
-    }
-  }
+  char* fields[kLaunchFieldCount];
+  SplitLaunchLine(line, fields);
 
   LaunchRecord record{};
   record.fMask = kLaunchMask | (line[0] == '\\' ? kLaunchMaskNetwork : 0u);
@@ -300,11 +252,7 @@ void Launch(SectionRun* run, char* line) {
       record.lpDirectory = folderCandidate;
     }
   }
-  record.nShow = kShowNormal;
-  if (fields[3] != nullptr) {
-    int showMode = static_cast<unsigned char>(fields[3][0]) & 0x0F;
-    if (showMode != 0) record.nShow = showMode;
-  }
+  record.nShow = LaunchShowMode(fields[3]);
 
   run->foregroundBefore = run->ops->GetForegroundWindow();
   run->launchPending = run->ops->ShellExecuteExA(&record) != 0;

@@ -8,7 +8,7 @@
 #include "script/paths.h"
 #include "script/text.h"
 #include "vtlcheck/quote.h"
-#include "vtlcheck/runner_rules.h"
+#include "runner/section_rules.h"
 
 namespace {
 

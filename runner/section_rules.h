@@ -1,7 +1,5 @@
-// The section runner's pure rules that the checker describes without running anything.
-// The runner keeps them private for now; these are the checker's own versions under the
-// names and signatures the runner is asked to export, so that switching to the runner's
-// is this include and nothing else (and deleting runner_rules.cpp).
+// How the section runner reads its lines: the pure rules, shared by the runner and by the
+// script checker, which describes what a line will do without running it.
 #pragma once
 #include <cstdint>
 

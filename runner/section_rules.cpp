@@ -1,4 +1,4 @@
-#include "vtlcheck/runner_rules.h"
+#include "runner/section_rules.h"
 
 #include "script/paths.h"
 #include "script/text.h"
@@ -26,8 +26,8 @@ int SplitLaunchLine(char* line, char* fields[kLaunchFieldCount]) {
 }
 
 int LaunchShowMode(const char* showField) {
-  if (showField == nullptr || (showField[0] & 0x0F) == 0) return kShowNormal;
-  return showField[0] & 0x0F;
+  int mode = showField != nullptr ? static_cast<unsigned char>(showField[0]) & 0x0F : 0;
+  return mode != 0 ? mode : kShowNormal;
 }
 
 const char* FolderCandidateStart(const char* field) {
