@@ -36,17 +36,25 @@ add_custom_command(
   VERBATIM)
 add_custom_target(guide ALL DEPENDS ${guide_html})
 
+# The build folder holds the program as the zip does: Vantorel.exe, Vantorel.html and the
+# examples beside them, so the end-to-end tests run what a user unzips.
+file(GLOB example_scripts CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/examples/*.VTL)
+set(example_copies)
+foreach(example IN LISTS example_scripts)
+  get_filename_component(name ${example} NAME)
+  add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/examples/${name}
+                     COMMAND ${CMAKE_COMMAND} -E copy ${example} ${CMAKE_BINARY_DIR}/examples/${name}
+                     DEPENDS ${example} VERBATIM)
+  list(APPEND example_copies ${CMAKE_BINARY_DIR}/examples/${name})
+endforeach()
+add_custom_target(examples ALL DEPENDS ${example_copies})
+
 # Everything in the zip belongs to one install component, so that install rules of other
 # targets (tests, tools) never reach it.
 set(release_component vantorel_release)
 install(TARGETS Vantorel RUNTIME DESTINATION . COMPONENT ${release_component})
 install(FILES ${guide_html} DESTINATION . COMPONENT ${release_component})
-install(FILES
-  ${PROJECT_SOURCE_DIR}/examples/demo.VTL
-  ${PROJECT_SOURCE_DIR}/examples/session-1h.VTL
-  ${PROJECT_SOURCE_DIR}/examples/watch-window.VTL
-  ${PROJECT_SOURCE_DIR}/examples/programs-in-order.VTL
-  DESTINATION examples COMPONENT ${release_component})
+install(FILES ${example_scripts} DESTINATION examples COMPONENT ${release_component})
 install(FILES ${PROJECT_SOURCE_DIR}/docs/README-windows.txt DESTINATION . RENAME README.txt
         COMPONENT ${release_component})
 install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION . RENAME LICENSE.txt
