@@ -15,7 +15,8 @@ list(TRANSFORM expected PREPEND "${top}/")
 list(SORT expected)
 
 set(failures 0)
-set(work "${CMAKE_CURRENT_BINARY_DIR}/check-package")
+get_filename_component(package_folder "${PACKAGE}" DIRECTORY)
+set(work "${package_folder}/check-package")
 file(REMOVE_RECURSE "${work}")
 file(MAKE_DIRECTORY "${work}")
 execute_process(COMMAND ${CMAKE_COMMAND} -E tar xf "${PACKAGE}" WORKING_DIRECTORY "${work}"
