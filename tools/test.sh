@@ -30,6 +30,11 @@ for preset in native sanitize windows; do
   fi
 done
 
+# The release zip holds exactly what a Windows user needs.
+cmake --build "$build/windows" --target package >"$logs/package.log" 2>&1 &&
+  cmake -DPACKAGE="$(ls "$build"/windows/Vantorel-*-win64.zip)" -P cmake/check_package.cmake >>"$logs/package.log" 2>&1
+echo $? >"$logs/package.rc"
+
 "$build/native/tests/unit_tests" >"$logs/native-unit.log" 2>&1
 echo $? >"$logs/native-unit.rc"
 "$build/sanitize/tests/unit_tests" >"$logs/sanitize-unit.log" 2>&1
