@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -106,6 +107,20 @@ TEST(VtlcheckGolden, QuietKeepsOnlyWarningsAndErrors) {
     }
     EXPECT_EQ(FormatReport(report, true), kept) << script;
   }
+}
+
+// The scripts shipped to users check clean: no warning, no error.
+TEST(VtlcheckExamples, EveryExampleChecksWithoutWarnings) {
+  std::filesystem::path examples = std::filesystem::path(FixtureFolder()) / ".." / ".." / ".." / "examples";
+  int checked = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(examples)) {
+    if (entry.path().extension() != ".VTL") continue;
+    Report report;
+    CheckScriptFile(entry.path().string().c_str(), &report);
+    EXPECT_EQ(ExitStatus(report), 0) << entry.path().string() << "\n" << SjisToUtf8(FormatReport(report, true));
+    ++checked;
+  }
+  EXPECT_GE(checked, 4) << "examples in " << examples.string();
 }
 
 }  // namespace
