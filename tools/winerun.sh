@@ -57,6 +57,13 @@ if [[ ! -f "$WINEPREFIX/.vantorel-ready" ]]; then
   touch "$WINEPREFIX/.vantorel-ready"
 fi
 
+# Wine does not find the caption-button font of fonts-wine on its own here; without it the
+# buttons are drawn as letters.
+fonts="$WINEPREFIX/drive_c/windows/Fonts"
+if [[ -f /usr/share/wine/fonts/marlett.ttf && ! -f "$fonts/marlett.ttf" ]]; then
+  mkdir -p "$fonts" && cp /usr/share/wine/fonts/marlett.ttf "$fonts/"
+fi
+
 # A persistent wineserver makes every start take milliseconds instead of half a second.
 wineserver -p >/dev/null 2>&1
 "$@"
