@@ -41,7 +41,7 @@ void BuildKeyLine(char* out, const char* key, const char* value, bool lineBreakB
   std::memcpy(p, key, kKeyLength);
   p += kKeyLength;
   *p++ = ':';
-  p += CopyBounded(p, kKeyLineSize - 10, value);
+  p += CopyBounded(p, kKeyValueSize, value);
   if (lineBreakAfter) p = CopyString(p, "\r\n");
   *p = '\0';
 }

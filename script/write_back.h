@@ -7,8 +7,10 @@
 // The part of the editor text the write-back looks at: WM_GETTEXT with room for 127 bytes.
 constexpr std::size_t kWriteBackExcerptSize = 127;
 
-// ":" key ":" value and CR LF: the longest value is "-2147483648,-2147483648".
-constexpr std::size_t kKeyLineSize = 40;
+// A key's value with its NUL; the longest is "-2147483648,-2147483648".
+constexpr std::size_t kKeyValueSize = 24;
+// A new key line: CR LF, ":" key ":", the value (its NUL counted there), CR LF.
+constexpr std::size_t kKeyLineSize = 2 + 6 + kKeyValueSize + 2;
 
 // The value written for key (four Shift-JIS bytes): the position as "x,y" for 位置,
 // otherwise "ON" while avoidance is on or sunk and nothing while it is off.
@@ -18,7 +20,7 @@ void FormatKeyValue(const char* key, const Settings& settings, char* out, std::s
 struct KeyLineEdit {
   std::size_t start;            // first byte replaced, or the insertion point
   std::size_t length;           // bytes replaced: the key line without its CR LF; 0 inserts
-  char text[kKeyLineSize + 2];  // the new line; an inserted one ends with CR LF
+  char text[kKeyLineSize];      // the new line; an inserted one ends with CR LF
 };
 
 // Plans the write-back of key = value over excerpt, the first bytes of the editor text

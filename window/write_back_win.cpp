@@ -35,7 +35,7 @@ void WriteBackKey(const char* key) {
   if (copied <= 0) return;
   LRESULT textBytes = SendMessageA(editor, WM_GETTEXTLENGTH, 0, 0);
 
-  char value[kKeyLineSize];
+  char value[kKeyValueSize];
   FormatKeyValue(key, g_app.settings, value, sizeof value);
   KeyLineEdit edit;
   PlanKeyLineEdit(excerpt, textBytes <= copied, key, value, &edit);

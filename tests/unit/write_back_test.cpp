@@ -99,7 +99,7 @@ TEST(FormatKeyValue, PositionAndAvoidance) {
     Settings settings{};
     settings.position = c.position;
     settings.avoidState = c.avoidState;
-    char value[kKeyLineSize];
+    char value[kKeyValueSize];
     FormatKeyValue(c.key, settings, value, sizeof value);
     EXPECT_STREQ(value, c.expected) << c.expected;
   }
