@@ -1,0 +1,463 @@
+// The popup menu of the real program as a user works it: a right click on the caption, keys
+// to move to an entry and pick it, the file dialogs filled in, and the effects checked from
+// outside (another process cannot read the menu's items under Wine).
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/driver.h"
+
+namespace e2e {
+namespace {
+
+constexpr int kEditorControlId = 0x80F0;
+constexpr int kFileNameEditId = 1148;
+constexpr UINT kTaskbarMenuRequest = 0x0313;
+constexpr DWORD kQuietMs = 1500;  // how long a command that should do nothing is given to act
+
+// Rows of the popup menu as Down presses from a freshly opened menu (separators are skipped).
+constexpr int kApplyRow = 1;
+constexpr int kEditorRow = 2;
+constexpr int kBindRow = 6;
+constexpr int kAvoidRow = 7;
+constexpr int kTestRow = 8;
+constexpr int kFileRow = 9;
+constexpr int kHelpRow = 10;
+constexpr int kMinimizeRow = 11;
+constexpr int kExitRow = 12;
+// Rows inside the submenus, from the first entry that opening the submenu selects.
+constexpr int kTestStart = 0, kTestQuit = 1;
+constexpr int kSaveAs = 0, kSave = 1, kOpen = 2;
+constexpr int kVersion = 1;
+
+std::vector<WPARAM> Entry(int row) {
+  std::vector<WPARAM> keys(row, VK_DOWN);
+  keys.push_back(VK_RETURN);
+  return keys;
+}
+
+std::vector<WPARAM> SubEntry(int row, int subRow) {
+  std::vector<WPARAM> keys(row, VK_DOWN);
+  keys.push_back(VK_RIGHT);
+  keys.insert(keys.end(), subRow, VK_DOWN);
+  keys.push_back(VK_RETURN);
+  return keys;
+}
+
+HWND VisibleMenu(DWORD processId) {
+  for (HWND menu : TopLevelWindows("#32768", processId)) {
+    if (IsWindowVisible(menu)) return menu;
+  }
+  return nullptr;
+}
+
+// A right click on the caption (or the taskbar's request at a screen point); the menu window.
+HWND OpenMenu(HWND timer, UINT message = WM_NCRBUTTONDOWN, POINT at = {-1, -1}) {
+  RECT rect = WindowRect(timer);
+  if (at.x < 0) at = {rect.left + 20, rect.top + 5};
+  PostMessageA(timer, message, HTCAPTION, MAKELPARAM(at.x, at.y));
+  HWND menu = nullptr;
+  WaitUntil([&] { return (menu = VisibleMenu(ProcessOf(timer))) != nullptr; });
+  return menu;
+}
+
+void PressKeys(HWND menu, const std::vector<WPARAM>& keys) {
+  for (WPARAM key : keys) {
+    PostMessageA(menu, WM_KEYDOWN, key, 0);
+    PostMessageA(menu, WM_KEYUP, key, 0xC0000000);
+  }
+}
+
+// Picks an entry by keys. A grayed entry cannot be picked: the menu stays open, and is then
+// closed with Esc, as a user would. False when the menu did not open.
+bool Choose(HWND timer, const std::vector<WPARAM>& keys) {
+  HWND menu = OpenMenu(timer);
+  if (menu == nullptr) return false;
+  PressKeys(menu, keys);
+  const DWORD processId = ProcessOf(timer);
+  if (!WaitUntil([&] { return VisibleMenu(processId) == nullptr; }, 700)) {
+    PressKeys(menu, {VK_ESCAPE, VK_ESCAPE, VK_ESCAPE});
+    WaitUntil([&] { return VisibleMenu(processId) == nullptr; });
+  }
+  return true;
+}
+
+struct Program {
+  explicit Program(const std::string& script) : process(ProgramPath(), script) {
+    timer = WaitForTimerWindow(process.Id());
+  }
+  ~Program() {
+    if (timer != nullptr && IsWindow(timer)) PostMessageA(timer, WM_CLOSE, 0, 0);
+    process.WaitExit();
+  }
+  Process process;
+  HWND timer = nullptr;
+};
+
+HWND Editor(HWND timer) { return GetDlgItem(timer, kEditorControlId); }
+
+HWND OpenPane(HWND timer) {
+  if (!Choose(timer, Entry(kEditorRow))) return nullptr;
+  HWND editor = nullptr;
+  WaitUntil([&] { return (editor = Editor(timer)) != nullptr && IsWindowVisible(editor); });
+  return editor;
+}
+
+// Text put in by the program (as a load does): the control does not count it as an edit.
+void SetEditorText(HWND editor, const std::string& text) {
+  DWORD_PTR result = 0;
+  SendMessageTimeoutA(editor, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()), SMTO_ABORTIFHUNG, 1000,
+                      &result);
+}
+
+// A key typed at the end of the text: an edit of the user's.
+bool TypeAtEnd(HWND editor, char key) {
+  DWORD_PTR result = 0;
+  SendMessageTimeoutA(editor, EM_SETSEL, 0xFFFF, 0xFFFF, SMTO_ABORTIFHUNG, 1000, &result);
+  PostMessageA(editor, WM_CHAR, static_cast<WPARAM>(key), 1);
+  return WaitUntil([&] {
+    DWORD_PTR modified = 0;
+    SendMessageTimeoutA(editor, EM_GETMODIFY, 0, 0, SMTO_ABORTIFHUNG, 1000, &modified);
+    return modified != 0;
+  });
+}
+
+bool WaitForPosition(HWND window, int x, int y, DWORD timeoutMs = kWaitMs) {
+  return WaitUntil([&] {
+    RECT rect = WindowRect(window);
+    return rect.left == x && rect.top == y;
+  }, timeoutMs);
+}
+
+// The child of the file dialog whose class and id are given (the name edit sits in a combo).
+HWND DialogChild(HWND dialog, const char* className, int id) {
+  struct Search {
+    const char* className;
+    int id;
+    HWND found;
+  } search{className, id, nullptr};
+  EnumChildWindows(
+      dialog,
+      [](HWND child, LPARAM data) -> BOOL {
+        Search* s = reinterpret_cast<Search*>(data);
+        char name[64] = "";
+        GetClassNameA(child, name, sizeof name);
+        if (GetDlgCtrlID(child) != s->id || std::string(name) != s->className) return TRUE;
+        s->found = child;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+// Types path into the open or save dialog owned by the timer window and presses its OK.
+bool FillFileDialog(HWND timer, const std::string& expectedTitle, const std::string& path) {
+  HWND dialog = WaitForOwnedBox(timer);
+  HWND name = nullptr;
+  if (dialog == nullptr || !WaitUntil([&] { return (name = DialogChild(dialog, "Edit", kFileNameEditId)) != nullptr; })) {
+    return false;
+  }
+  EXPECT_EQ(WindowText(dialog), expectedTitle);
+  SetEditorText(name, path);
+  HWND ok = DialogChild(dialog, "Button", IDOK);
+  if (ok == nullptr) return false;
+  PostMessageA(ok, BM_CLICK, 0, 0);
+  return true;
+}
+
+// A line of a section that starts the fixture, which writes marker once it is up.
+std::string FixtureLine(const std::string& marker) {
+  return FixturePath() + "\tstart-marker=" + marker + " exit-after=300";
+}
+
+bool Appears(const std::string& path, DWORD timeoutMs = kWaitMs) {
+  return WaitUntil([&] { return FileExists(path); }, timeoutMs);
+}
+
+HWND FixtureWindow(const Process& fixture) {
+  HWND window = nullptr;
+  WaitUntil([&] {
+    std::vector<HWND> windows = TopLevelWindows("VantorelFixture", fixture.Id());
+    window = windows.empty() ? nullptr : windows.front();
+    return window != nullptr;
+  });
+  return window;
+}
+
+// The user brings window to the front and then moves over the timer's caption, which is when
+// the program notes the window that its bind entry would bind.
+void ComeFrom(HWND window, HWND timer) {
+  SetForegroundWindow(window);
+  WaitUntil([&] { return GetForegroundWindow() == window; });
+  PostMessageA(timer, WM_NCMOUSEMOVE, HTCAPTION, 0);
+}
+
+TEST(PopupMenu, ClosedWithEscapeChangesNothing) {
+  TempFolder folder;
+  const std::string script = folder.File("still.VTL");
+  const std::string marker = folder.File("quit.txt");
+  WriteFileBytes(script, ScriptText({":位置:100,50", ":時限:30", ":終了:", FixtureLine(marker)}));
+  Program program(script);
+  ASSERT_NE(program.timer, nullptr);
+  ASSERT_TRUE(WaitForCaption(program.timer, "  0：00：01"));
+  HWND menu = OpenMenu(program.timer);
+  ASSERT_NE(menu, nullptr);
+  SaveScreenshot("menu-open");
+  PressKeys(menu, {VK_DOWN, VK_DOWN, VK_ESCAPE});
+  EXPECT_TRUE(WaitUntil([&] { return VisibleMenu(program.process.Id()) == nullptr; }));
+  ASSERT_TRUE(WaitForCaption(program.timer, "  0：00：04")) << "the count goes on";
+  EXPECT_TRUE(program.process.Running());
+  EXPECT_TRUE(OwnedBoxes(program.timer).empty());
+  EXPECT_EQ(Editor(program.timer), nullptr);
+  EXPECT_FALSE(FileExists(marker));
+  RECT rect = WindowRect(program.timer);
+  EXPECT_EQ(rect.left, 100);
+  EXPECT_EQ(rect.top, 50);
+}
+
+TEST(PopupMenu, ApplyIsUnavailableUntilTheTextIsEditedAndThenTakesEffect) {
+  TempFolder folder;
+  const std::string script = folder.File("apply.VTL");
+  WriteFileBytes(script, ScriptText({":位置:100,50"}));
+  Program program(script);
+  ASSERT_NE(program.timer, nullptr);
+  HWND editor = OpenPane(program.timer);
+  ASSERT_NE(editor, nullptr);
+  SetEditorText(editor, ScriptText({":位置:300,200", ":時限:1"}));
+  ASSERT_TRUE(Choose(program.timer, Entry(kApplyRow)));
+  EXPECT_FALSE(WaitForPosition(program.timer, 300, 200, kQuietMs)) << "applied without an edit";
+
+  ASSERT_TRUE(TypeAtEnd(editor, ';'));
+  ASSERT_TRUE(Choose(program.timer, Entry(kApplyRow)));
+  EXPECT_TRUE(WaitForPosition(program.timer, 300, 200));
+  SaveScreenshot("menu-applied-with-pane-open");
+  // The close box closes the pane first; with the pane closed the new limit of one second
+  // ends the program once the grace period is over.
+  Sleep(kQuietMs);
+  EXPECT_TRUE(program.process.Running()) << "the limit waits while the pane is open";
+  PostMessageA(program.timer, WM_SYSCOMMAND, SC_CLOSE, 0);
+  EXPECT_TRUE(WaitUntil([&] { return !IsWindowVisible(editor); }));
+  ASSERT_TRUE(program.process.WaitExit());
+  EXPECT_EQ(program.process.ExitCode(), 0u);
+}
+
+TEST(PopupMenu, SaveWritesTheAppliedTextOnlyAfterAnApply) {
+  TempFolder folder;
+  const std::string script = folder.File("save.VTL");
+  WriteFileBytes(script, ScriptText({":位置:100,50"}));
+  Program program(script);
+  ASSERT_NE(program.timer, nullptr);
+  const std::string outside = ScriptText({"；written by another program"});
+  WriteFileBytes(script, outside);
+  ASSERT_TRUE(Choose(program.timer, SubEntry(kFileRow, kSave)));
+  Sleep(kQuietMs);
+  EXPECT_EQ(ReadFileBytes(script), outside) << "saved right after the load";
+
+  HWND editor = OpenPane(program.timer);
+  ASSERT_NE(editor, nullptr);
+  SetEditorText(editor, ScriptText({":位置:100,50", ":警告:10:00"}));
+  ASSERT_TRUE(TypeAtEnd(editor, ';'));
+  const std::string applied = WindowText(editor);
+  ASSERT_TRUE(Choose(program.timer, Entry(kApplyRow)));
+  SetEditorText(editor, ScriptText({":位置:100,50", ":警告:99"}));
+  ASSERT_TRUE(TypeAtEnd(editor, ';'));  // edited, not applied
+
+  ASSERT_TRUE(Choose(program.timer, SubEntry(kFileRow, kSave)));
+  EXPECT_TRUE(WaitUntil([&] { return ReadFileBytes(script) == applied; })) << ReadFileBytes(script);
+
+  WriteFileBytes(script, outside);
+  ASSERT_TRUE(Choose(program.timer, SubEntry(kFileRow, kSave)));
+  Sleep(kQuietMs);
+  EXPECT_EQ(ReadFileBytes(script), outside) << "saved right after a save";
+}
+
+TEST(PopupMenu, SaveAsUnderTheScriptOfAnotherInstanceIsRefused) {
+  TempFolder folder;
+  const std::string mine = folder.File("mine.VTL");
+  const std::string theirs = folder.File("theirs.VTL");
+  WriteFileBytes(mine, ScriptText({":位置:100,50"}));
+  WriteFileBytes(theirs, ScriptText({":位置:100,300"}));
+  Program first(mine);
+  Program second(theirs);
+  ASSERT_NE(first.timer, nullptr);
+  ASSERT_NE(second.timer, nullptr);
+
+  ASSERT_TRUE(Choose(first.timer, SubEntry(kFileRow, kSaveAs)));
+  ASSERT_TRUE(FillFileDialog(first.timer, " VTL ファイルの保存", theirs));
+  // The dialog asks before replacing an existing file; the refusal comes after the yes.
+  HWND box = nullptr;
+  ASSERT_TRUE(WaitUntil([&] {
+    for (HWND candidate : TopLevelWindows("#32770", first.process.Id())) {
+      if (!IsWindowVisible(candidate)) continue;
+      if (GetDlgItem(candidate, IDYES) != nullptr) {
+        PostMessageA(GetDlgItem(candidate, IDYES), BM_CLICK, 0, 0);
+      } else if (GetWindow(candidate, GW_OWNER) == first.timer && GetDlgItem(candidate, 0xFFFF) != nullptr) {
+        box = candidate;
+      }
+    }
+    return box != nullptr;
+  }));
+  EXPECT_EQ(BoxText(box), "同一 VTL での二重起動は\r\n出来ません。");
+  SaveScreenshot("menu-save-as-refused");
+  PressOk(box);
+  EXPECT_TRUE(WaitUntil([&] { return !IsWindow(box); }));
+  EXPECT_EQ(ReadFileBytes(theirs), ScriptText({":位置:100,300"}));
+  EXPECT_TRUE(first.process.Running());
+  EXPECT_TRUE(second.process.Running());
+}
+
+TEST(PopupMenu, OpenLoadsAnotherScriptAndTakesOverItsName) {
+  TempFolder folder;
+  const std::string first = folder.File("first.VTL");
+  const std::string other = folder.File("other.VTL");
+  WriteFileBytes(first, ScriptText({":位置:100,50"}));
+  WriteFileBytes(other, ScriptText({":位置:320,240"}));
+  Program program(first);
+  ASSERT_NE(program.timer, nullptr);
+  ASSERT_TRUE(Choose(program.timer, SubEntry(kFileRow, kOpen)));
+  ASSERT_TRUE(FillFileDialog(program.timer, " VTL ファイルの読み込み", other));
+  EXPECT_TRUE(WaitForPosition(program.timer, 320, 240));
+
+  // The program now holds other.VTL: a start on it is refused, one on first.VTL is not.
+  Process refused(ProgramPath(), other);
+  HWND box = WaitForUnownedBox(refused.Id());
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(BoxText(box), "同一 VTL での二重起動は\r\n出来ません。");
+  PressOk(box);
+  EXPECT_TRUE(refused.WaitExit());
+  Program again(first);
+  EXPECT_NE(again.timer, nullptr);
+
+  // A file the program rejects leaves the script and the place as they were.
+  const std::string broken = folder.File("broken.VTL");
+  WriteFileBytes(broken, "not a script\r\n:位置:500,500\r\n");
+  ASSERT_TRUE(Choose(program.timer, SubEntry(kFileRow, kOpen)));
+  ASSERT_TRUE(FillFileDialog(program.timer, " VTL ファイルの読み込み", broken));
+  EXPECT_FALSE(WaitForPosition(program.timer, 500, 500, kQuietMs));
+  EXPECT_TRUE(WaitForPosition(program.timer, 320, 240));
+}
+
+TEST(PopupMenu, BindEndsTheProgramWithTheBoundWindowAndBindingTwiceUnbinds) {
+  TempFolder folder;
+  const std::string script = folder.File("bind.VTL");
+  WriteFileBytes(script, ScriptText({":位置:100,50"}));
+  Program program(script);
+  Process firstFixture(FixturePath(), "title=First");
+  Process secondFixture(FixturePath(), "title=Second");
+  HWND first = FixtureWindow(firstFixture);
+  HWND second = FixtureWindow(secondFixture);
+  ASSERT_NE(program.timer, nullptr);
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  ASSERT_TRUE(WaitForCaption(program.timer, "  0：00：05")) << "past the grace period";
+
+  ComeFrom(first, program.timer);
+  ASSERT_TRUE(Choose(program.timer, Entry(kBindRow)));
+  ASSERT_TRUE(Choose(program.timer, Entry(kBindRow)));
+  PostMessageA(first, WM_CLOSE, 0, 0);
+  ASSERT_TRUE(firstFixture.WaitExit());
+  Sleep(2500);
+  EXPECT_TRUE(program.process.Running()) << "unbound by the second choice";
+
+  ComeFrom(second, program.timer);
+  ASSERT_TRUE(Choose(program.timer, Entry(kBindRow)));
+  Sleep(kQuietMs);
+  EXPECT_TRUE(program.process.Running());
+  PostMessageA(second, WM_CLOSE, 0, 0);
+  ASSERT_TRUE(program.process.WaitExit(5000)) << "ends with the bound window";
+  EXPECT_EQ(program.process.ExitCode(), 0u);
+}
+
+TEST(PopupMenu, AvoidanceByCommandIsWrittenIntoTheTextWhenThePaneOpens) {
+  TempFolder folder;
+  const std::string script = folder.File("avoid.VTL");
+  WriteFileBytes(script, ScriptText({":位置:100,50", ":回避:"}));
+  Program program(script);
+  ASSERT_NE(program.timer, nullptr);
+  ASSERT_TRUE(Choose(program.timer, Entry(kAvoidRow)));
+  HWND editor = OpenPane(program.timer);
+  ASSERT_NE(editor, nullptr);
+  EXPECT_TRUE(WaitUntil([&] { return WindowText(editor) == ScriptText({":位置:100,50", ":回避:ON"}); }))
+      << WindowText(editor);
+  EXPECT_EQ(ReadFileBytes(script), ScriptText({":位置:100,50", ":回避:"})) << "nothing saved";
+}
+
+TEST(PopupMenu, TestEntriesRunTheSectionsAndTheProgramGoesOn) {
+  TempFolder folder;
+  const std::string script = folder.File("sections.VTL");
+  const std::string started = folder.File("start.txt");
+  const std::string quitted = folder.File("quit.txt");
+  WriteFileBytes(script, ScriptText({":起動:", FixtureLine(started), "", ":終了:", FixtureLine(quitted)}));
+  std::unique_ptr<Program> program;
+  {
+    ShiftDown shift;  // so the start section waits for the test entry
+    program.reset(new Program(script));
+    ASSERT_NE(program->timer, nullptr);
+    ASSERT_TRUE(WaitForCaption(program->timer, "  0：00：01"));
+  }
+  EXPECT_FALSE(FileExists(started));
+  ASSERT_TRUE(Choose(program->timer, SubEntry(kTestRow, kTestStart)));
+  EXPECT_TRUE(Appears(started));
+  ASSERT_TRUE(Choose(program->timer, SubEntry(kTestRow, kTestQuit)));
+  EXPECT_TRUE(Appears(quitted));
+  DeleteFileA(quitted.c_str());
+  EXPECT_TRUE(program->process.Running());
+
+  ASSERT_TRUE(Choose(program->timer, Entry(kExitRow)));
+  ASSERT_TRUE(program->process.WaitExit());
+  EXPECT_EQ(program->process.ExitCode(), 0u);
+  EXPECT_TRUE(Appears(quitted)) << "the exit entry runs the quit section";
+}
+
+// The Shift half of the version entry (restarting the count) is a Win32-layer test: under
+// Wine a Shift pressed with SendInput while the menu is up does not reliably reach the
+// program and has been seen to stay held for the programs started after it.
+TEST(PopupMenu, VersionShowsTheAboutBoxWithTheVersionInItsTitle) {
+  TempFolder folder;
+  const std::string script = folder.File("version.VTL");
+  WriteFileBytes(script, ScriptText({":位置:100,50"}));
+  Program program(script);
+  ASSERT_NE(program.timer, nullptr);
+  ASSERT_TRUE(WaitForCaption(program.timer, "  0：00：03"));
+  ASSERT_TRUE(Choose(program.timer, SubEntry(kHelpRow, kVersion)));
+  HWND box = WaitForOwnedBox(program.timer);
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(WindowText(box), "　Vantorel 1.500");
+  EXPECT_EQ(BoxText(box).rfind("指定されたファイルを起動し  \r\n時間をカウントします。\r\n", 0), 0u) << BoxText(box);
+  SaveScreenshot("menu-about-box");
+  PressOk(box);
+  EXPECT_TRUE(WaitUntil([&] { return !IsWindow(box); }));
+  // Without Shift the count goes on from where it was (the captions have a fixed width).
+  EXPECT_GE(WindowText(program.timer), std::string("  0：00：03"));
+}
+
+TEST(PopupMenu, FromTheTaskbarWhileMinimisedTheMenuRestoresTheWindow) {
+  TempFolder folder;
+  const std::string script = folder.File("minimised.VTL");
+  WriteFileBytes(script, ScriptText({":位置:100,50"}));
+  Program program(script);
+  ASSERT_NE(program.timer, nullptr);
+  ASSERT_TRUE(Choose(program.timer, Entry(kMinimizeRow)));
+  ASSERT_TRUE(WaitUntil([&] { return IsIconic(program.timer) != FALSE; }));
+
+  const POINT taskbarButton = {200, 400};
+  HWND menu = OpenMenu(program.timer, kTaskbarMenuRequest, taskbarButton);
+  ASSERT_NE(menu, nullptr);
+  EXPECT_EQ(WindowRect(menu).left, taskbarButton.x);
+  PressKeys(menu, Entry(kEditorRow));  // grayed while minimised: the pane stays shut
+  Sleep(500);
+  PressKeys(menu, {VK_ESCAPE});
+  EXPECT_TRUE(WaitUntil([&] { return VisibleMenu(program.process.Id()) == nullptr; }));
+  EXPECT_EQ(Editor(program.timer), nullptr);
+
+  menu = OpenMenu(program.timer, kTaskbarMenuRequest, taskbarButton);
+  ASSERT_NE(menu, nullptr);
+  PressKeys(menu, Entry(kMinimizeRow));
+  EXPECT_TRUE(WaitUntil([&] { return IsIconic(program.timer) == FALSE; }));
+  EXPECT_TRUE(WaitForPosition(program.timer, 100, 50));
+}
+
+}  // namespace
+}  // namespace e2e
