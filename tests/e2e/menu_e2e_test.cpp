@@ -156,9 +156,8 @@ HWND DialogChild(HWND dialog, const char* className, int id) {
 bool FillFileDialog(HWND timer, const std::string& expectedTitle, const std::string& path) {
   HWND dialog = WaitForOwnedBox(timer);
   HWND name = nullptr;
-  if (dialog == nullptr || !WaitUntil([&] { return (name = DialogChild(dialog, "Edit", kFileNameEditId)) != nullptr; })) {
-    return false;
-  }
+  if (dialog == nullptr) return false;
+  if (!WaitUntil([&] { return (name = DialogChild(dialog, "Edit", kFileNameEditId)) != nullptr; })) return false;
   EXPECT_EQ(WindowText(dialog), expectedTitle);
   SetEditorText(name, path);
   HWND ok = DialogChild(dialog, "Button", IDOK);
@@ -425,7 +424,8 @@ TEST(PopupMenu, VersionShowsTheAboutBoxWithTheVersionInItsTitle) {
   HWND box = WaitForOwnedBox(program.timer);
   ASSERT_NE(box, nullptr);
   EXPECT_EQ(WindowText(box), "　Vantorel 1.500");
-  EXPECT_EQ(BoxText(box).rfind("指定されたファイルを起動し  \r\n時間をカウントします。\r\n", 0), 0u) << BoxText(box);
+  const std::string aboutStart = "指定されたファイルを起動し  \r\n時間をカウントします。\r\n";
+  EXPECT_EQ(BoxText(box).rfind(aboutStart, 0), 0u) << BoxText(box);
   SaveScreenshot("menu-about-box");
   PressOk(box);
   EXPECT_TRUE(WaitUntil([&] { return !IsWindow(box); }));
