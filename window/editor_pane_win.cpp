@@ -48,6 +48,8 @@ bool CreateEditor(int width, int height) {
                                 ToInstance(g_app.instance), nullptr);
   if (editor == nullptr) return false;
   g_app.editor = FromHwnd(editor);
+  // Some edit controls count their creation text as an edit; it is not one.
+  SendMessageA(editor, EM_SETMODIFY, 0, 0);
   SendMessageA(editor, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), 1);
   INT tabStop = 8;  // dialog template units
   SendMessageA(editor, EM_SETTABSTOPS, 1, reinterpret_cast<LPARAM>(&tabStop));

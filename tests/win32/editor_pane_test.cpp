@@ -56,6 +56,7 @@ TEST(EditorPane, CreatesTheEditControlOnceWithItsStylesAndId) {
   host.Toggle();
   HWND editor = host.editor();
   ASSERT_NE(editor, nullptr);
+  EXPECT_EQ(SendMessageA(editor, EM_GETMODIFY, 0, 0), 0) << "the text it opens with is no edit";
   char className[16] = "";
   GetClassNameA(editor, className, sizeof className);
   EXPECT_STREQ(className, "Edit");
