@@ -1,0 +1,61 @@
+// baseline.exe: the floor for any Win32 program here. It registers a class and shows a bare
+// caption window with the timer window's class style, window styles, size and first caption,
+// and does nothing else. With the argument "timer" it also rewrites its caption with a count
+// on a 1-second timer, as the cheapest possible counting window would.
+//
+// The probe finds it by its class, kBaselineClass in bench/probe_win.cpp.
+#include <windows.h>
+
+#include <cstring>
+
+namespace {
+
+constexpr char kClassName[] = "VantorelBaseline";
+constexpr char kInitialCaption[] = "  0：00：00";
+constexpr UINT kClassStyle = CS_VREDRAW | CS_HREDRAW | CS_OWNDC;
+constexpr DWORD kExStyle = WS_EX_TOPMOST | WS_EX_APPWINDOW;
+constexpr DWORD kStyle = 0x92CC0000;  // popup, visible, clip children, caption, system menu, frame
+constexpr UINT_PTR kTimerId = 1;
+constexpr UINT kTimerPeriod = 1000;
+
+unsigned g_count = 0;
+
+void CALLBACK CountTick(HWND window, UINT, UINT_PTR, DWORD) {
+  ++g_count;
+  char caption[32];
+  wsprintfA(caption, "%3u：%02u：%02u", g_count / 3600, g_count % 3600 / 60, g_count % 60);
+  SendMessageA(window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(caption));
+}
+
+LRESULT CALLBACK BaselineProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_DESTROY) {
+    PostQuitMessage(0);
+    return 0;
+  }
+  return DefWindowProcA(window, message, wParam, lParam);
+}
+
+}  // namespace
+
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int) {
+  WNDCLASSA windowClass{};
+  windowClass.style = kClassStyle;
+  windowClass.lpfnWndProc = BaselineProc;
+  windowClass.hInstance = instance;
+  windowClass.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_MENU + 1));
+  windowClass.lpszClassName = kClassName;
+  RegisterClassA(&windowClass);
+
+  HWND window = CreateWindowExA(kExStyle, kClassName, kInitialCaption, kStyle, 100, 100,
+                                GetSystemMetrics(SM_CXMIN) + 27, GetSystemMetrics(SM_CYMIN), nullptr,
+                                nullptr, instance, nullptr);
+  if (window == nullptr) return 1;
+  if (std::strstr(commandLine, "timer") != nullptr) SetTimer(window, kTimerId, kTimerPeriod, CountTick);
+
+  MSG message;
+  while (GetMessageA(&message, nullptr, 0, 0) > 0) {
+    TranslateMessage(&message);
+    DispatchMessageA(&message);
+  }
+  return 0;
+}

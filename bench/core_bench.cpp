@@ -1,0 +1,128 @@
+// core_bench: throughput of the portable core on generated scripts of growing size, in lines
+// per second, to show that the cost of a line does not grow with the script.
+//
+//   parser  ReadScriptSettings over the whole text (every line read, key lines parsed)
+//   runner  RunSection over a start section of that many lines on the simulated desktop
+//           (which records every call it answers, as in the unit tests)
+//
+// Prints "core.KIND.LINES.lines_per_s VALUE" lines, then "core.KIND.growth VALUE": the time
+// per line at the largest size over the time per line at the smallest (1 is linear).
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "runner/section_runner.h"
+#include "script/settings.h"
+#include "tests/unit/support/sim_desktop.h"
+
+namespace {
+
+// Repeated to fill the start section: a comment, a file test that fails and skips its block,
+// a window test that passes with a command on its window, a launch with the wait after it,
+// a short wait and a message box.
+const char* const kSectionPattern[] = {
+    "; a comment line",
+    "/+C:\\missing\\file.txt",
+    "notepad.exe",
+    "/-",
+    "/W0",
+    "/.",
+    "/$Notepad",
+    "/TNotepad",
+    "/.",
+    "calc.exe\tparameters",
+    "; after the launch",
+    "/MDone\tBench",
+};
+constexpr std::size_t kPatternLines = sizeof kSectionPattern / sizeof kSectionPattern[0];
+constexpr double kMinimumSeconds = 0.2;  // each timing repeats its work for at least this long
+constexpr int kRepetitions = 3;          // the best of these counts
+
+struct Script {
+  std::string text;
+  std::size_t sectionOffset;  // the start section's first line
+};
+
+Script GenerateScript(std::size_t sectionLines) {
+  Script script;
+  std::string& text = script.text;
+  text = std::string(kScriptHeader) + "\r\n";
+  text += std::string(":") + kKeyPosition + ":120,80\r\n";
+  text += std::string(":") + kKeyReport + ":30:00\r\n";
+  text += std::string(":") + kKeyMonitor + ":Notepad\r\n";
+  text += std::string(":") + kKeyStart + ":\r\n";
+  script.sectionOffset = text.size();
+  for (std::size_t i = 0; i < sectionLines; ++i) {
+    text += kSectionPattern[i % kPatternLines];
+    text += "\r\n";
+  }
+  text += "\r\n:";
+  text += kKeyQuit;
+  text += ":\r\n/0Notepad\r\n";
+  return script;
+}
+
+std::size_t LineCount(const std::string& text) { return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')); }
+
+// Seconds per call of work, the best of kRepetitions timings.
+template <typename Work>
+double SecondsPerCall(Work work) {
+  using Clock = std::chrono::steady_clock;
+  double best = 1e30;
+  for (int repetition = 0; repetition < kRepetitions; ++repetition) {
+    int calls = 0;
+    const Clock::time_point start = Clock::now();
+    double elapsed = 0;
+    do {
+      work();
+      ++calls;
+      elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+    } while (elapsed < kMinimumSeconds);
+    best = std::min(best, elapsed / calls);
+  }
+  return best;
+}
+
+double ParserLinesPerSecond(const Script& script) {
+  AppState app{};
+  volatile bool sink = false;
+  double seconds = SecondsPerCall([&] { sink = ReadScriptSettings(script.text.c_str(), &app.settings, app.lineBuffer); });
+  (void)sink;
+  return static_cast<double>(LineCount(script.text)) / seconds;
+}
+
+double RunnerLinesPerSecond(const Script& script, std::size_t sectionLines) {
+  AppState app{};
+  double seconds = SecondsPerCall([&] {
+    sim::SimDesktop desk;
+    desk.AddWindow("Notepad", "memo - Notepad");
+    sim::SimStringMessages messages(&desk, app.messageBuffer);
+    RunSection(&app, &desk, &messages, script.text.c_str() + script.sectionOffset);
+  });
+  return static_cast<double>(sectionLines) / seconds;
+}
+
+void Report(const char* kind, const std::vector<std::size_t>& sizes, const std::vector<double>& linesPerSecond) {
+  for (std::size_t i = 0; i < sizes.size(); ++i) {
+    std::printf("core.%s.%zu.lines_per_s %.0f\n", kind, sizes[i], linesPerSecond[i]);
+  }
+  std::printf("core.%s.growth %.3f\n", kind, linesPerSecond.front() / linesPerSecond.back());
+}
+
+}  // namespace
+
+int main() {
+  const std::vector<std::size_t> sizes = {1u << 10, 1u << 12, 1u << 14, 1u << 16, 1u << 18};
+  std::vector<double> parser;
+  std::vector<double> runner;
+  for (std::size_t lines : sizes) {
+    Script script = GenerateScript(lines);
+    parser.push_back(ParserLinesPerSecond(script));
+    runner.push_back(RunnerLinesPerSecond(script, lines));
+  }
+  Report("parser", sizes, parser);
+  Report("runner", sizes, runner);
+  return 0;
+}
