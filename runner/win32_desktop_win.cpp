@@ -4,6 +4,7 @@
 #include <mmsystem.h>
 #include <shellapi.h>
 
+#include "runner/late_bound_win.h"
 #include "window/win32_handles.h"
 
 namespace {
@@ -68,7 +69,8 @@ class Win32DesktopOps : public DesktopOps {
     info.lpParameters = record->lpParameters;
     info.lpDirectory = record->lpDirectory;
     info.nShow = record->nShow;
-    BOOL opened = ::ShellExecuteExA(&info);
+    auto shellExecuteEx = LateBound<decltype(&::ShellExecuteExA)>("shell32.dll", "ShellExecuteExA");
+    BOOL opened = shellExecuteEx != nullptr && shellExecuteEx(&info);
     record->hInstApp = reinterpret_cast<std::intptr_t>(info.hInstApp);
     return opened;
   }
@@ -83,13 +85,15 @@ class Win32DesktopOps : public DesktopOps {
   int MessageBeep(std::uint32_t type) override { return ::MessageBeep(type); }
 
   int PlaySoundA(const char* path, void* module, std::uint32_t flags) override {
-    return ::PlaySoundA(path, static_cast<HMODULE>(module), flags);
+    auto playSound = LateBound<decltype(&::PlaySoundA)>("winmm.dll", "PlaySoundA");
+    return playSound != nullptr && playSound(path, static_cast<HMODULE>(module), flags);
   }
 };
 
+// At namespace scope: a function-local static would need a thread-safe guard, which links in
+// the C++ runtime's exception and thread support (90 KB of the program).
+Win32DesktopOps g_desktop;
+
 }  // namespace
 
-DesktopOps* Win32Desktop() {
-  static Win32DesktopOps desktop;
-  return &desktop;
-}
+DesktopOps* Win32Desktop() { return &g_desktop; }

@@ -1,6 +1,6 @@
 #include "script/script_buffer.h"
 
-#include <new>
+#include <cstdlib>
 
 struct RetiredScript {
   char* text;
@@ -14,7 +14,7 @@ void FreeRetired(AppState* app) {
     RetiredScript* node = app->retiredScripts;
     app->retiredScripts = node->next;
     FreeScriptText(node->text);
-    delete node;
+    std::free(node);
   }
 }
 
@@ -29,8 +29,11 @@ void InstallScriptBuffer(AppState* app, char* text) {
     return;
   }
   // Without room to remember it, the old text is never freed: a leak beats a dangling read.
-  RetiredScript* node = new (std::nothrow) RetiredScript{old, app->retiredScripts};
-  if (node != nullptr) app->retiredScripts = node;
+  // malloc rather than new (std::nothrow), which links in the C++ runtime's exception support.
+  auto* node = static_cast<RetiredScript*>(std::malloc(sizeof(RetiredScript)));
+  if (node == nullptr) return;
+  *node = {old, app->retiredScripts};
+  app->retiredScripts = node;
 }
 
 void BeginSectionRun(AppState* app) { ++app->sectionRunDepth; }

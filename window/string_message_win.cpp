@@ -25,6 +25,9 @@ class Win32StringMessageBoxes : public StringMessages {
   }
 };
 
+// At namespace scope, so that no thread-safe guard for a function-local static is linked in.
+Win32StringMessageBoxes g_stringMessageBoxes;
+
 }  // namespace
 
 void ShowStringMessage(std::uint32_t stringId, std::uint32_t type) {
@@ -52,7 +55,4 @@ void PlacePopup(WindowHandle timerWindow) {
                g_app.settings.position.y + GetSystemMetrics(SM_CYMIN), 0, 0, kMoveOnly);
 }
 
-StringMessages* Win32StringMessages() {
-  static Win32StringMessageBoxes boxes;
-  return &boxes;
-}
+StringMessages* Win32StringMessages() { return &g_stringMessageBoxes; }

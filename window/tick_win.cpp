@@ -29,9 +29,11 @@ class Win32TimerWindow final : public TimerWindowOps {
   }
 };
 
+// At namespace scope, so that no thread-safe guard for a function-local static is linked in.
+Win32TimerWindow g_timerWindow;
+
 }  // namespace
 
 void CALLBACK TickProc(HWND window, UINT, UINT_PTR, DWORD) {
-  static Win32TimerWindow timerWindow;
-  Tick(&g_app, Win32Desktop(), &timerWindow, FromHwnd(window));
+  Tick(&g_app, Win32Desktop(), &g_timerWindow, FromHwnd(window));
 }
