@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "resources/resource.h"
+#include "runner/late_bound_win.h"
 #include "script/apply.h"
 #include "script/app_state.h"
 #include "script/paths.h"
@@ -214,8 +215,10 @@ int ChooseScriptFile(int kind) {
   dialog.lpstrDefExt = "VTL";
   if (kind == kOpenSave) {
     dialog.Flags = OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY;
-    return GetSaveFileNameA(&dialog);
+    auto saveDialog = LateBound<decltype(&::GetSaveFileNameA)>("comdlg32.dll", "GetSaveFileNameA");
+    return saveDialog != nullptr ? saveDialog(&dialog) : 0;
   }
   dialog.Flags = OFN_FILEMUSTEXIST | OFN_HIDEREADONLY;
-  return GetOpenFileNameA(&dialog);
+  auto openDialog = LateBound<decltype(&::GetOpenFileNameA)>("comdlg32.dll", "GetOpenFileNameA");
+  return openDialog != nullptr ? openDialog(&dialog) : 0;
 }

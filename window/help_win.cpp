@@ -3,6 +3,7 @@
 #include <windows.h>
 #include <shellapi.h>
 
+#include "runner/late_bound_win.h"
 #include "script/paths.h"
 #include "script/script_file.h"
 
@@ -13,7 +14,9 @@ constexpr std::size_t kPathSize = 260;
 // ShellExecuteA's result is an error code of 32 or less when nothing was opened.
 bool ShellOpen(const char* path) {
   if (path[0] == '\0') return false;
-  HINSTANCE result = ShellExecuteA(nullptr, nullptr, path, nullptr, nullptr, SW_SHOWNORMAL);
+  auto shellExecute = LateBound<decltype(&::ShellExecuteA)>("shell32.dll", "ShellExecuteA");
+  if (shellExecute == nullptr) return false;
+  HINSTANCE result = shellExecute(nullptr, nullptr, path, nullptr, nullptr, SW_SHOWNORMAL);
   return reinterpret_cast<INT_PTR>(result) > 32;
 }
 
