@@ -8,7 +8,8 @@
 //       the baseline with its 1-second timer, side by side: CPU time and wake-ups over IDLE_S
 //       seconds of counting, and the count against wall-clock time over ACCURACY_S seconds
 //   probe.exe memory   VANTOREL BASELINE WORKDIR
-//       working set and private bytes after 15 s of counting, then with the editor pane open;
+//       working set and private bytes after 15 s of counting, then with the editor pane open
+//       (and the baseline showing an edit control of the same size);
 //       prints the Linux process ids first, for a system-call trace from outside
 //
 // Paths are Windows paths; WORKDIR receives the scripts. Exit code 0, or 1 when a program
@@ -266,7 +267,7 @@ int Memory(const Options& options) {
   Running program;
   Running baseline;
   if (!Launch(Quoted(options.vantorel) + " " + script, kProgramTitle, &program) ||
-      !Launch(Quoted(options.baseline) + " timer", kBaselineClass, &baseline)) {
+      !Launch(Quoted(options.baseline) + " timer edit", kBaselineClass, &baseline)) {
     return 1;
   }
   // tools/bench.sh traces the two processes' system calls from Linux meanwhile.
@@ -277,7 +278,7 @@ int Memory(const Options& options) {
   PrintMemory("memory.counting.vantorel", program.program.info.hProcess);
   PrintMemory("memory.counting.baseline", baseline.program.info.hProcess);
 
-  // The baseline gets the same window size, so both draw the same area.
+  // The baseline gets the same window size and fills it with an edit control alike.
   SIZE size = PaneWindowSize();
   Resize(program.window, size);
   Resize(baseline.window, size);

@@ -99,7 +99,7 @@ done
 
 for state in counting pane; do
   label="while counting"
-  [[ $state == pane ]] && label="with the editor pane open (baseline resized alike)"
+  [[ $state == pane ]] && label="with the editor pane open (baseline: an edit control alike)"
   for field in peak_ws_kb private_kb; do
     name="Peak working set"
     [[ $field == private_kb ]] && name="Private bytes"
