@@ -8,6 +8,7 @@ packages=(
   g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64
   wine wine64 xvfb xauth fonts-wine fonts-ipafont-gothic
   imagemagick xdotool pandoc
+  strace
   clang libclang-rt-14-dev python3
 )
 
