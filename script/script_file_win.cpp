@@ -108,6 +108,10 @@ bool WriteTemporary(const char* path, const char* text, DWORD length, char* temp
 // The text goes to a temporary file first and then replaces the script in one rename, so a
 // failed write leaves the old script whole.
 int SaveScript(const char* path) {
+  // A read-only script stays as it is. Windows refuses to open it for writing, but where the
+  // owner may write anyway (Wine run by root) the rename below would replace it all the same.
+  DWORD attributes = GetFileAttributesA(path);
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0) return 0;
   HANDLE script = CreateFileA(path, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
   if (script == INVALID_HANDLE_VALUE) return 0;
