@@ -60,6 +60,7 @@ VANTOREL_BUILD_DIR=$build tools/winerun.sh bash bench/wine_run.sh "$build/window
 # ---- the report ----
 value() { awk -v key="$1" '$1 == key { print $2; found = 1 } END { if (!found) print "nan" }' "$results"; }
 calc() { awk "BEGIN { x = $1; printf \"%.${2:-2}f\", x }"; }
+signed() { awk "BEGIN { printf \"%+.0f\", $1 }"; }
 verdict() { awk "BEGIN { print (($1) ? \"met\" : \"MISSED\") }"; }
 
 rows=()
@@ -105,7 +106,7 @@ for state in counting pane; do
     [[ $field == private_kb ]] && name="Private bytes"
     v=$(value "memory.$state.vantorel.$field")
     b=$(value "memory.$state.baseline.$field")
-    row "$name $label (KB)" "$(calc "$v" 0)" "$(calc "$b" 0)" "+$(calc "$v - $b" 0) KB" "≤ +1024 KB" \
+    row "$name $label (KB)" "$(calc "$v" 0)" "$(calc "$b" 0)" "$(signed "$v - $b") KB" "≤ +1024 KB" \
       "$(verdict "$v - $b <= 1024")"
   done
 done
