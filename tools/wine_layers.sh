@@ -15,6 +15,16 @@ for layer in unit win32 e2e; do
   echo $? >"$logs/wine-$layer.rc"
 done
 
+# A write cut short: the save test that needs it runs alone under a file size limit, past
+# which the system refuses every byte as a full disk would (SIGXFSZ ignored, so the write
+# returns short instead of ending the process). Its log stays far below the limit.
+if [[ -f "$bin/win32_tests.exe" ]]; then
+  (cd "$bin" && ulimit -f 1024 && trap '' XFSZ &&
+    VANTOREL_FILE_SIZE_LIMIT=1048576 timeout 300 wine win32_tests.exe --gtest_filter='*WriteCutShort*') \
+    >"$logs/wine-win32-size-limit.log" 2>&1
+  echo $? >"$logs/wine-win32-size-limit.rc"
+fi
+
 if [[ -d "$shots" ]] && command -v convert >/dev/null; then
   for bmp in "$shots"/*.bmp; do
     [[ -f "$bmp" ]] && convert "$bmp" "${bmp%.bmp}.png" && rm -f "$bmp"
