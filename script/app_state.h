@@ -59,6 +59,8 @@ struct AppState {
   char messageBuffer[kPathSize];       // section line, dialog path, menu texts, template, string messages
   int sectionRunDepth;                 // section runs in progress (they nest through message boxes)
   RetiredScript* retiredScripts;       // buffers replaced during those runs, freed when the last ends
+  int reportBoxOpen;                   // a tick is showing a report box
+  std::uint32_t reportDue;             // count of a report that waits for that box to go, 0 none
 };
 
 extern AppState g_app;

@@ -30,6 +30,27 @@ bool ProgramShouldEnd(AppState* app, DesktopOps* ops) {
   return false;
 }
 
+// Shows the report for the count `seconds`. A report that falls due while an earlier report
+// box is open would open its box inside that box's message loop, a level of stack deeper for
+// every report a box left open all night misses. Instead the open box is asked to close and
+// the tick that opened it shows the newest report once its box has gone.
+void Report(AppState* app, DesktopOps* ops, WindowHandle timerWindow, std::uint32_t seconds) {
+  app->reportDue = seconds;
+  CloseWithPopups(ops, timerWindow, timerWindow);
+  if (app->reportBoxOpen != 0) return;
+  app->reportBoxOpen = 1;
+  do {
+    seconds = app->reportDue;
+    app->reportDue = 0;
+    ops->PostMessageA(timerWindow, MSG_PLACE_POPUP, 0, 0);
+    int length = FormatElapsed(app->lineBuffer, kPathSize, seconds);
+    std::memcpy(app->lineBuffer + length, kReportSuffix, sizeof kReportSuffix);
+    ops->MessageBoxA(timerWindow, app->lineBuffer, kProgramTitle, kReportBoxType);
+  } while (app->reportDue != 0 && ops->IsWindow(timerWindow) != 0);
+  app->reportBoxOpen = 0;
+  app->reportDue = 0;
+}
+
 // Brings the window back to the top once the cursor has left it after avoidance sank it.
 void RaiseAfterAvoidance(AppState* app, DesktopOps* ops, TimerWindowOps* window, WindowHandle timerWindow) {
   if (app->settings.avoidState >= 0) return;
@@ -61,13 +82,10 @@ void Tick(AppState* app, DesktopOps* ops, TimerWindowOps* window, WindowHandle t
     RaiseAfterAvoidance(app, ops, window, timerWindow);
   }
 
-  int length = FormatElapsed(app->lineBuffer, kPathSize, app->elapsedSeconds);
+  FormatElapsed(app->lineBuffer, kPathSize, app->elapsedSeconds);
   window->SetWindowTextA(timerWindow, app->lineBuffer);
 
   const std::uint32_t interval = app->settings.reportInterval;
   if (app->uiMode != 0 || interval == 0 || app->elapsedSeconds % interval != 0) return;
-  CloseWithPopups(ops, timerWindow, timerWindow);
-  ops->PostMessageA(timerWindow, MSG_PLACE_POPUP, 0, 0);
-  std::memcpy(app->lineBuffer + length, kReportSuffix, sizeof kReportSuffix);
-  ops->MessageBoxA(timerWindow, app->lineBuffer, kProgramTitle, kReportBoxType);
+  Report(app, ops, timerWindow, app->elapsedSeconds);
 }

@@ -31,5 +31,6 @@ extern const char kReportSuffix[12];
 bool PointInRect(const Rect32& rect, Point32 point);
 
 // One tick on timerWindow. Ends the program only by destroying timerWindow, after which it
-// returns at once. Builds all its text in app->lineBuffer.
+// returns at once. Builds all its text in app->lineBuffer. A report that falls due inside an
+// earlier report's box closes that box and is shown by the tick that opened it.
 void Tick(AppState* app, DesktopOps* ops, TimerWindowOps* window, WindowHandle timerWindow);

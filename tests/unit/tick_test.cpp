@@ -116,6 +116,41 @@ TEST_F(TickTest, ReportIsShownAfterClosingOldPopupsAndAskingForPlacement) {
   EXPECT_EQ(window_.captions.back(), "  0：00：06");  // the caption keeps no suffix
 }
 
+// Ticks go on inside a report box (its message loop dispatches them). Reports that fall due
+// there replace the box without opening one inside it: the tick that showed the box shows
+// the newest report once the box has closed, unless a tick meanwhile ended the program.
+struct UnansweredCase {
+  std::uint32_t timeLimit;
+  std::vector<std::string> boxes;
+};
+
+class UnansweredReport : public TickTest, public ::testing::WithParamInterface<UnansweredCase> {};
+
+TEST_P(UnansweredReport, LaterReportsReplaceTheBoxWithoutNesting) {
+  app_.settings.reportInterval = 3;
+  app_.settings.timeLimit = GetParam().timeLimit;
+  for (int i = 0; i < 5; ++i) TickOnce();
+  std::size_t boxesInside = 0;
+  desk_.PushBoxAnswer({2, [&] {
+                         for (int i = 0; i < 6 && desk_.Exists(timer_); ++i) TickOnce();  // ticks 7 to 12
+                         boxesInside = desk_.Boxes().size();
+                       }});
+  TickOnce();  // tick 6 shows the first box
+
+  EXPECT_EQ(boxesInside, 1u) << "a box was opened inside the open one";
+  std::vector<std::string> texts;
+  for (const sim::Box& box : desk_.Boxes()) texts.push_back(box.text);
+  EXPECT_EQ(texts, GetParam().boxes);
+  EXPECT_EQ(app_.reportBoxOpen, 0);
+  EXPECT_EQ(app_.reportDue, 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tick, UnansweredReport,
+    ::testing::Values(UnansweredCase{0, {"  0：00：06 経過。　　", "  0：00：12 経過。　　"}},
+                      // Tick 9's report is due when tick 10 ends the program: no box for it.
+                      UnansweredCase{10, {"  0：00：06 経過。　　"}}));
+
 TEST_F(TickTest, ReportsFallingIntoGraceOrOpenMenuAreSkipped) {
   app_.settings.reportInterval = 2;
   for (int i = 0; i < 7; ++i) {
