@@ -1,0 +1,142 @@
+#include "tests/e2e/menu_driver.h"
+
+namespace e2e {
+
+namespace {
+
+// The child of the file dialog whose class and id are given (the name edit sits in a combo).
+HWND DialogChild(HWND dialog, const char* className, int id) {
+  struct Search {
+    const char* className;
+    int id;
+    HWND found;
+  } search{className, id, nullptr};
+  EnumChildWindows(
+      dialog,
+      [](HWND child, LPARAM data) -> BOOL {
+        Search* s = reinterpret_cast<Search*>(data);
+        char name[64] = "";
+        GetClassNameA(child, name, sizeof name);
+        if (GetDlgCtrlID(child) != s->id || std::string(name) != s->className) return TRUE;
+        s->found = child;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+}  // namespace
+
+std::vector<WPARAM> Entry(int row) {
+  std::vector<WPARAM> keys(row, VK_DOWN);
+  keys.push_back(VK_RETURN);
+  return keys;
+}
+
+std::vector<WPARAM> SubEntry(int row, int subRow) {
+  std::vector<WPARAM> keys(row, VK_DOWN);
+  keys.push_back(VK_RIGHT);
+  keys.insert(keys.end(), subRow, VK_DOWN);
+  keys.push_back(VK_RETURN);
+  return keys;
+}
+
+HWND VisibleMenu(DWORD processId) {
+  for (HWND menu : TopLevelWindows("#32768", processId)) {
+    if (IsWindowVisible(menu)) return menu;
+  }
+  return nullptr;
+}
+
+HWND OpenMenu(HWND timer, UINT message, POINT at) {
+  RECT rect = WindowRect(timer);
+  if (at.x < 0) at = {rect.left + 20, rect.top + 5};
+  PostMessageA(timer, message, HTCAPTION, MAKELPARAM(at.x, at.y));
+  HWND menu = nullptr;
+  WaitUntil([&] { return (menu = VisibleMenu(ProcessOf(timer))) != nullptr; });
+  return menu;
+}
+
+void PressKeys(HWND menu, const std::vector<WPARAM>& keys) {
+  for (WPARAM key : keys) {
+    PostMessageA(menu, WM_KEYDOWN, key, 0);
+    PostMessageA(menu, WM_KEYUP, key, 0xC0000000);
+  }
+}
+
+bool Choose(HWND timer, const std::vector<WPARAM>& keys) {
+  HWND menu = OpenMenu(timer);
+  if (menu == nullptr) return false;
+  PressKeys(menu, keys);
+  const DWORD processId = ProcessOf(timer);
+  if (!WaitUntil([&] { return VisibleMenu(processId) == nullptr; }, 700)) {
+    PressKeys(menu, {VK_ESCAPE, VK_ESCAPE, VK_ESCAPE});
+    WaitUntil([&] { return VisibleMenu(processId) == nullptr; });
+  }
+  return true;
+}
+
+Program::Program(const std::string& script) : process(ProgramPath(), script) {
+  timer = WaitForTimerWindow(process.Id());
+}
+
+Program::~Program() {
+  if (timer != nullptr && IsWindow(timer)) PostMessageA(timer, WM_CLOSE, 0, 0);
+  process.WaitExit();
+}
+
+HWND Editor(HWND timer) { return GetDlgItem(timer, kEditorControlId); }
+
+HWND OpenPane(HWND timer) {
+  if (!Choose(timer, Entry(kEditorRow))) return nullptr;
+  HWND editor = nullptr;
+  WaitUntil([&] { return (editor = Editor(timer)) != nullptr && IsWindowVisible(editor); });
+  return editor;
+}
+
+void SetEditorText(HWND editor, const std::string& text) {
+  DWORD_PTR result = 0;
+  SendMessageTimeoutA(editor, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()), SMTO_ABORTIFHUNG, 1000,
+                      &result);
+}
+
+bool TypeAtEnd(HWND editor, char key) {
+  DWORD_PTR result = 0;
+  SendMessageTimeoutA(editor, EM_SETSEL, 0xFFFF, 0xFFFF, SMTO_ABORTIFHUNG, 1000, &result);
+  PostMessageA(editor, WM_CHAR, static_cast<WPARAM>(key), 1);
+  return WaitUntil([&] {
+    DWORD_PTR modified = 0;
+    SendMessageTimeoutA(editor, EM_GETMODIFY, 0, 0, SMTO_ABORTIFHUNG, 1000, &modified);
+    return modified != 0;
+  });
+}
+
+bool WaitForPosition(HWND window, int x, int y, DWORD timeoutMs) {
+  return WaitUntil([&] {
+    RECT rect = WindowRect(window);
+    return rect.left == x && rect.top == y;
+  }, timeoutMs);
+}
+
+bool FillFileDialog(HWND timer, const std::string& expectedTitle, const std::string& path) {
+  HWND dialog = WaitForOwnedBox(timer);
+  HWND name = nullptr;
+  if (dialog == nullptr) return false;
+  if (!WaitUntil([&] { return (name = DialogChild(dialog, "Edit", kFileNameEditId)) != nullptr; })) return false;
+  if (WindowText(dialog) != expectedTitle) return false;
+  SetEditorText(name, path);
+  HWND ok = DialogChild(dialog, "Button", IDOK);
+  if (ok == nullptr) return false;
+  PostMessageA(ok, BM_CLICK, 0, 0);
+  return true;
+}
+
+std::string FixtureLine(const std::string& marker) {
+  return FixturePath() + "\tstart-marker=" + marker + " exit-after=300";
+}
+
+bool Appears(const std::string& path, DWORD timeoutMs) {
+  return WaitUntil([&] { return FileExists(path); }, timeoutMs);
+}
+
+}  // namespace e2e

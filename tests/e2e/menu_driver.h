@@ -1,0 +1,69 @@
+// The popup menu and the editor pane of the real program worked as a user works them: a right
+// click on the caption, keys to move to an entry and pick it, the file dialogs filled in.
+// Another process cannot read the menu's items under Wine, so effects are checked from outside.
+#pragma once
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/e2e/driver.h"
+
+namespace e2e {
+
+constexpr int kEditorControlId = 0x80F0;
+constexpr int kFileNameEditId = 1148;
+
+// Rows of the popup menu as Down presses from a freshly opened menu (separators are skipped).
+constexpr int kApplyRow = 1;
+constexpr int kEditorRow = 2;
+constexpr int kBindRow = 6;
+constexpr int kAvoidRow = 7;
+constexpr int kTestRow = 8;
+constexpr int kFileRow = 9;
+constexpr int kHelpRow = 10;
+constexpr int kMinimizeRow = 11;
+constexpr int kExitRow = 12;
+// Rows inside the submenus, from the first entry that opening the submenu selects.
+constexpr int kTestStart = 0, kTestQuit = 1;
+constexpr int kSaveAs = 0, kSave = 1, kOpen = 2;
+constexpr int kVersion = 1;
+
+std::vector<WPARAM> Entry(int row);
+std::vector<WPARAM> SubEntry(int row, int subRow);
+
+HWND VisibleMenu(DWORD processId);
+// A right click on the caption (or the taskbar's request at a screen point); the menu window.
+HWND OpenMenu(HWND timer, UINT message = WM_NCRBUTTONDOWN, POINT at = {-1, -1});
+void PressKeys(HWND menu, const std::vector<WPARAM>& keys);
+// Picks an entry by keys. A grayed entry cannot be picked: the menu stays open, and is then
+// closed with Esc, as a user would. False when the menu did not open.
+bool Choose(HWND timer, const std::vector<WPARAM>& keys);
+
+// A started program with its timer window, asked to close at the end.
+struct Program {
+  explicit Program(const std::string& script);
+  ~Program();
+  Program(const Program&) = delete;
+  Program& operator=(const Program&) = delete;
+  Process process;
+  HWND timer = nullptr;
+};
+
+HWND Editor(HWND timer);
+// Opens the pane through its menu entry; its edit control once visible.
+HWND OpenPane(HWND timer);
+// Text put in by the program (as a load does): the control does not count it as an edit.
+void SetEditorText(HWND editor, const std::string& text);
+// A key typed at the end of the text: an edit of the user's.
+bool TypeAtEnd(HWND editor, char key);
+
+bool WaitForPosition(HWND window, int x, int y, DWORD timeoutMs = kWaitMs);
+// Types path into the open or save dialog owned by the timer window and presses its OK.
+bool FillFileDialog(HWND timer, const std::string& expectedTitle, const std::string& path);
+
+// A line of a section that starts the fixture, which writes marker once it is up.
+std::string FixtureLine(const std::string& marker);
+bool Appears(const std::string& path, DWORD timeoutMs = kWaitMs);
+
+}  // namespace e2e
