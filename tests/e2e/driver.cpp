@@ -230,25 +230,95 @@ bool WaitForCaption(HWND window, const std::string& text, DWORD timeoutMs) {
 
 namespace {
 
-void SendShift(DWORD flags) {
+constexpr DWORD kKeyWaitMs = 2000;
+constexpr int kXdotoolTries = 3;
+
+// A move by one pixel and back, so that Wine takes the modifier state from X now rather
+// than at the next real pointer event.
+constexpr char kPointerNudge[] = " mousemove_relative 1 0 mousemove_relative -- -1 0";
+
+// The Unix name of a Windows path; empty where there is no Wine.
+std::string UnixPath(const std::string& windowsPath) {
+  using ToUnixName = char*(CDECL*)(const WCHAR*);
+  static const ToUnixName toUnixName = reinterpret_cast<ToUnixName>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name")));
+  WCHAR wide[MAX_PATH];
+  if (toUnixName == nullptr || MultiByteToWideChar(CP_ACP, 0, windowsPath.c_str(), -1, wide, MAX_PATH) == 0) {
+    return std::string();
+  }
+  char* unixName = toUnixName(wide);
+  if (unixName == nullptr) return std::string();
+  std::string path(unixName);
+  HeapFree(GetProcessHeap(), 0, unixName);
+  return path;
+}
+
+const char* XKeyName(int virtualKey) { return virtualKey == VK_SHIFT ? "shift" : "ctrl"; }
+
+bool ReadsDown(int virtualKey) { return (GetAsyncKeyState(virtualKey) & 0x8000) != 0; }
+
+void SendKey(int virtualKey, DWORD flags) {
   INPUT input{};
   input.type = INPUT_KEYBOARD;
-  input.ki.wVk = VK_SHIFT;
-  input.ki.wScan = static_cast<WORD>(MapVirtualKeyA(VK_SHIFT, MAPVK_VK_TO_VSC));
+  input.ki.wVk = static_cast<WORD>(virtualKey);
+  input.ki.wScan = static_cast<WORD>(MapVirtualKeyA(static_cast<UINT>(virtualKey), MAPVK_VK_TO_VSC));
   input.ki.dwFlags = flags;
   SendInput(1, &input, sizeof input);
 }
 
-}  // namespace
-
-ShiftDown::ShiftDown() {
-  SendShift(0);
-  WaitUntil([] { return (GetAsyncKeyState(VK_SHIFT) & 0x8000) != 0; }, 2000);
+// xdotool again when it ran but failed: a key left held in X would be held for every
+// program started afterwards.
+void RunXdotoolUntilDone(const std::string& arguments) {
+  for (int attempt = 0; attempt < kXdotoolTries; ++attempt) {
+    if (RunXdotool(arguments)) return;
+    Sleep(50);
+  }
 }
 
-ShiftDown::~ShiftDown() {
-  SendShift(KEYEVENTF_KEYUP);
-  WaitUntil([] { return (GetAsyncKeyState(VK_SHIFT) & 0x8000) == 0; }, 2000);
+}  // namespace
+
+bool RunXdotool(const std::string& arguments) {
+  static int count = 0;
+  char temp[MAX_PATH];
+  GetTempPathA(MAX_PATH, temp);
+  char name[64];
+  std::snprintf(name, sizeof name, "vantorel-xdotool-%lu-%d.rc", GetCurrentProcessId(), ++count);
+  const std::string codeFile = std::string(temp) + name;
+  const std::string unixCodeFile = UnixPath(codeFile);
+  if (unixCodeFile.empty()) return false;
+
+  Process shell("/bin/sh", "-c \"/usr/bin/xdotool " + arguments + "; echo $? >'" + unixCodeFile + "'\"");
+  std::string code;
+  const bool ended = WaitUntil([&] {
+    code = ReadFileBytes(codeFile);
+    return !code.empty() && code.back() == '\n';
+  });
+  DeleteFileA(codeFile.c_str());
+  if (ended && code == "0\n") return true;
+  std::fprintf(stderr, "xdotool %s: %s\n", arguments.c_str(), ended ? code.c_str() : "did not end\n");
+  return false;
+}
+
+ModifierDown::ModifierDown(int virtualKey) : virtualKey_(virtualKey) {
+  RunXdotoolUntilDone(std::string("keydown ") + XKeyName(virtualKey_) + kPointerNudge);
+  SendKey(virtualKey_, 0);
+  WaitUntil([this] { return Held(); }, kKeyWaitMs);
+}
+
+ModifierDown::~ModifierDown() {
+  // X first: were Wine told first, the next pointer event would press the key again.
+  RunXdotoolUntilDone(std::string("keyup ") + XKeyName(virtualKey_) + kPointerNudge);
+  SendKey(virtualKey_, KEYEVENTF_KEYUP);
+  WaitUntil([this] { return !Held(); }, kKeyWaitMs);
+}
+
+bool ModifierDown::Held() const { return ReadsDown(virtualKey_); }
+
+bool ReleaseModifiers() {
+  RunXdotoolUntilDone(std::string("keyup shift ctrl") + kPointerNudge);
+  SendKey(VK_SHIFT, KEYEVENTF_KEYUP);
+  SendKey(VK_CONTROL, KEYEVENTF_KEYUP);
+  return WaitUntil([] { return !ReadsDown(VK_SHIFT) && !ReadsDown(VK_CONTROL); }, kKeyWaitMs);
 }
 
 std::string SaveScreenshot(const std::string& name) {

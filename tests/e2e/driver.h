@@ -1,6 +1,6 @@
 // Driving the real Vantorel.exe from another process in the same Wine session: starting it
 // with scripts, finding its timer window and message boxes, reading what they show, pressing
-// their buttons, holding Shift and taking screenshots. Every wait polls with a timeout.
+// their buttons, holding Shift or Ctrl and taking screenshots. Every wait polls with a timeout.
 //
 // Layout the driver relies on (the build folder of the windows preset):
 //   BUILD\Vantorel.exe            the program under test
@@ -88,14 +88,38 @@ std::vector<std::string> CaptionsUntilGone(HWND window, DWORD timeoutMs);
 // Waits until the caption reads text.
 bool WaitForCaption(HWND window, const std::string& text, DWORD timeoutMs = kWaitMs);
 
-// Holds Shift down (SendInput) for its lifetime.
-class ShiftDown {
+// Runs xdotool on the X server Wine draws on and waits for it to end; false where there is
+// none (Windows) or it failed. A Unix program started by CreateProcess gets no handle, so a
+// shell runs it and leaves its exit code in a file. Under Wine the modifier keys follow X:
+// a key that X does not hold is let go by Wine at the next pointer event.
+bool RunXdotool(const std::string& arguments);
+
+// Holds a modifier key (VK_SHIFT or VK_CONTROL) down for its lifetime, in X and for Wine.
+// Its end lets the key go in both and waits until GetAsyncKeyState reads it as up.
+class ModifierDown {
  public:
-  ShiftDown();
-  ~ShiftDown();
-  ShiftDown(const ShiftDown&) = delete;
-  ShiftDown& operator=(const ShiftDown&) = delete;
+  explicit ModifierDown(int virtualKey);
+  ~ModifierDown();
+  ModifierDown(const ModifierDown&) = delete;
+  ModifierDown& operator=(const ModifierDown&) = delete;
+  bool Held() const;  // GetAsyncKeyState reads the key as down
+
+ private:
+  int virtualKey_;
 };
+
+class ShiftDown : public ModifierDown {
+ public:
+  ShiftDown() : ModifierDown(VK_SHIFT) {}
+};
+
+class ControlDown : public ModifierDown {
+ public:
+  ControlDown() : ModifierDown(VK_CONTROL) {}
+};
+
+// Lets Shift and Ctrl go in X and for Wine; true once GetAsyncKeyState reads both as up.
+bool ReleaseModifiers();
 
 // Saves the whole desktop as BUILD\e2e-shots\name.bmp; the path, or empty when it failed.
 std::string SaveScreenshot(const std::string& name);

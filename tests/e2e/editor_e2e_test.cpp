@@ -141,16 +141,9 @@ TEST(EditorPaneE2e, MovesRewriteThePositionLineAndArePulledBackFromBeyondTheLeft
   SaveScreenshot("editor-pane-pulled-back");
 }
 
-// Runs xdotool of the X server Wine draws on; false where there is none (Windows).
-bool RunXdotool(const std::string& arguments) {
-  Process xdotool("/usr/bin/xdotool", arguments);
-  return xdotool.Started() && xdotool.WaitExit() && xdotool.ExitCode() == 0;
-}
-
-// Real pointer input: the system sends the window under it WM_NCMOUSEMOVE. Under Wine the
-// pointer is moved in the X server, whose events also carry the modifier keys held there.
+// Real pointer input: the system sends the window under it WM_NCMOUSEMOVE. Under Wine this
+// moves the X pointer as well, and the events of that move carry the modifier keys X holds.
 void MoveCursorTo(int x, int y) {
-  if (RunXdotool("mousemove " + std::to_string(x) + " " + std::to_string(y))) return;
   const int width = GetSystemMetrics(SM_CXSCREEN);
   const int height = GetSystemMetrics(SM_CYSCREEN);
   INPUT input{};
@@ -182,29 +175,6 @@ bool LiesBelow(HWND window, HWND other) {
   }
   return false;
 }
-
-// Holds Ctrl down for its lifetime. Under Wine the key is pressed in the X server (xdotool):
-// a Ctrl pressed only with SendInput is let go by the next pointer move, which takes the
-// modifier state from X. Elsewhere SendInput does it.
-class ControlDown {
- public:
-  ControlDown() { Send(true); }
-  ~ControlDown() { Send(false); }
-  ControlDown(const ControlDown&) = delete;
-  ControlDown& operator=(const ControlDown&) = delete;
-
- private:
-  static void Send(bool down) {
-    if (!RunXdotool(down ? "keydown ctrl" : "keyup ctrl")) {
-      INPUT input{};
-      input.type = INPUT_KEYBOARD;
-      input.ki.wVk = VK_CONTROL;
-      input.ki.dwFlags = down ? 0 : KEYEVENTF_KEYUP;
-      SendInput(1, &input, sizeof input);
-    }
-    WaitUntil([down] { return ((GetAsyncKeyState(VK_CONTROL) & 0x8000) != 0) == down; }, 2000);
-  }
-};
 
 // Avoidance on, past the grace period, and another program's window in front.
 struct AvoidanceScene {
@@ -262,7 +232,7 @@ TEST(CursorAvoidanceE2e, ControlHeldKeepsTheWindowInFront) {
   ASSERT_NE(scene.fixture, nullptr);
   {
     ControlDown control;
-    ASSERT_NE(GetAsyncKeyState(VK_CONTROL) & 0x8000, 0);
+    ASSERT_TRUE(control.Held());
     MoveCursorOnto(timer);
     EXPECT_FALSE(WaitUntil([&] { return !IsTopmost(timer); }, 1500)) << "sank although Ctrl was held";
     MoveCursorAwayFrom(timer);

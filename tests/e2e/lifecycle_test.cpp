@@ -2,6 +2,8 @@
 // single-instance rule and a failed launch.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "tests/e2e/driver.h"
 
 namespace e2e {
@@ -58,14 +60,13 @@ TEST(Shift, HeldAtStartSkipsTheStartSectionButNotTheQuitSection) {
   const std::string quitted = folder.File("quit-ran.txt");
   WriteFileBytes(script, ScriptText({":起動:", FixtureLine(started), "", ":終了:", FixtureLine(quitted)}));
   {
+    auto shift = std::make_unique<ShiftDown>();
+    ASSERT_TRUE(shift->Held());
     Process program(ProgramPath(), script);
-    HWND timer = nullptr;
-    {
-      ShiftDown shift;
-      timer = WaitForTimerWindow(program.Id());
-      ASSERT_NE(timer, nullptr);
-      ASSERT_TRUE(WaitForCaption(timer, "  0：00：01"));
-    }
+    HWND timer = WaitForTimerWindow(program.Id());
+    ASSERT_NE(timer, nullptr);
+    ASSERT_TRUE(WaitForCaption(timer, "  0：00：01"));
+    shift.reset();
     ASSERT_TRUE(WaitForCaption(timer, "  0：00：03"));  // releasing Shift changes nothing
     EXPECT_FALSE(FileExists(started));
     PostMessageA(timer, WM_CLOSE, 0, 0);
@@ -93,6 +94,7 @@ TEST(Shift, HeldWhenTheWindowClosesSkipsTheQuitSection) {
   ASSERT_TRUE(WaitForCaption(timer, "  0：00：01"));
   {
     ShiftDown shift;
+    ASSERT_TRUE(shift.Held());
     PostMessageA(timer, WM_CLOSE, 0, 0);
     ASSERT_TRUE(program.WaitExit());
   }

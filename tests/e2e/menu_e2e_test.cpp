@@ -410,15 +410,21 @@ TEST(PopupMenu, TestEntriesRunTheSectionsAndTheProgramGoesOn) {
   EXPECT_TRUE(Appears(quitted)) << "the exit entry runs the quit section";
 }
 
-// The Shift half of the version entry (restarting the count) is a Win32-layer test: under
-// Wine a Shift pressed with SendInput while the menu is up does not reliably reach the
-// program and has been seen to stay held for the programs started after it.
-TEST(PopupMenu, VersionShowsTheAboutBoxWithTheVersionInItsTitle) {
+TEST(PopupMenu, VersionWithShiftRestartsTheCountAndWithoutShowsTheAboutBox) {
   TempFolder folder;
   const std::string script = folder.File("version.VTL");
   WriteFileBytes(script, ScriptText({":位置:100,50"}));
   Program program(script);
   ASSERT_NE(program.timer, nullptr);
+  ASSERT_TRUE(WaitForCaption(program.timer, "  0：00：04"));
+  {
+    ShiftDown shift;
+    ASSERT_TRUE(shift.Held());
+    ASSERT_TRUE(Choose(program.timer, SubEntry(kHelpRow, kVersion)));
+    EXPECT_TRUE(WaitForCaption(program.timer, "  0：00：01", 3000)) << WindowText(program.timer);
+    EXPECT_EQ(WaitForOwnedBox(program.timer, kQuietMs), nullptr) << "the About box came up with Shift held";
+  }
+
   ASSERT_TRUE(WaitForCaption(program.timer, "  0：00：03"));
   ASSERT_TRUE(Choose(program.timer, SubEntry(kHelpRow, kVersion)));
   HWND box = WaitForOwnedBox(program.timer);
