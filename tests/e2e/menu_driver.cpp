@@ -1,5 +1,7 @@
 #include "tests/e2e/menu_driver.h"
 
+#include <gtest/gtest.h>
+
 namespace e2e {
 
 namespace {
@@ -123,7 +125,7 @@ bool FillFileDialog(HWND timer, const std::string& expectedTitle, const std::str
   HWND name = nullptr;
   if (dialog == nullptr) return false;
   if (!WaitUntil([&] { return (name = DialogChild(dialog, "Edit", kFileNameEditId)) != nullptr; })) return false;
-  if (WindowText(dialog) != expectedTitle) return false;
+  EXPECT_EQ(WindowText(dialog), expectedTitle);
   SetEditorText(name, path);
   HWND ok = DialogChild(dialog, "Button", IDOK);
   if (ok == nullptr) return false;

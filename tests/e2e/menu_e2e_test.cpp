@@ -8,172 +8,13 @@
 #include <vector>
 
 #include "tests/e2e/driver.h"
+#include "tests/e2e/menu_driver.h"
 
 namespace e2e {
 namespace {
 
-constexpr int kEditorControlId = 0x80F0;
-constexpr int kFileNameEditId = 1148;
 constexpr UINT kTaskbarMenuRequest = 0x0313;
 constexpr DWORD kQuietMs = 1500;  // how long a command that should do nothing is given to act
-
-// Rows of the popup menu as Down presses from a freshly opened menu (separators are skipped).
-constexpr int kApplyRow = 1;
-constexpr int kEditorRow = 2;
-constexpr int kBindRow = 6;
-constexpr int kAvoidRow = 7;
-constexpr int kTestRow = 8;
-constexpr int kFileRow = 9;
-constexpr int kHelpRow = 10;
-constexpr int kMinimizeRow = 11;
-constexpr int kExitRow = 12;
-// Rows inside the submenus, from the first entry that opening the submenu selects.
-constexpr int kTestStart = 0, kTestQuit = 1;
-constexpr int kSaveAs = 0, kSave = 1, kOpen = 2;
-constexpr int kVersion = 1;
-
-std::vector<WPARAM> Entry(int row) {
-  std::vector<WPARAM> keys(row, VK_DOWN);
-  keys.push_back(VK_RETURN);
-  return keys;
-}
-
-std::vector<WPARAM> SubEntry(int row, int subRow) {
-  std::vector<WPARAM> keys(row, VK_DOWN);
-  keys.push_back(VK_RIGHT);
-  keys.insert(keys.end(), subRow, VK_DOWN);
-  keys.push_back(VK_RETURN);
-  return keys;
-}
-
-HWND VisibleMenu(DWORD processId) {
-  for (HWND menu : TopLevelWindows("#32768", processId)) {
-    if (IsWindowVisible(menu)) return menu;
-  }
-  return nullptr;
-}
-
-// A right click on the caption (or the taskbar's request at a screen point); the menu window.
-HWND OpenMenu(HWND timer, UINT message = WM_NCRBUTTONDOWN, POINT at = {-1, -1}) {
-  RECT rect = WindowRect(timer);
-  if (at.x < 0) at = {rect.left + 20, rect.top + 5};
-  PostMessageA(timer, message, HTCAPTION, MAKELPARAM(at.x, at.y));
-  HWND menu = nullptr;
-  WaitUntil([&] { return (menu = VisibleMenu(ProcessOf(timer))) != nullptr; });
-  return menu;
-}
-
-void PressKeys(HWND menu, const std::vector<WPARAM>& keys) {
-  for (WPARAM key : keys) {
-    PostMessageA(menu, WM_KEYDOWN, key, 0);
-    PostMessageA(menu, WM_KEYUP, key, 0xC0000000);
-  }
-}
-
-// Picks an entry by keys. A grayed entry cannot be picked: the menu stays open, and is then
-// closed with Esc, as a user would. False when the menu did not open.
-bool Choose(HWND timer, const std::vector<WPARAM>& keys) {
-  HWND menu = OpenMenu(timer);
-  if (menu == nullptr) return false;
-  PressKeys(menu, keys);
-  const DWORD processId = ProcessOf(timer);
-  if (!WaitUntil([&] { return VisibleMenu(processId) == nullptr; }, 700)) {
-    PressKeys(menu, {VK_ESCAPE, VK_ESCAPE, VK_ESCAPE});
-    WaitUntil([&] { return VisibleMenu(processId) == nullptr; });
-  }
-  return true;
-}
-
-struct Program {
-  explicit Program(const std::string& script) : process(ProgramPath(), script) {
-    timer = WaitForTimerWindow(process.Id());
-  }
-  ~Program() {
-    if (timer != nullptr && IsWindow(timer)) PostMessageA(timer, WM_CLOSE, 0, 0);
-    process.WaitExit();
-  }
-  Process process;
-  HWND timer = nullptr;
-};
-
-HWND Editor(HWND timer) { return GetDlgItem(timer, kEditorControlId); }
-
-HWND OpenPane(HWND timer) {
-  if (!Choose(timer, Entry(kEditorRow))) return nullptr;
-  HWND editor = nullptr;
-  WaitUntil([&] { return (editor = Editor(timer)) != nullptr && IsWindowVisible(editor); });
-  return editor;
-}
-
-// Text put in by the program (as a load does): the control does not count it as an edit.
-void SetEditorText(HWND editor, const std::string& text) {
-  DWORD_PTR result = 0;
-  SendMessageTimeoutA(editor, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()), SMTO_ABORTIFHUNG, 1000,
-                      &result);
-}
-
-// A key typed at the end of the text: an edit of the user's.
-bool TypeAtEnd(HWND editor, char key) {
-  DWORD_PTR result = 0;
-  SendMessageTimeoutA(editor, EM_SETSEL, 0xFFFF, 0xFFFF, SMTO_ABORTIFHUNG, 1000, &result);
-  PostMessageA(editor, WM_CHAR, static_cast<WPARAM>(key), 1);
-  return WaitUntil([&] {
-    DWORD_PTR modified = 0;
-    SendMessageTimeoutA(editor, EM_GETMODIFY, 0, 0, SMTO_ABORTIFHUNG, 1000, &modified);
-    return modified != 0;
-  });
-}
-
-bool WaitForPosition(HWND window, int x, int y, DWORD timeoutMs = kWaitMs) {
-  return WaitUntil([&] {
-    RECT rect = WindowRect(window);
-    return rect.left == x && rect.top == y;
-  }, timeoutMs);
-}
-
-// The child of the file dialog whose class and id are given (the name edit sits in a combo).
-HWND DialogChild(HWND dialog, const char* className, int id) {
-  struct Search {
-    const char* className;
-    int id;
-    HWND found;
-  } search{className, id, nullptr};
-  EnumChildWindows(
-      dialog,
-      [](HWND child, LPARAM data) -> BOOL {
-        Search* s = reinterpret_cast<Search*>(data);
-        char name[64] = "";
-        GetClassNameA(child, name, sizeof name);
-        if (GetDlgCtrlID(child) != s->id || std::string(name) != s->className) return TRUE;
-        s->found = child;
-        return FALSE;
-      },
-      reinterpret_cast<LPARAM>(&search));
-  return search.found;
-}
-
-// Types path into the open or save dialog owned by the timer window and presses its OK.
-bool FillFileDialog(HWND timer, const std::string& expectedTitle, const std::string& path) {
-  HWND dialog = WaitForOwnedBox(timer);
-  HWND name = nullptr;
-  if (dialog == nullptr) return false;
-  if (!WaitUntil([&] { return (name = DialogChild(dialog, "Edit", kFileNameEditId)) != nullptr; })) return false;
-  EXPECT_EQ(WindowText(dialog), expectedTitle);
-  SetEditorText(name, path);
-  HWND ok = DialogChild(dialog, "Button", IDOK);
-  if (ok == nullptr) return false;
-  PostMessageA(ok, BM_CLICK, 0, 0);
-  return true;
-}
-
-// A line of a section that starts the fixture, which writes marker once it is up.
-std::string FixtureLine(const std::string& marker) {
-  return FixturePath() + "\tstart-marker=" + marker + " exit-after=300";
-}
-
-bool Appears(const std::string& path, DWORD timeoutMs = kWaitMs) {
-  return WaitUntil([&] { return FileExists(path); }, timeoutMs);
-}
 
 HWND FixtureWindow(const Process& fixture) {
   HWND window = nullptr;
@@ -418,6 +259,7 @@ TEST(PopupMenu, VersionWithShiftRestartsTheCountAndWithoutShowsTheAboutBox) {
   ASSERT_NE(program.timer, nullptr);
   ASSERT_TRUE(WaitForCaption(program.timer, "  0：00：04"));
   {
+    // Held in X as well: one pressed only with SendInput is lost while the menu is up.
     ShiftDown shift;
     ASSERT_TRUE(shift.Held());
     ASSERT_TRUE(Choose(program.timer, SubEntry(kHelpRow, kVersion)));
