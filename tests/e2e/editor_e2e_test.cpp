@@ -144,8 +144,17 @@ TEST(EditorPaneE2e, MovesRewriteThePositionLineAndArePulledBackFromBeyondTheLeft
 // Real pointer input: the system sends the window under it WM_NCMOUSEMOVE. Under Wine this
 // moves the X pointer as well, and the events of that move carry the modifier keys X holds.
 void MoveCursorTo(int x, int y) {
-  const int width = GetSystemMetrics(SM_CXSCREEN);
-  const int height = GetSystemMetrics(SM_CYSCREEN);
+  // Wine has been seen to give a screen size of 0 now and then: wait it out, never divide by it.
+  int width = 0;
+  int height = 0;
+  if (!WaitUntil([&] {
+        width = GetSystemMetrics(SM_CXSCREEN);
+        height = GetSystemMetrics(SM_CYSCREEN);
+        return width > 0 && height > 0;
+      })) {
+    ADD_FAILURE() << "no screen size to move the cursor on";
+    return;
+  }
   INPUT input{};
   input.type = INPUT_MOUSE;
   input.mi.dx = static_cast<LONG>((x * 65536LL + width / 2) / width);
