@@ -168,6 +168,20 @@ class VanishingTargetTest : public ::testing::Test {
     return FindWindowA(className.c_str(), title.c_str());
   }
 
+  // A close asks a window's most recently active popup first: make that its dialog, which
+  // the window itself may have taken back from while the others started.
+  void ActivateDialogOf(HWND owner) {
+    HWND dialog = nullptr;
+    EXPECT_TRUE(WaitUntil([&] {
+      for (HWND w = GetTopWindow(nullptr); w != nullptr && dialog == nullptr; w = GetWindow(w, GW_HWNDNEXT)) {
+        if (GetWindow(w, GW_OWNER) == owner) dialog = w;
+      }
+      return dialog != nullptr;
+    }));
+    SetForegroundWindow(dialog);
+    EXPECT_TRUE(WaitUntil([&] { return GetLastActivePopup(owner) == dialog; }));
+  }
+
   ScratchFolder folder_;
 };
 
@@ -195,6 +209,8 @@ TEST_F(VanishingTargetTest, WindowsThatEndBetweenTheirCollectionAndTheirCloseAre
   HWND earlyWindow = MainWindowOf(cls, "early");
   HWND duringWindow = MainWindowOf(cls, "during");
   HWND targetWindow = MainWindowOf(targetClass, "target");
+  ActivateDialogOf(MainWindowOf(cls, "keeps"));
+  ActivateDialogOf(duringWindow);
   // From the bottom: keeps, early, during, accepts; the walk closes them in that order.
   for (const char* title : {"accepts", "during", "early", "keeps"}) {
     SetWindowPos(MainWindowOf(cls, title), HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
