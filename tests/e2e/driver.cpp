@@ -62,10 +62,14 @@ TempFolder::TempFolder() {
   static int count = 0;
   char temp[MAX_PATH];
   GetTempPathA(MAX_PATH, temp);
-  char name[64];
-  std::snprintf(name, sizeof name, "vantorel-e2e-%lu-%d", GetCurrentProcessId(), ++count);
-  path_ = std::string(temp) + name;
-  CreateDirectoryA(path_.c_str(), nullptr);
+  // Process ids come round again under Wine: a folder an earlier run left behind (a program
+  // that wrote its marker after its test had ended) must not be taken over with its files.
+  for (;;) {
+    char name[64];
+    std::snprintf(name, sizeof name, "vantorel-e2e-%lu-%d", GetCurrentProcessId(), ++count);
+    path_ = std::string(temp) + name;
+    if (CreateDirectoryA(path_.c_str(), nullptr) || GetLastError() != ERROR_ALREADY_EXISTS) break;
+  }
 }
 
 TempFolder::~TempFolder() {
