@@ -290,6 +290,7 @@ bool RunXdotool(const std::string& arguments) {
   const std::string codeFile = std::string(temp) + name;
   const std::string unixCodeFile = UnixPath(codeFile);
   if (unixCodeFile.empty()) return false;
+  DeleteFileA(codeFile.c_str());  // one an earlier run left would answer for this one
 
   Process shell("/bin/sh", "-c \"/usr/bin/xdotool " + arguments + "; echo $? >'" + unixCodeFile + "'\"");
   std::string code;

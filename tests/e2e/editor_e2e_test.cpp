@@ -144,12 +144,16 @@ TEST(EditorPaneE2e, MovesRewriteThePositionLineAndArePulledBackFromBeyondTheLeft
 // Real pointer input: the system sends the window under it WM_NCMOUSEMOVE. Under Wine this
 // moves the X pointer as well, and the events of that move carry the modifier keys X holds.
 void MoveCursorTo(int x, int y) {
-  // Wine has been seen to give a screen size of 0 now and then: wait it out, never divide by it.
+  // Absolute moves are in units of the primary monitor. Its size is read from the monitor:
+  // Wine has been seen to answer 0 for SM_CXSCREEN for a whole test; never divide by that.
   int width = 0;
   int height = 0;
   if (!WaitUntil([&] {
-        width = GetSystemMetrics(SM_CXSCREEN);
-        height = GetSystemMetrics(SM_CYSCREEN);
+        MONITORINFO monitor{};
+        monitor.cbSize = sizeof monitor;
+        GetMonitorInfoA(MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY), &monitor);
+        width = monitor.rcMonitor.right - monitor.rcMonitor.left;
+        height = monitor.rcMonitor.bottom - monitor.rcMonitor.top;
         return width > 0 && height > 0;
       })) {
     ADD_FAILURE() << "no screen size to move the cursor on";
