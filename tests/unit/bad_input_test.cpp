@@ -135,7 +135,7 @@ TEST(BadInput, HundredKilobyteMonitorValueStartsInTheText) {
   EXPECT_EQ(loaded.monitorSpec, "Cls," + std::string(100 * 1024, 't'));
 }
 
-// The tick copies a 300-byte monitor spec into its 260-byte line buffer: the spec is cut
+// The tick copies a 300-byte monitor spec into its 260-byte line buffer: the copy is cut
 // there, and the cut title is the one looked for.
 TEST(BadInput, ThreeHundredByteMonitorSpecIsCutToTheLineBuffer) {
   class NoTimerWindowOps : public TimerWindowOps {
