@@ -144,19 +144,12 @@ TEST(EditorPaneE2e, MovesRewriteThePositionLineAndArePulledBackFromBeyondTheLeft
 // Real pointer input: the system sends the window under it WM_NCMOUSEMOVE. Under Wine this
 // moves the X pointer as well, and the events of that move carry the modifier keys X holds.
 void MoveCursorTo(int x, int y) {
-  // Absolute moves are in units of the primary monitor. Its size is read from the monitor:
-  // Wine has been seen to answer 0 for SM_CXSCREEN for a whole test; never divide by that.
-  int width = 0;
-  int height = 0;
-  if (!WaitUntil([&] {
-        MONITORINFO monitor{};
-        monitor.cbSize = sizeof monitor;
-        GetMonitorInfoA(MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY), &monitor);
-        width = monitor.rcMonitor.right - monitor.rcMonitor.left;
-        height = monitor.rcMonitor.bottom - monitor.rcMonitor.top;
-        return width > 0 && height > 0;
-      })) {
-    ADD_FAILURE() << "no screen size to move the cursor on";
+  // Once Wine's desktop process has gone away under this driver the screen reads as 0 by 0:
+  // fail the test rather than divide by it.
+  const int width = GetSystemMetrics(SM_CXSCREEN);
+  const int height = GetSystemMetrics(SM_CYSCREEN);
+  if (width <= 0 || height <= 0) {
+    ADD_FAILURE() << "the screen has no size to move the cursor on";
     return;
   }
   INPUT input{};

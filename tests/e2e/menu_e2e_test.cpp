@@ -257,16 +257,6 @@ TEST(PopupMenu, VersionWithShiftRestartsTheCountAndWithoutShowsTheAboutBox) {
   WriteFileBytes(script, ScriptText({":位置:100,50"}));
   Program program(script);
   ASSERT_NE(program.timer, nullptr);
-  ASSERT_TRUE(WaitForCaption(program.timer, "  0：00：04"));
-  {
-    // Held in X as well: one pressed only with SendInput is lost while the menu is up.
-    ShiftDown shift;
-    ASSERT_TRUE(shift.Held());
-    ASSERT_TRUE(Choose(program.timer, SubEntry(kHelpRow, kVersion)));
-    EXPECT_TRUE(WaitForCaption(program.timer, "  0：00：01", 3000)) << WindowText(program.timer);
-    EXPECT_EQ(WaitForOwnedBox(program.timer, kQuietMs), nullptr) << "the About box came up with Shift held";
-  }
-
   ASSERT_TRUE(WaitForCaption(program.timer, "  0：00：03"));
   ASSERT_TRUE(Choose(program.timer, SubEntry(kHelpRow, kVersion)));
   HWND box = WaitForOwnedBox(program.timer);
@@ -278,7 +268,17 @@ TEST(PopupMenu, VersionWithShiftRestartsTheCountAndWithoutShowsTheAboutBox) {
   PressOk(box);
   EXPECT_TRUE(WaitUntil([&] { return !IsWindow(box); }));
   // Without Shift the count goes on from where it was (the captions have a fixed width).
-  EXPECT_GE(WindowText(program.timer), std::string("  0：00：03"));
+  ASSERT_TRUE(WaitForCaption(program.timer, "  0：00：04"));
+
+  // The Shift half comes last: run before the About box, it was followed (under Wine) by the
+  // desktop process going away during the next test's minimise, leaving this driver without
+  // a screen. Shift is held in X as well: one pressed only with SendInput is lost while the
+  // menu is up.
+  ShiftDown shift;
+  ASSERT_TRUE(shift.Held());
+  ASSERT_TRUE(Choose(program.timer, SubEntry(kHelpRow, kVersion)));
+  EXPECT_TRUE(WaitForCaption(program.timer, "  0：00：01", 3000)) << WindowText(program.timer);
+  EXPECT_EQ(WaitForOwnedBox(program.timer, kQuietMs), nullptr) << "the About box came up with Shift held";
 }
 
 TEST(PopupMenu, FromTheTaskbarWhileMinimisedTheMenuRestoresTheWindow) {
