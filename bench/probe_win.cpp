@@ -26,7 +26,7 @@
 #include "bench/probe_support_win.h"
 #include "resources/resource.h"
 #include "script/settings.h"
-#include "window/program_names.h"
+#include "resources/program_names.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "fuzz/fuzz_support.h"
 #include "script/settings.h"
 #include "script/text.h"
-#include "script/write_back.h"
+#include "script/key_line_edit.h"
 
 namespace {
 

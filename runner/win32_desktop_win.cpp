@@ -4,8 +4,8 @@
 #include <mmsystem.h>
 #include <shellapi.h>
 
-#include "runner/late_bound_win.h"
-#include "window/win32_handles.h"
+#include "win32/late_bound_win.h"
+#include "win32/win32_handles.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "script/script_buffer.h"
 #include "script/settings.h"
 #include "script/text.h"
-#include "window/win32_handles.h"
+#include "win32/win32_handles.h"
 
 namespace {
 

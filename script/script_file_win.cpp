@@ -8,14 +8,14 @@
 #include <cstring>
 
 #include "resources/resource.h"
-#include "runner/late_bound_win.h"
+#include "win32/late_bound_win.h"
 #include "script/apply.h"
 #include "script/app_state.h"
 #include "script/paths.h"
 #include "script/script_buffer.h"
-#include "window/program_names.h"
+#include "resources/program_names.h"
 #include "window/string_message.h"
-#include "window/win32_handles.h"
+#include "win32/win32_handles.h"
 
 namespace {
 

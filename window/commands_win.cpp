@@ -12,9 +12,9 @@
 #include "script/script_file.h"
 #include "window/editor_pane.h"
 #include "window/help.h"
-#include "window/program_names.h"
+#include "resources/program_names.h"
 #include "window/string_message.h"
-#include "window/win32_handles.h"
+#include "win32/win32_handles.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "resources/resource.h"
 #include "window/private_messages.h"
-#include "window/win32_handles.h"
+#include "win32/win32_handles.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <windows.h>
 #include <shellapi.h>
 
-#include "runner/late_bound_win.h"
+#include "win32/late_bound_win.h"
 #include "script/paths.h"
 #include "script/script_file.h"
 

@@ -6,8 +6,8 @@
 #include "window/private_messages.h"
 #include "window/program_entry_win.h"
 #include "window/string_message.h"
-#include "window/win32_handles.h"
-#include "window/write_back.h"
+#include "win32/win32_handles.h"
+#include "window/key_write_back.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include "script/apply.h"
 #include "script/settings.h"
-#include "window/win32_handles.h"
-#include "window/write_back.h"
+#include "win32/win32_handles.h"
+#include "window/key_write_back.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "resources/resource.h"
 #include "window/commands.h"
-#include "window/win32_handles.h"
+#include "win32/win32_handles.h"
 
 namespace {
 

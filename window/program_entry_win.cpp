@@ -10,10 +10,10 @@
 #include "script/script_file.h"
 #include "window/main_window_win.h"
 #include "window/private_messages.h"
-#include "window/program_names.h"
+#include "resources/program_names.h"
 #include "window/string_message.h"
 #include "window/tick_win.h"
-#include "window/win32_handles.h"
+#include "win32/win32_handles.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "runner/window_spec.h"
 #include "script/text.h"
 #include "window/private_messages.h"
-#include "window/program_names.h"
+#include "resources/program_names.h"
 
 // " 経過。" and two ideographic spaces.
 const char kReportSuffix[12] = " 経過。　　";

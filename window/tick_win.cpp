@@ -1,7 +1,7 @@
 #include "window/tick_win.h"
 
 #include "runner/win32_desktop.h"
-#include "window/win32_handles.h"
+#include "win32/win32_handles.h"
 #include "window/tick.h"
 
 namespace {

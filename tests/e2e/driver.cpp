@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "window/program_names.h"
+#include "resources/program_names.h"
 
 namespace e2e {
 

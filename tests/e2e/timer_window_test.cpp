@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "tests/e2e/driver.h"
-#include "window/program_names.h"
+#include "resources/program_names.h"
 
 namespace e2e {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "window/program_names.h"
+#include "resources/program_names.h"
 #include "window/string_message.h"
 
 namespace {

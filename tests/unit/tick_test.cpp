@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "tests/unit/support/sim_desktop.h"
-#include "window/program_names.h"
+#include "resources/program_names.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "resources/resource.h"
 #include "script/apply.h"
 #include "script/script_buffer.h"
-#include "window/win32_handles.h"
+#include "win32/win32_handles.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include "runner/win32_desktop.h"
 #include "tests/win32/desktop_test_support.h"
-#include "window/win32_handles.h"
+#include "win32/win32_handles.h"
 
 namespace {
 

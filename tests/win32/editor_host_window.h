@@ -9,8 +9,8 @@
 #include "window/editor_pane.h"
 #include "window/moving.h"
 #include "window/private_messages.h"
-#include "window/win32_handles.h"
-#include "window/write_back.h"
+#include "win32/win32_handles.h"
+#include "window/key_write_back.h"
 
 namespace editor_host {
 

@@ -17,7 +17,7 @@
 #include "tests/win32/editor_host_window.h"
 #include "window/commands.h"
 #include "window/popup_menu.h"
-#include "window/win32_handles.h"
+#include "win32/win32_handles.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include "script/app_state.h"
 #include "script/script_buffer.h"
 #include "tests/win32/desktop_test_support.h"
-#include "window/program_names.h"
-#include "window/win32_handles.h"
+#include "resources/program_names.h"
+#include "win32/win32_handles.h"
 
 inline constexpr char kPreviousPath[] = "C:\\previous\\before.VTL";
 

@@ -14,8 +14,8 @@
 #include "script/script_file.h"
 #include "tests/win32/desktop_test_support.h"
 #include "tests/win32/script_file_fixture.h"
-#include "window/program_names.h"
-#include "window/win32_handles.h"
+#include "resources/program_names.h"
+#include "win32/win32_handles.h"
 
 namespace {
 

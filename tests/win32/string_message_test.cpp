@@ -9,9 +9,9 @@
 
 #include "resources/resource.h"
 #include "window/private_messages.h"
-#include "window/program_names.h"
+#include "resources/program_names.h"
 #include "window/string_message.h"
-#include "window/win32_handles.h"
+#include "win32/win32_handles.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "script/settings.h"
 #include "tests/win32/editor_host_window.h"
-#include "window/write_back.h"
+#include "window/key_write_back.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "runner/late_bound_win.h"
+#include "win32/late_bound_win.h"
 
 FARPROC LateBoundProc(const char* library, const char* name) {
   // Looked up first, so that a library already loaded is not counted in again on every call.

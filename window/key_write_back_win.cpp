@@ -1,12 +1,12 @@
-#include "window/write_back.h"
+#include "window/key_write_back.h"
 
 #include <windows.h>
 
 #include <cstddef>
 
 #include "script/settings.h"
-#include "script/write_back.h"
-#include "window/win32_handles.h"
+#include "script/key_line_edit.h"
+#include "win32/win32_handles.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "script/write_back.h"
+#include "script/key_line_edit.h"
 
 #include <cstdio>
 #include <cstring>
