@@ -55,7 +55,7 @@ struct AppState {
   WindowHandle lastForeground;         // last foreground window other than the timer window
   std::int32_t uiMode;
   std::uint32_t syncFlags;
-  char lineBuffer[kPathSize];          // key lines, watched spec, caption and report, write-back excerpt
+  char lineBuffer[kPathSize];          // key lines, watched spec, caption and report
   char messageBuffer[kPathSize];       // section line, dialog path, menu texts, template, string messages
   int sectionRunDepth;                 // section runs in progress (they nest through message boxes)
   RetiredScript* retiredScripts;       // buffers replaced during those runs, freed when the last ends

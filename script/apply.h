@@ -9,6 +9,10 @@
 // editor or a text without the header, which also beeps.
 int ApplyScript(char* text);
 
+// The editor pane's whole text in a fresh block from AllocScriptText, or null when there is
+// no pane, its text is empty or no block can be had.
+char* TakeEditorText();
+
 // Rewrites the report and time-limit entries of the popup menu from the settings.
 void UpdateTimeMenuItems();
 

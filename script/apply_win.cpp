@@ -16,21 +16,6 @@ namespace {
 constexpr std::int32_t kGraceStart = -20;  // four skipped ticks; keeps the editor and menu bits
 constexpr UINT kMoveOnly = SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE;
 
-// The editor pane's text in a fresh script block, or null when there is none.
-char* TakeEditorText() {
-  HWND editor = ToHwnd(g_app.editor);
-  if (editor == nullptr) return nullptr;
-  LRESULT length = SendMessageA(editor, WM_GETTEXTLENGTH, 0, 0);
-  if (length <= 0) return nullptr;
-  std::size_t size = static_cast<std::size_t>(length);
-  char* text = AllocScriptText(size);
-  if (text == nullptr) return nullptr;
-  std::size_t copied = static_cast<std::size_t>(
-      SendMessageA(editor, WM_GETTEXT, size + 1, reinterpret_cast<LPARAM>(text)));
-  text[copied < size ? copied : size] = '\0';  // a text that shrank meanwhile stays terminated
-  return text;
-}
-
 void EnableEntry(HMENU menu, UINT id, bool enabled) {
   EnableMenuItem(menu, id, MF_BYCOMMAND | (enabled ? MF_ENABLED : MF_GRAYED));
 }
@@ -57,6 +42,20 @@ void UpdateScriptMenuEntries(const Settings& settings) {
 }
 
 }  // namespace
+
+char* TakeEditorText() {
+  HWND editor = ToHwnd(g_app.editor);
+  if (editor == nullptr) return nullptr;
+  LRESULT length = SendMessageA(editor, WM_GETTEXTLENGTH, 0, 0);
+  if (length <= 0) return nullptr;
+  std::size_t size = static_cast<std::size_t>(length);
+  char* text = AllocScriptText(size);
+  if (text == nullptr) return nullptr;
+  std::size_t copied = static_cast<std::size_t>(
+      SendMessageA(editor, WM_GETTEXT, size + 1, reinterpret_cast<LPARAM>(text)));
+  text[copied < size ? copied : size] = '\0';  // a text that shrank meanwhile stays terminated
+  return text;
+}
 
 int ApplyScript(char* text) {
   if (text == nullptr) {
