@@ -13,6 +13,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string text = TakeText(&data, &size);
+  if (text.empty()) return 0;  // an empty editor is left as it is
   FuzzedDataProvider input(data, size);
   const char* keys[] = {kKeyPosition, kKeyAvoid, kKeyReport, kKeyMonitor, kKeyStart};
   const char* key = keys[input.ConsumeIntegralInRange<std::size_t>(0, 4)];

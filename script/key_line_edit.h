@@ -20,7 +20,7 @@ struct KeyLineEdit {
   char text[kKeyLineSize];      // the new line; an inserted one ends with CR LF
 };
 
-// Plans the write-back of key = value over the whole editor text. The line an apply reads
+// Plans the write-back of key = value over the whole editor text (not empty). The line an apply reads
 // the key from is replaced: the last line after the header that starts with ":" and key.
 // Without one the new line is inserted as the second line (at the end, on a line of its
 // own, when the text has no line feed).
