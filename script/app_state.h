@@ -28,6 +28,14 @@ struct Point32 {
   std::int32_t y;
 };
 
+// Left and top edges inside, right and bottom edges outside.
+struct Rect32 {
+  std::int32_t left;
+  std::int32_t top;
+  std::int32_t right;
+  std::int32_t bottom;
+};
+
 struct Settings {
   Point32 position;             // top-left corner of the timer window
   std::uint32_t reportInterval; // seconds, 0 = no reports
@@ -61,6 +69,8 @@ struct AppState {
   RetiredScript* retiredScripts;       // buffers replaced during those runs, freed when the last ends
   int reportBoxOpen;                   // a tick is showing a report box
   std::uint32_t reportDue;             // count of a report that waits for that box to go, 0 none
+  Point32 paneOffset;                  // where the window stands from position while the open pane is kept on screen
+  int paneEdited;                      // the pane holds typed text that was never applied
 };
 
 extern AppState g_app;

@@ -16,6 +16,9 @@ char* TakeEditorText();
 // Rewrites the report and time-limit entries of the popup menu from the settings.
 void UpdateTimeMenuItems();
 
+// The work area of the monitor nearest to point into area; 0 when the monitor cannot be asked.
+int WorkAreaAt(Point32 point, Rect32* area);
+
 // Keeps point within its monitor's work area; returns the limits applied (1 left, 4 right,
 // 2 top, 8 bottom), 0 also when the monitor cannot be asked.
 int ClampToWorkArea(Point32* point);

@@ -10,11 +10,11 @@
 #include "script/settings.h"
 #include "script/text.h"
 #include "win32/win32_handles.h"
+#include "window/editor_pane.h"
 
 namespace {
 
 constexpr std::int32_t kGraceStart = -20;  // four skipped ticks; keeps the editor and menu bits
-constexpr UINT kMoveOnly = SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE;
 
 void EnableEntry(HMENU menu, UINT id, bool enabled) {
   EnableMenuItem(menu, id, MF_BYCOMMAND | (enabled ? MF_ENABLED : MF_GRAYED));
@@ -72,10 +72,8 @@ int ApplyScript(char* text) {
   Settings& settings = g_app.settings;
   if (ReadScriptSettings(text, &settings, g_app.lineBuffer)) ClampToWorkArea(&settings.position);
   g_app.uiMode |= kGraceStart;
-  if (g_app.mainWindow != kNoWindow) {
-    SetWindowPos(ToHwnd(g_app.mainWindow), nullptr, settings.position.x, settings.position.y, 0, 0,
-                 kMoveOnly);
-  }
+  g_app.paneEdited = 0;
+  if (g_app.mainWindow != kNoWindow) PlaceTimerWindow();
   UpdateScriptMenuEntries(settings);
   return 1;
 }
@@ -87,13 +85,19 @@ void UpdateTimeMenuItems() {
   UpdateTimeEntry(menu, IDM_LIMIT_ITEM, g_app.settings.timeLimit, " 後に終了");
 }
 
-int ClampToWorkArea(Point32* point) {
-  POINT at = {point->x, point->y};
+int WorkAreaAt(Point32 point, Rect32* area) {
+  POINT at = {point.x, point.y};
   HMONITOR monitor = MonitorFromPoint(at, MONITOR_DEFAULTTONEAREST);
   MONITORINFO info = {};
   info.cbSize = sizeof info;
   if (monitor == nullptr || !GetMonitorInfoA(monitor, &info)) return 0;
-  const RECT& work = info.rcWork;
+  *area = {info.rcWork.left, info.rcWork.top, info.rcWork.right, info.rcWork.bottom};
+  return 1;
+}
+
+int ClampToWorkArea(Point32* point) {
+  Rect32 work;
+  if (!WorkAreaAt(*point, &work)) return 0;
   return ClampPointToArea(point, work.left, work.top, work.right, work.bottom,
                           GetSystemMetrics(SM_CYCAPTION));
 }

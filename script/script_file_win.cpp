@@ -65,6 +65,7 @@ int LoadScript(const char* path) {
   if (text == nullptr || !ApplyScript(text)) return 0;
   HWND editor = ToHwnd(g_app.editor);
   if (editor != nullptr) SendMessageA(editor, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(g_app.scriptBuffer));
+  g_app.paneEdited = 0;
   return static_cast<int>(size);
 }
 

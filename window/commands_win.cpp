@@ -18,7 +18,6 @@
 
 namespace {
 
-constexpr UINT kMoveOnly = SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE;  // 0x15
 // MB_OK | MB_ICONINFORMATION | MB_SYSTEMMODAL | MB_SETFOREGROUND | MB_TOPMOST
 constexpr UINT kAboutBoxType = 0x51040;
 
@@ -50,8 +49,7 @@ void SaveAs() {
 void OpenChosenScript() {
   if (!ChooseScriptFile(kOpenLoad)) return;
   OpenScript(g_app.messageBuffer, kOpenLoad);
-  SetWindowPos(ToHwnd(g_app.mainWindow), nullptr, g_app.settings.position.x, g_app.settings.position.y, 0,
-               0, kMoveOnly);
+  PlaceTimerWindow();
 }
 
 // Shift held restarts the count; otherwise the About box, titled with the version.

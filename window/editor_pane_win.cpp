@@ -5,12 +5,16 @@
 #include <cstdlib>
 
 #include "resources/resource.h"
+#include "script/apply.h"
+#include "window/placement.h"
 #include "window/private_messages.h"
 #include "win32/win32_handles.h"
 
 namespace {
 
 constexpr UINT kResizeOnly = SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE;
+constexpr UINT kMoveOnly = SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE;
+constexpr UINT kMoveAndResize = SWP_NOZORDER | SWP_NOACTIVATE;
 // WS_CHILD | WS_VISIBLE | WS_VSCROLL | ES_WANTRETURN | ES_AUTOHSCROLL | ES_AUTOVSCROLL |
 // ES_MULTILINE: long lines stay unwrapped and scroll sideways with the caret.
 constexpr DWORD kEditorStyle = 0x502010C4;
@@ -41,6 +45,45 @@ const char* InitialEditorText() {
   return g_app.messageBuffer;
 }
 
+WNDPROC g_editControlProc = nullptr;  // the edit control's own procedure
+
+bool PaneOpen() { return (g_app.uiMode & kUiEditorOpen) != 0; }
+
+// Keyboard input reaches the edit control only while it can be seen: a closed pane takes
+// no keystrokes, and its context menu does not open. Esc closes the pane, as the close box does.
+LRESULT CALLBACK EditorProc(HWND editor, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_KEYDOWN:
+      if (!PaneOpen()) return 0;
+      if (wParam == VK_ESCAPE) {
+        PostMessageA(ToHwnd(g_app.mainWindow), WM_SYSCOMMAND, SC_CLOSE, 0);
+        return 0;
+      }
+      break;
+    case WM_CHAR:
+      if (!PaneOpen() || wParam == VK_ESCAPE) return 0;
+      break;
+    case WM_KEYUP:
+    case WM_IME_CHAR:
+    case WM_CONTEXTMENU:
+      if (!PaneOpen()) return 0;
+      break;
+    default:
+      break;
+  }
+  return CallWindowProcA(g_editControlProc, editor, message, wParam, lParam);
+}
+
+// The closed pane's control stays, but hidden and disabled, and the focus goes back to the
+// timer window, so that nothing typed can reach it.
+void PutPaneAway() {
+  HWND editor = ToHwnd(g_app.editor);
+  if (editor == nullptr) return;
+  if (GetFocus() == editor) SetFocus(ToHwnd(g_app.mainWindow));
+  EnableWindow(editor, FALSE);
+  ShowWindow(editor, SW_HIDE);
+}
+
 bool CreateEditor(int width, int height) {
   HWND editor = CreateWindowExA(WS_EX_CLIENTEDGE, "EDIT", InitialEditorText(), kEditorStyle, 0, 0,
                                 width, height, ToHwnd(g_app.mainWindow),
@@ -48,21 +91,46 @@ bool CreateEditor(int width, int height) {
                                 ToInstance(g_app.instance), nullptr);
   if (editor == nullptr) return false;
   g_app.editor = FromHwnd(editor);
+  g_editControlProc = reinterpret_cast<WNDPROC>(
+      SetWindowLongPtrA(editor, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(EditorProc)));
   // Some edit controls count their creation text as an edit; it is not one.
   SendMessageA(editor, EM_SETMODIFY, 0, 0);
+  g_app.paneEdited = 0;
   SendMessageA(editor, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), 1);
   INT tabStop = 8;  // dialog template units
   SendMessageA(editor, EM_SETTABSTOPS, 1, reinterpret_cast<LPARAM>(&tabStop));
   return true;
 }
 
+// Where a timer window of width by height at topLeft goes: there, or as near as the work
+// area of its monitor allows the whole window.
+Point32 InSight(Point32 topLeft, int width, int height) {
+  Rect32 area;
+  return WorkAreaAt(topLeft, &area) ? FitInArea(topLeft, width, height, area) : topLeft;
+}
+
 }  // namespace
 
 int LayoutEditor(std::uint32_t size) {
+  HWND timer = ToHwnd(g_app.mainWindow);
   if (size == 0) {
-    // Only the size changes here; the WM_SIZE that follows opens or closes the pane.
-    SIZE target = TargetSize((g_app.uiMode & kUiEditorOpen) == 0);
-    SetWindowPos(ToHwnd(g_app.mainWindow), nullptr, 0, 0, target.cx, target.cy, kResizeOnly);
+    // Only the size (and to open, the place) changes here; the WM_SIZE that follows opens or
+    // closes the pane, and a closing puts the window back.
+    if (PaneOpen()) {
+      SIZE compact = TargetSize(false);
+      SetWindowPos(timer, nullptr, 0, 0, compact.cx, compact.cy, kResizeOnly);
+      return 1;
+    }
+    SIZE expanded = TargetSize(true);
+    RECT rect;
+    GetWindowRect(timer, &rect);
+    const Point32 at = InSight({rect.left, rect.top}, expanded.cx, expanded.cy);
+    if (at.x == rect.left && at.y == rect.top) {
+      SetWindowPos(timer, nullptr, 0, 0, expanded.cx, expanded.cy, kResizeOnly);
+    } else {
+      g_app.paneOffset = {at.x - g_app.settings.position.x, at.y - g_app.settings.position.y};
+      SetWindowPos(timer, nullptr, at.x, at.y, expanded.cx, expanded.cy, kMoveAndResize);
+    }
     return 1;
   }
   int width = LOWORD(size);
@@ -70,7 +138,10 @@ int LayoutEditor(std::uint32_t size) {
   if (g_app.editor == kNoWindow) {
     if (!CreateEditor(width, height)) return 0;
   } else {
-    SetWindowPos(ToHwnd(g_app.editor), nullptr, 0, 0, width, height, kResizeOnly);
+    HWND editor = ToHwnd(g_app.editor);
+    SetWindowPos(editor, nullptr, 0, 0, width, height, kResizeOnly);
+    EnableWindow(editor, TRUE);
+    ShowWindow(editor, SW_SHOWNA);
   }
   // Posted: the handler acts only once OnSize has marked the pane open.
   if ((g_app.syncFlags & kSyncEditorCurrent) == 0) {
@@ -83,8 +154,12 @@ int OnSize(std::uintptr_t kind, std::intptr_t clientSize) {
   std::uint32_t size = static_cast<std::uint32_t>(clientSize);
   if (kind == SIZE_MINIMIZED) {
     g_app.uiMode = 0;  // the pane counts as closed and a grace countdown ends
+    PutPaneAway();
   } else if (HIWORD(size) == 0) {
     g_app.uiMode &= ~kUiEditorOpen;
+    PutPaneAway();
+    // Back where the user had the window before the pane moved it into sight.
+    if (g_app.paneOffset.x != 0 || g_app.paneOffset.y != 0) PlaceTimerWindow();
   } else if (LayoutEditor(size) != 0) {
     SetFocus(ToHwnd(g_app.editor));
     g_app.uiMode |= kUiEditorOpen;
@@ -93,6 +168,24 @@ int OnSize(std::uintptr_t kind, std::intptr_t clientSize) {
 }
 
 int OnSetFocus() {
-  if ((g_app.uiMode & kUiEditorOpen) != 0) SetFocus(ToHwnd(g_app.editor));
+  if (PaneOpen()) SetFocus(ToHwnd(g_app.editor));
   return 0;
+}
+
+int OnEditorCommand(std::uintptr_t wParam) {
+  if (LOWORD(wParam) == IDC_EDITOR && HIWORD(wParam) == EN_CHANGE) g_app.paneEdited = 1;
+  return 0;
+}
+
+void PlaceTimerWindow() {
+  HWND timer = ToHwnd(g_app.mainWindow);
+  const Point32 position = g_app.settings.position;
+  Point32 at = position;
+  if (PaneOpen()) {
+    RECT rect;
+    GetWindowRect(timer, &rect);
+    at = InSight(position, rect.right - rect.left, rect.bottom - rect.top);
+  }
+  g_app.paneOffset = {at.x - position.x, at.y - position.y};
+  SetWindowPos(timer, nullptr, at.x, at.y, 0, 0, kMoveOnly);
 }

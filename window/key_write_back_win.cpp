@@ -93,9 +93,11 @@ void WriteBackKey(const char* key) {
   WPARAM end = ControlPosition(text, edit.start + edit.length, countsCharacters);
   WPARAM inserted = ControlPosition(edit.text, std::strlen(edit.text), countsCharacters);
   FreeScriptText(text);
+  const int edited = g_app.paneEdited;  // the rewrite is the window's, not the user's
   SendMessageA(editor, EM_SETSEL, start, static_cast<LPARAM>(end));
   // wParam 0: the rewrite is not offered for undo.
   SendMessageA(editor, EM_REPLACESEL, 0, reinterpret_cast<LPARAM>(edit.text));
+  g_app.paneEdited = edited;
   RestoreView(editor, view, start, end - start, inserted, edit.length == 0);
 }
 

@@ -1,4 +1,4 @@
-// Message boxes with string-table texts, and their placement below the timer window.
+// Message boxes with string-table texts, and their placement by the timer window.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -19,7 +19,8 @@ void ShowStringMessageTitled(std::uint32_t stringId, std::uint32_t type, const c
 char* StringMessagePlace(char* buffer, std::uint32_t type, std::size_t* room);
 
 // The MSG_PLACE_POPUP handler: the timer window's newest popup gets the program icon and
-// moves to the bottom-left corner of the compact timer window.
+// moves to the bottom-left corner of the compact timer window, or above the window where
+// that would leave the work area of its monitor, and sideways inside it at the edges.
 void PlacePopup(WindowHandle timerWindow);
 
 // ShowStringMessage for the section runner.

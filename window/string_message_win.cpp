@@ -1,6 +1,8 @@
 #include <windows.h>
 
+#include "script/apply.h"
 #include "script/paths.h"
+#include "window/placement.h"
 #include "window/private_messages.h"
 #include "resources/program_names.h"
 #include "window/string_message.h"
@@ -51,8 +53,17 @@ void PlacePopup(WindowHandle timerWindow) {
   HWND popup = GetLastActivePopup(timer);
   if (popup == nullptr || popup == timer) return;
   SendMessageA(popup, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(ToIcon(g_app.icon)));
-  SetWindowPos(popup, nullptr, g_app.settings.position.x,
-               g_app.settings.position.y + GetSystemMetrics(SM_CYMIN), 0, 0, kMoveOnly);
+  // Where the window stands: the user's position, or off it while the open pane is kept in sight.
+  const Point32 window = {g_app.settings.position.x + g_app.paneOffset.x,
+                          g_app.settings.position.y + g_app.paneOffset.y};
+  const int captionBottom = window.y + GetSystemMetrics(SM_CYMIN);
+  Point32 at = {window.x, captionBottom};
+  RECT box;
+  Rect32 area;
+  if (GetWindowRect(popup, &box) && WorkAreaAt(window, &area)) {
+    at = PopupPlacement(window, captionBottom, box.right - box.left, box.bottom - box.top, area);
+  }
+  SetWindowPos(popup, nullptr, at.x, at.y, 0, 0, kMoveOnly);
 }
 
 StringMessages* Win32StringMessages() { return &g_stringMessageBoxes; }
