@@ -39,6 +39,9 @@
 #define IDS_ABOUT 16
 #define IDS_TEMPLATE 17
 #define IDS_DUPLICATE 18
+#define IDS_UNAPPLIED_QUESTION 20
+#define IDS_UNSAVED_LEFT 21
+#define IDS_APPLY_REFUSED 22
 
 // The editor pane's edit control.
 #define IDC_EDITOR 0x80F0

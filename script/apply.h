@@ -6,7 +6,8 @@
 
 // Applies text (a block from AllocScriptText whose ownership passes to the call) or, when
 // null, the editor pane's text. Returns 1 when applied; 0 (nothing changed) for an empty
-// editor or a text without the header, which also beeps.
+// editor or a text without the header, which a box explains for the pane's text and a beep
+// marks for a file's.
 int ApplyScript(char* text);
 
 // The editor pane's whole text in a fresh block from AllocScriptText, or null when there is

@@ -11,10 +11,12 @@
 #include "script/text.h"
 #include "win32/win32_handles.h"
 #include "window/editor_pane.h"
+#include "window/string_message.h"
 
 namespace {
 
 constexpr std::int32_t kGraceStart = -20;  // four skipped ticks; keeps the editor and menu bits
+constexpr UINT kRefusalBoxType = MB_OK | MB_ICONEXCLAMATION | MB_SETFOREGROUND | MB_TOPMOST;
 
 void EnableEntry(HMENU menu, UINT id, bool enabled) {
   EnableMenuItem(menu, id, MF_BYCOMMAND | (enabled ? MF_ENABLED : MF_GRAYED));
@@ -58,13 +60,19 @@ char* TakeEditorText() {
 }
 
 int ApplyScript(char* text) {
-  if (text == nullptr) {
+  const bool fromPane = text == nullptr;
+  if (fromPane) {
     text = TakeEditorText();
     if (text == nullptr) return 0;
   }
   if (!HasScriptHeader(text)) {
-    MessageBeep(MB_ICONEXCLAMATION);
     FreeScriptText(text);
+    // The user who applied the pane's text is told why; a beep goes unheard without sound.
+    if (fromPane) {
+      ShowStringMessage(IDS_APPLY_REFUSED, kRefusalBoxType);
+    } else {
+      MessageBeep(MB_ICONEXCLAMATION);
+    }
     return 0;
   }
   InstallScriptBuffer(&g_app, text);

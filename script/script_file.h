@@ -9,6 +9,14 @@ constexpr int kOpenSave = 1;
 // then loads or saves it. Returns the file size or text length on success, 0 on failure.
 int OpenScript(const char* path, int mode);
 
+// Where an automatic end leaves the pane's unapplied text: NAME.unsaved.VTL beside the current
+// script, or beside the default script when none is known, into out (kPathSize bytes).
+// Returns out, or null when the path does not fit.
+const char* UnsavedTextPathOfScript(char* out);
+
+// Writes text there as a save writes a script; returns its length, 0 when nothing was written.
+int SaveUnsavedText(const char* text);
+
 // The program path with the extension HLP.
 const char* HelpFilePath();
 

@@ -106,28 +106,27 @@ bool WriteTemporary(const char* path, const char* text, DWORD length, char* temp
   return ok;
 }
 
-// The text goes to a temporary file first and then replaces the script in one rename, so a
-// failed write leaves the old script whole.
-int SaveScript(const char* path) {
-  // A read-only script stays as it is. Windows refuses to open it for writing, but where the
+// The text goes to a temporary file first and then replaces the file at path in one rename,
+// so a failed write leaves the old file whole. Every text the program writes goes through here.
+int SaveText(const char* path, const char* text) {
+  // A read-only file stays as it is. Windows refuses to open it for writing, but where the
   // owner may write anyway (Wine run by root) the rename below would replace it all the same.
   DWORD attributes = GetFileAttributesA(path);
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0) return 0;
-  HANDLE script = CreateFileA(path, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
+  HANDLE target = CreateFileA(path, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (script == INVALID_HANDLE_VALUE) return 0;
-  const char* text = g_app.scriptBuffer;
+  if (target == INVALID_HANDLE_VALUE) return 0;
   std::size_t length = text != nullptr ? std::strlen(text) : 0;
   if (length == 0 || length > static_cast<std::size_t>(INT_MAX)) {
-    CloseHandle(script);
+    CloseHandle(target);
     return 0;
   }
   char temporary[kPathSize];
   // Held while the new text is written, so no other program can take it meanwhile; it must be
   // closed before the rename can replace it. A program that opens it in that gap makes the
-  // rename fail, and the old script stays.
+  // rename fail, and the old file stays.
   bool written = WriteTemporary(path, text, static_cast<DWORD>(length), temporary);
-  CloseHandle(script);
+  CloseHandle(target);
   if (!written) return 0;
   if (!MoveFileExA(temporary, path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
     DeleteFileA(temporary);
@@ -135,6 +134,8 @@ int SaveScript(const char* path) {
   }
   return static_cast<int>(length);
 }
+
+int SaveScript(const char* path) { return SaveText(path, g_app.scriptBuffer); }
 
 // After a load or save: the marker, the current path, the file submenu's caption and the flags.
 void RecordCurrentScript(const ResolvedScript& resolved) {
@@ -197,6 +198,21 @@ int OpenScript(const char* path, int mode) {
   int result = mode == kOpenSave ? SaveScript(resolved.path) : LoadScript(resolved.path);
   if (result > 0) RecordCurrentScript(resolved);
   return result;
+}
+
+const char* UnsavedTextPathOfScript(char* out) {
+  ResolvedScript resolved;
+  const char* script = g_app.currentScriptPath;
+  if (script[0] == '\0') {
+    if (!ResolveScriptPath(nullptr, GetCommandLineA(), &resolved)) return nullptr;
+    script = resolved.path;
+  }
+  return UnsavedTextPath(script, out, kPathSize) ? out : nullptr;
+}
+
+int SaveUnsavedText(const char* text) {
+  char path[kPathSize];
+  return UnsavedTextPathOfScript(path) != nullptr ? SaveText(path, text) : 0;
 }
 
 const char* HelpFilePath() {

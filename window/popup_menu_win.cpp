@@ -66,10 +66,16 @@ int OnInitMenuPopup(WindowHandle window, void* shown) {
 
 int OnMenuSelect(std::uintptr_t selection) {
   const UINT entry = LOWORD(selection);
-  Highlight(g_app.monitoredWindow, entry == IDM_MONITOR_ITEM);
+  const WindowHandle watched = g_app.monitoredWindow;
   // Unbound, the entry refers to the window it would bind.
   const WindowHandle bindTarget =
       g_app.closeWithWindow != kNoWindow ? g_app.closeWithWindow : g_app.lastForeground;
+  // One window named by both entries is lit while either is under the cursor, posted once.
+  if (watched == bindTarget) {
+    Highlight(watched, entry == IDM_MONITOR_ITEM || entry == IDM_CLOSE_WITH);
+    return 0;
+  }
+  Highlight(watched, entry == IDM_MONITOR_ITEM);
   Highlight(bindTarget, entry == IDM_CLOSE_WITH);
   return 0;
 }

@@ -11,8 +11,9 @@
 // otherwise it replaces it.
 void ShowStringMessage(std::uint32_t stringId, std::uint32_t type);
 
-// ShowStringMessage with a title of the caller's (the About box names the version).
-void ShowStringMessageTitled(std::uint32_t stringId, std::uint32_t type, const char* title);
+// ShowStringMessage with a title of the caller's (the About box names the version). Returns
+// the button that closed the box (MessageBoxA's result).
+int ShowStringMessageTitled(std::uint32_t stringId, std::uint32_t type, const char* title);
 
 // Where in buffer (kPathSize bytes) a string message goes and how many bytes, NUL included,
 // it may take there.

@@ -36,7 +36,7 @@ void ShowStringMessage(std::uint32_t stringId, std::uint32_t type) {
   ShowStringMessageTitled(stringId, type, kProgramTitle);
 }
 
-void ShowStringMessageTitled(std::uint32_t stringId, std::uint32_t type, const char* title) {
+int ShowStringMessageTitled(std::uint32_t stringId, std::uint32_t type, const char* title) {
   std::size_t room = 0;
   char* place = StringMessagePlace(g_app.messageBuffer, type, &room);
   HWND owner = BoxOwner();
@@ -45,7 +45,7 @@ void ShowStringMessageTitled(std::uint32_t stringId, std::uint32_t type, const c
   char text[kStringLoadSize];
   if (LoadStringA(ToInstance(g_app.instance), stringId, text, kStringLoadSize) <= 0) text[0] = '\0';
   CopyBounded(place, room, text);
-  MessageBoxA(owner, g_app.messageBuffer, title, type);
+  return MessageBoxA(owner, g_app.messageBuffer, title, type);
 }
 
 void PlacePopup(WindowHandle timerWindow) {

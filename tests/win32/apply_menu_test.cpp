@@ -9,6 +9,7 @@
 #include "resources/resource.h"
 #include "script/apply.h"
 #include "script/script_buffer.h"
+#include "tests/win32/box_watch.h"
 #include "win32/win32_handles.h"
 
 namespace {
@@ -241,7 +242,11 @@ TEST_F(ApplyScriptTest, TakesTheTextOfTheEditorPane) {
 
   char* applied = g_app.scriptBuffer;
   SendMessageA(editor_, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("Not a script"));
+  box_watch::BoxVisit refusal;
+  std::thread watcher = box_watch::WatchForBox(GetCurrentThreadId(), &refusal, 5000);
   EXPECT_EQ(ApplyScript(nullptr), 0);
+  watcher.join();
+  EXPECT_TRUE(refusal.opened) << "the refusal of the pane's text is explained in a box";
   EXPECT_EQ(g_app.scriptBuffer, applied);
 }
 

@@ -41,6 +41,10 @@ const StringCase kStrings[] = {
     {IDS_TEMPLATE,
      "Vantorel\r\n:位置:\r\n:警告:\r\n:時限:\r\n:回避:\r\n:監視:\r\n:起動:\r\n\r\n:終了:\r\n", 68},
     {IDS_DUPLICATE, "同一 VTL での二重起動は\r\n出来ません。", 37},
+    {IDS_UNAPPLIED_QUESTION,
+     "テキストの変更が有効にされていません。\r\nはい: 有効にして保存\r\nいいえ: 変更を捨てる\r\nキャンセル: 戻る", 100},
+    {IDS_UNSAVED_LEFT, " に\r\n有効にされなかったテキストが残っています。", 47},
+    {IDS_APPLY_REFUSED, "テキストの一行目が Vantorel で始まらないので\r\n有効に出来ません。", 64},
 };
 
 TEST(StringTable, TextsAndByteLengths) {
