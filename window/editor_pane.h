@@ -17,7 +17,8 @@ int OnSize(std::uintptr_t kind, std::intptr_t clientSize);
 // WM_SETFOCUS: the focus goes on to the editor while the pane is open. Returns 0.
 int OnSetFocus();
 
-// WM_COMMAND: the edit control's EN_CHANGE marks the pane's text as edited. Returns 0.
+// WM_COMMAND: the edit control's EN_CHANGE of an edit (the control's modified flag set)
+// marks the pane's text as edited. Returns 0.
 int OnEditorCommand(std::uintptr_t wParam);
 
 // Moves the timer window to the user's position, settings.position; with the pane open, as

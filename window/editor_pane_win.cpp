@@ -173,7 +173,9 @@ int OnSetFocus() {
 }
 
 int OnEditorCommand(std::uintptr_t wParam) {
-  if (LOWORD(wParam) == IDC_EDITOR && HIWORD(wParam) == EN_CHANGE) g_app.paneEdited = 1;
+  if (LOWORD(wParam) != IDC_EDITOR || HIWORD(wParam) != EN_CHANGE) return 0;
+  // Text the program puts in (a load) leaves the control's modified flag clear: not an edit.
+  if (SendMessageA(ToHwnd(g_app.editor), EM_GETMODIFY, 0, 0) != 0) g_app.paneEdited = 1;
   return 0;
 }
 
