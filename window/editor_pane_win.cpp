@@ -7,14 +7,13 @@
 #include "resources/resource.h"
 #include "window/private_messages.h"
 #include "win32/win32_handles.h"
+#include "win32/win_util.h"
 
 namespace {
 
-constexpr UINT kResizeOnly = SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE;
 // WS_CHILD | WS_VISIBLE | WS_VSCROLL | ES_WANTRETURN | ES_AUTOHSCROLL | ES_AUTOVSCROLL |
 // ES_MULTILINE: long lines stay unwrapped and scroll sideways with the caret.
 constexpr DWORD kEditorStyle = 0x502010C4;
-constexpr int kTemplateLimit = 120;
 constexpr int kFallbackFontHeight = 15;
 
 int GuiFontHeight() {
@@ -25,9 +24,9 @@ int GuiFontHeight() {
   return std::abs(static_cast<int>(font.lfHeight));
 }
 
-// Compact: a caption bar without client area. Expanded: room for the text, grown with the font.
+// Expanded: room for the text, grown with the font.
 SIZE TargetSize(bool expanded) {
-  if (!expanded) return {GetSystemMetrics(SM_CXMIN) + 27, GetSystemMetrics(SM_CYMIN)};
+  if (!expanded) return CompactTimerSize();
   int v = 12 * GuiFontHeight();
   return {GetSystemMetrics(SM_CXVSCROLL) + 2 * v + 12, GetSystemMetrics(SM_CYMINTRACK) + v + 4};
 }
@@ -35,9 +34,7 @@ SIZE TargetSize(bool expanded) {
 // The applied script's text, or the template when nothing has been applied.
 const char* InitialEditorText() {
   if (g_app.scriptBuffer != nullptr) return g_app.scriptBuffer;
-  if (LoadStringA(ToInstance(g_app.instance), IDS_TEMPLATE, g_app.messageBuffer, kTemplateLimit) <= 0) {
-    g_app.messageBuffer[0] = '\0';
-  }
+  LoadTableString(IDS_TEMPLATE, g_app.messageBuffer);
   return g_app.messageBuffer;
 }
 
