@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr std::int32_t kGraceStart = -20;  // four skipped ticks; keeps the editor and menu bits
 
 // The editor pane's text in a fresh script block, or null when there is none.
 char* TakeEditorText() {

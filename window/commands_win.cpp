@@ -34,7 +34,7 @@ void ToggleBinding() {
 
 // The z-order stays as it is; the avoid line follows when the pane next opens.
 void ToggleAvoidance() {
-  g_app.settings.avoidState = g_app.settings.avoidState != kAvoidOff ? kAvoidOff : kAvoidOn;
+  g_app.settings.avoidState = AvoidanceOn(g_app.settings) ? kAvoidOff : kAvoidOn;
   g_app.syncFlags = (g_app.syncFlags & ~kSyncEditorCurrent) | kSyncAvoidPending;
 }
 

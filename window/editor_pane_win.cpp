@@ -58,7 +58,7 @@ bool CreateEditor(int width, int height) {
 int LayoutEditor(std::uint32_t size) {
   if (size == 0) {
     // Only the size changes here; the WM_SIZE that follows opens or closes the pane.
-    SIZE target = TargetSize((g_app.uiMode & kUiEditorOpen) == 0);
+    SIZE target = TargetSize(!EditorOpen(g_app));
     SetWindowPos(ToHwnd(g_app.mainWindow), nullptr, 0, 0, target.cx, target.cy, kResizeOnly);
     return 1;
   }
@@ -70,8 +70,8 @@ int LayoutEditor(std::uint32_t size) {
     SetWindowPos(ToHwnd(g_app.editor), nullptr, 0, 0, width, height, kResizeOnly);
   }
   // Posted: the handler acts only once OnSize has marked the pane open.
-  if ((g_app.syncFlags & kSyncEditorCurrent) == 0) {
-    PostMessageA(ToHwnd(g_app.mainWindow), MSG_WRITE_BACK, g_app.syncFlags & kSyncAvoidPending, 0);
+  if (!EditorCurrent(g_app)) {
+    PostMessageA(ToHwnd(g_app.mainWindow), MSG_WRITE_BACK, AvoidLinePending(g_app), 0);
   }
   return 1;
 }
@@ -90,6 +90,6 @@ int OnSize(std::uintptr_t kind, std::intptr_t clientSize) {
 }
 
 int OnSetFocus() {
-  if ((g_app.uiMode & kUiEditorOpen) != 0) SetFocus(ToHwnd(g_app.editor));
+  if (EditorOpen(g_app)) SetFocus(ToHwnd(g_app.editor));
   return 0;
 }

@@ -28,7 +28,7 @@ int OnNcMouseMove(WindowHandle window) {
   HWND foreground = GetForegroundWindow();
   if (foreground == ToHwnd(window)) return 0;
   g_app.lastForeground = FromHwnd(foreground);
-  if (g_app.settings.avoidState > 0 && !KeyHeld(VK_CONTROL) &&
+  if (AvoidanceArmed(g_app.settings) && !KeyHeld(VK_CONTROL) &&
       SetWindowPos(ToHwnd(window), HWND_BOTTOM, 0, 0, 0, 0, kZOrderOnly)) {
     // At the bottom the window has lost its topmost place; the tick raises it again.
     g_app.settings.avoidState = kAvoidSunk;

@@ -46,15 +46,13 @@ int OnPopupMenuRequest(WindowHandle window, std::intptr_t screenPoint) {
 int OnInitMenuPopup(WindowHandle window, void* shown) {
   HMENU menu = ToMenu(shown);
   const bool minimised = IsIconic(ToHwnd(window)) != FALSE;
-  SetEntryText(menu, IDM_EDITOR, (g_app.uiMode & kUiEditorOpen) != 0 ? IDS_CLOSE_TEXT : IDS_EDIT_SETTINGS,
+  SetEntryText(menu, IDM_EDITOR, EditorOpen(g_app) ? IDS_CLOSE_TEXT : IDS_EDIT_SETTINGS,
                minimised ? MF_GRAYED : MF_ENABLED);
   SetEntryText(menu, IDM_MINIMIZE, minimised ? IDS_RESTORE : IDS_MINIMIZE, MF_ENABLED);
-  const bool saveable = (g_app.syncFlags & kSyncNothingApplied) == 0 && g_app.currentScriptPath[0] != '\0';
+  const bool saveable = !NothingApplied(g_app) && g_app.currentScriptPath[0] != '\0';
   EnableMenuEntry(menu, IDM_SAVE, saveable);
   EnableMenuEntry(menu, IDM_APPLY, EditorTextModified());
-  // Bit 3 is set for both "on" states, 8 and -1 (sunk).
-  const bool avoiding = (g_app.settings.avoidState & kAvoidOn) != 0;
-  CheckMenuEntry(menu, IDM_AVOID, avoiding);
+  CheckMenuEntry(menu, IDM_AVOID, AvoidanceOn(g_app.settings));
   CheckMenuEntry(menu, IDM_CLOSE_WITH, g_app.closeWithWindow != kNoWindow);
   return 0;
 }
@@ -74,7 +72,7 @@ std::intptr_t OnSysCommand(WindowHandle window, std::uintptr_t command, std::int
   if ((command & 0xFFF0) != SC_CLOSE) {
     return DefWindowProcA(ToHwnd(window), WM_SYSCOMMAND, command, lParam);
   }
-  DoCommand((g_app.uiMode & kUiEditorOpen) != 0 ? IDM_EDITOR : IDM_EXIT);
+  DoCommand(EditorOpen(g_app) ? IDM_EDITOR : IDM_EXIT);
   return 0;
 }
 
