@@ -1,4 +1,4 @@
-// Small Win32 helpers that several parts of the timer window share.
+// Windows only, as all of win32/: Win32 helpers that several parts of the timer window share.
 #pragma once
 #include <windows.h>
 

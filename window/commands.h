@@ -1,3 +1,4 @@
+// Windows only: defined in commands_win.cpp.
 // The program's commands: every entry of the popup menu, the close box and the help key.
 #pragma once
 #include <cstdint>
