@@ -15,6 +15,8 @@
 #include "script/script_buffer.h"
 #include "resources/program_names.h"
 #include "resources/string_table.h"
+// The one include from window/ in script/ and runner/ (tools/include_rules.sh lists it): a
+// refused second instance is told so in a string message box like every box of the program.
 #include "window/string_message.h"
 #include "win32/win32_handles.h"
 #include "win32/win_util.h"
