@@ -23,6 +23,8 @@ cases=(
   'runner/section_runner.h|#include <Windows.h>|breach'
   'tests/unit/tick_test.cpp|#include <shellapi.h>|breach'
   'vtlcheck/report.cpp|#include "window/tick_win.h"|breach'
+  'vtlcheck/check.cpp|#include "window/tick.h"|breach'
+  'vtlcheck/check.cpp|#include "runner/section_rules.h"|clean'
   'window/tick_win.cpp|#include <windows.h>|clean'
   'win32/win32_handles.h|#include <windows.h>|clean'
   'tests/win32/moving_test.cpp|#include <windows.h>|clean'

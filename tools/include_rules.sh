@@ -2,7 +2,8 @@
 # The include rules between the layers (docs/architecture.md). Prints one line per breach,
 # "file:line: what", and exits 1 when there is any.
 #   tools/include_rules.sh [ROOT]     (default: this checkout)
-# - script/ and runner/ include nothing from window/, but for the one upward call below;
+# - script/, runner/ and vtlcheck/ include nothing from window/, but for the one upward call
+#   below;
 # - script/ includes nothing from runner/, win32/ nothing from runner/ or window/;
 # - a portable file (no _win before its extension, outside win32/, tests/win32/ and
 #   tests/e2e/) includes no Windows header and none of our _win headers.
@@ -33,9 +34,9 @@ check_include() {
   local name=${header:1:${#header}-2}
   if [[ $header == \"* ]]; then
     case $file in
-      script/* | runner/*)
+      script/* | runner/* | vtlcheck/*)
         if [[ $name == window/* && "$file $name" != "$upward_exception" ]]; then
-          breach "$where" "includes $name: script/ and runner/ sit below window/"
+          breach "$where" "includes $name: script/, runner/ and vtlcheck/ sit below window/"
         fi
         ;;
     esac
