@@ -14,7 +14,6 @@
 
 namespace {
 
-
 // The editor pane's text in a fresh script block, or null when there is none.
 char* TakeEditorText() {
   HWND editor = ToHwnd(g_app.editor);

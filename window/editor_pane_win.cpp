@@ -24,7 +24,7 @@ int GuiFontHeight() {
   return std::abs(static_cast<int>(font.lfHeight));
 }
 
-// Expanded: room for the text, grown with the font.
+// Compact, or expanded with room for the text, grown with the font.
 SIZE TargetSize(bool expanded) {
   if (!expanded) return CompactTimerSize();
   int v = 12 * GuiFontHeight();
