@@ -9,17 +9,22 @@
 
 namespace {
 
-// Box types of "?" and "M": system-modal, set to the foreground, topmost, no owner.
-constexpr std::uint32_t kQuestionBoxType = 0x51024;  // yes/no, question icon
-constexpr std::uint32_t kMessageBoxType = 0x51040;   // OK, information icon
-// A failed launch: OK, exclamation icon, task-modal, foreground, topmost.
-constexpr std::uint32_t kLaunchFailureBoxType = 0x52030;
+// The boxes of "?" and "M" have no owner; system-modal, in the foreground and on top, they
+// are seen whatever window is active.
+constexpr std::uint32_t kQuestionBoxType =
+    kMbYesNo | kMbIconQuestion | kMbSystemModal | kMbSetForeground | kMbTopmost;
+constexpr std::uint32_t kMessageBoxType =
+    kMbOk | kMbIconInformation | kMbSystemModal | kMbSetForeground | kMbTopmost;
+constexpr std::uint32_t kLaunchFailureBoxType =
+    kMbOk | kMbIconExclamation | kMbTaskModal | kMbSetForeground | kMbTopmost;
 
-constexpr std::uint32_t kSwpTopmostFlags = 0x13;  // no size, no move, no activate
-
-constexpr std::uint32_t kLaunchMask = 0x2000700;  // wait for input idle, no UI, env subst, no async
-constexpr std::uint32_t kLaunchMaskNetwork = 0x80;  // connect a network drive first
-constexpr std::uint32_t kFolderAttributeMask = 0xF0000010;
+// The shell shows no error boxes of its own, expands environment variables, and returns only
+// once the launch is complete and the program is ready for input.
+constexpr std::uint32_t kLaunchMask =
+    kSeeMaskWaitForInputIdle | kSeeMaskFlagNoUi | kSeeMaskDoEnvSubst | kSeeMaskNoAsync;
+// A folder, or one of the high attribute bits; the sign bit keeps a missing path (all bits set)
+// negative.
+constexpr std::uint32_t kFolderAttributeMask = 0xF0000000u | kFileAttributeDirectory;
 
 constexpr int kLaunchWaitPolls = 24;
 constexpr int kLaunchWaitOldForegroundPoll = 18;  // from here an unchanged foreground ends the wait
@@ -27,9 +32,6 @@ constexpr std::uint32_t kLaunchWaitPollMs = 61;
 constexpr int kGoneWaits = 26;
 constexpr std::uint32_t kGoneWaitMs = 384;
 constexpr int kCloseListSize = 65;
-
-constexpr std::intptr_t kShellNotFound = 2;
-constexpr std::intptr_t kShellNoAssociation = 31;
 
 // One bit per open block, the innermost in bit 0; lines run only while nothing is set.
 // A block opened inside a skipped block while the outermost skipped level already sits in
@@ -137,7 +139,7 @@ void WindowCommand(SectionRun* run, char* line) {
     case 'T': {
       WindowHandle matched = MatchWindowTitle(run->ops, first, spec.title);
       if (matched != kNoWindow && run->ops->IsWindowVisible(matched) != 0) {
-        run->ops->SetWindowPos(matched, kHwndTopmost, 0, 0, 0, 0, kSwpTopmostFlags);
+        run->ops->SetWindowPos(matched, kHwndTopmost, 0, 0, 0, 0, kSwpZOrderOnly);
       }
       break;
     }
@@ -225,8 +227,8 @@ bool DeriveFolder(DesktopOps* ops, const char* field, char* candidate) {
 std::uint32_t LaunchFailureString(std::intptr_t shellError) {
   switch (shellError) {
     case 1: return IDS_CHECK_COMMAND;
-    case kShellNotFound: return IDS_NOT_READY;
-    case kShellNoAssociation: return IDS_NOT_ASSOCIATED;
+    case kSeErrFnf: return IDS_NOT_READY;
+    case kSeErrNoAssoc: return IDS_NOT_ASSOCIATED;
     default: return IDS_CANNOT_OPEN;
   }
 }
@@ -237,7 +239,7 @@ void Launch(SectionRun* run, char* line) {
   SplitLaunchLine(line, fields);
 
   LaunchRecord record{};
-  record.fMask = kLaunchMask | (line[0] == '\\' ? kLaunchMaskNetwork : 0u);
+  record.fMask = kLaunchMask | (line[0] == '\\' ? kSeeMaskConnectNetDrv : 0u);
   record.hwnd = kNoWindow;
   record.lpVerb = "open";
   record.lpFile = fields[0];

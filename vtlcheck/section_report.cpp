@@ -3,12 +3,13 @@
 #include <cstring>
 #include <string>
 
+#include "runner/desktop_constants.h"
+#include "runner/section_rules.h"
 #include "runner/window_spec.h"
 #include "script/app_state.h"
 #include "script/paths.h"
 #include "script/text.h"
 #include "vtlcheck/quote.h"
-#include "runner/section_rules.h"
 
 namespace {
 
@@ -119,11 +120,11 @@ void ReportBox(SectionCheck* section, int number, char* line, Report* report) {
 
 const char* BeepName(std::uint32_t type) {
   switch (type) {
-    case 0x00: return "MB_OK";
-    case 0x10: return "MB_ICONHAND";
-    case 0x20: return "MB_ICONQUESTION";
-    case 0x30: return "MB_ICONEXCLAMATION";
-    case 0x40: return "MB_ICONASTERISK";
+    case kMbOk: return "MB_OK";
+    case kMbIconHand: return "MB_ICONHAND";
+    case kMbIconQuestion: return "MB_ICONQUESTION";
+    case kMbIconExclamation: return "MB_ICONEXCLAMATION";
+    case kMbIconAsterisk: return "MB_ICONASTERISK";
     default: return "名前の無い型";
   }
 }
