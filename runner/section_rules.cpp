@@ -13,6 +13,30 @@ constexpr std::uint32_t kLongestWaitMs = 10000;
 
 }  // namespace
 
+CommandKind CommandKindOf(char command) {
+  switch (command) {
+    case '.': return CommandKind::kBlockEnd;
+    case '-': return CommandKind::kElse;
+    case '+': return CommandKind::kPathTest;
+    case '?': return CommandKind::kQuestion;
+    case '$': return CommandKind::kWindowTest;
+    case '%': return CommandKind::kVisibleTest;
+    case 'T': return CommandKind::kTopmost;
+    case '0': case '1': case '2': case '3': return CommandKind::kClose;
+    case 'B': case 'b': return CommandKind::kBeep;
+    case 'M': case 'm': return CommandKind::kMessage;
+    case 'Q': case 'q': return CommandKind::kCloseTarget;
+    case 'R': case 'r': return CommandKind::kWaitTarget;
+    case 'W': case 'w': return CommandKind::kWait;
+    default: return CommandKind::kNone;
+  }
+}
+
+bool OpensBlock(CommandKind kind) {
+  return kind == CommandKind::kPathTest || kind == CommandKind::kQuestion || kind == CommandKind::kWindowTest ||
+         kind == CommandKind::kVisibleTest;
+}
+
 int SplitLaunchLine(char* line, char* fields[kLaunchFieldCount]) {
   fields[0] = line;
   int count = 1;

@@ -120,23 +120,23 @@ void CloseWindows(SectionRun* run, char command, WindowSpecParts spec, WindowHan
   while (count > 0) CloseWithPopups(run->ops, run->app->mainWindow, closeList[--count]);
 }
 
-void WindowCommand(SectionRun* run, char* line) {
+void WindowCommand(SectionRun* run, CommandKind kind, char* line) {
   char command = line[1];
   WindowSpecParts spec = ParseWindowSpec(line + 2);
   WindowHandle first = run->ops->FindWindowA(spec.className, nullptr);
-  switch (command) {
-    case '$':
+  switch (kind) {
+    case CommandKind::kWindowTest:
       run->targetWindow = MatchWindowTitle(run->ops, first, spec.title);
       if (run->targetWindow == kNoWindow) run->conditions.Fail();
       break;
-    case '%':
+    case CommandKind::kVisibleTest:
       // A hidden window that matched stays the target even though the test fails.
       run->targetWindow = MatchWindowTitle(run->ops, first, spec.title);
       if (run->targetWindow == kNoWindow || run->ops->IsWindowVisible(run->targetWindow) == 0) {
         run->conditions.Fail();
       }
       break;
-    case 'T': {
+    case CommandKind::kTopmost: {
       WindowHandle matched = MatchWindowTitle(run->ops, first, spec.title);
       if (matched != kNoWindow && run->ops->IsWindowVisible(matched) != 0) {
         run->ops->SetWindowPos(matched, kHwndTopmost, 0, 0, 0, 0, kSwpZOrderOnly);
@@ -149,17 +149,17 @@ void WindowCommand(SectionRun* run, char* line) {
   }
 }
 
-// The tests "+", "?", "$" and "%": evaluated only outside skipped blocks.
-void TestCommand(SectionRun* run, char* line) {
+// The tests: evaluated only outside skipped blocks.
+void TestCommand(SectionRun* run, CommandKind kind, char* line) {
   if (run->conditions.Skipping()) {
     run->conditions.PushSkipped();
     return;
   }
-  switch (line[1]) {
-    case '+':
+  switch (kind) {
+    case CommandKind::kPathTest:
       if (static_cast<std::int32_t>(run->ops->GetFileAttributesA(line + 2)) < 0) run->conditions.Fail();
       break;
-    case '?': {
+    case CommandKind::kQuestion: {
       const char* text;
       const char* caption;
       SplitBoxLine(line, &text, &caption);
@@ -169,44 +169,53 @@ void TestCommand(SectionRun* run, char* line) {
       break;
     }
     default:
-      WindowCommand(run, line);
+      WindowCommand(run, kind, line);
       break;
   }
 }
 
 void Command(SectionRun* run, char* line) {
-  char command = line[1];
-  switch (command) {
-    case '.': run->conditions.End(); return;
-    case '-': run->conditions.Else(); return;
-    case '+': case '?': case '$': case '%': TestCommand(run, line); return;
-    default: break;
-  }
-  if (run->conditions.Skipping()) return;
-  switch (command) {
-    case 'T': case '0': case '1': case '2': case '3':
-      WindowCommand(run, line);
+  CommandKind kind = CommandKindOf(line[1]);
+  // Block ends, elses and tests keep track of the blocks inside skipped ones too.
+  bool shapesBlocks = kind == CommandKind::kBlockEnd || kind == CommandKind::kElse || OpensBlock(kind);
+  if (run->conditions.Skipping() && !shapesBlocks) return;
+  switch (kind) {
+    case CommandKind::kBlockEnd:
+      run->conditions.End();
       break;
-    case 'B': case 'b':
+    case CommandKind::kElse:
+      run->conditions.Else();
+      break;
+    case CommandKind::kPathTest:
+    case CommandKind::kQuestion:
+    case CommandKind::kWindowTest:
+    case CommandKind::kVisibleTest:
+      TestCommand(run, kind, line);
+      break;
+    case CommandKind::kTopmost:
+    case CommandKind::kClose:
+      WindowCommand(run, kind, line);
+      break;
+    case CommandKind::kBeep:
       BeepOrSound(run, line);
       break;
-    case 'M': case 'm': {
+    case CommandKind::kMessage: {
       const char* text;
       const char* caption;
       SplitBoxLine(line, &text, &caption);
       run->ops->MessageBoxA(kNoWindow, text, caption, kMessageBoxType);
       break;
     }
-    case 'Q': case 'q':
+    case CommandKind::kCloseTarget:
       if (run->targetWindow != kNoWindow) CloseWithPopups(run->ops, run->app->mainWindow, run->targetWindow);
       break;
-    case 'R': case 'r':
+    case CommandKind::kWaitTarget:
       WaitUntilTargetGone(run);
       break;
-    case 'W': case 'w':
+    case CommandKind::kWait:
       run->ops->Sleep(WaitMilliseconds(line));
       break;
-    default:
+    case CommandKind::kNone:
       break;
   }
 }
