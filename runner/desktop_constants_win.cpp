@@ -38,6 +38,8 @@ static_assert(kSeErrFnf == SE_ERR_FNF);
 static_assert(kSeErrNoAssoc == SE_ERR_NOASSOC);
 
 static_assert(kFileAttributeDirectory == FILE_ATTRIBUTE_DIRECTORY);
+// Every path buffer of the program has the system's path size.
+static_assert(kPathSize == MAX_PATH);
 
 static_assert(kSndAsync == SND_ASYNC);
 static_assert(kSndNoDefault == SND_NODEFAULT);
