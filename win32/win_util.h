@@ -4,10 +4,10 @@
 
 #include <cstdint>
 
-// SetWindowPos flag sets that change one thing and leave activation alone.
+// SetWindowPos flag sets that change one thing and leave activation alone; the z-order alone
+// is kSwpZOrderOnly (runner/desktop_constants.h), which the portable core passes too.
 constexpr UINT kMoveOnly = SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE;
 constexpr UINT kResizeOnly = SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE;
-constexpr UINT kZOrderOnly = SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE;
 
 // The key or mouse button virtualKey is down at this moment.
 bool KeyHeld(int virtualKey);

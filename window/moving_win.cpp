@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "runner/desktop_constants.h"
 #include "script/apply.h"
 #include "script/settings.h"
 #include "win32/win32_handles.h"
@@ -29,7 +30,7 @@ int OnNcMouseMove(WindowHandle window) {
   if (foreground == ToHwnd(window)) return 0;
   g_app.lastForeground = FromHwnd(foreground);
   if (AvoidanceArmed(g_app.settings) && !KeyHeld(VK_CONTROL) &&
-      SetWindowPos(ToHwnd(window), HWND_BOTTOM, 0, 0, 0, 0, kZOrderOnly)) {
+      SetWindowPos(ToHwnd(window), HWND_BOTTOM, 0, 0, 0, 0, kSwpZOrderOnly)) {
     // At the bottom the window has lost its topmost place; the tick raises it again.
     g_app.settings.avoidState = kAvoidSunk;
   }
