@@ -10,17 +10,10 @@
 #include "script/settings.h"
 #include "script/text.h"
 #include "win32/win32_handles.h"
-#include "window/editor_pane.h"
-#include "window/string_message.h"
+#include "script/placement.h"
+#include "win32/win_util.h"
 
 namespace {
-
-constexpr std::int32_t kGraceStart = -20;  // four skipped ticks; keeps the editor and menu bits
-constexpr UINT kRefusalBoxType = MB_OK | MB_ICONEXCLAMATION | MB_SETFOREGROUND | MB_TOPMOST;
-
-void EnableEntry(HMENU menu, UINT id, bool enabled) {
-  EnableMenuItem(menu, id, MF_BYCOMMAND | (enabled ? MF_ENABLED : MF_GRAYED));
-}
 
 void UpdateTimeEntry(HMENU menu, UINT id, std::uint32_t seconds, const char* suffix) {
   char text[32];
@@ -34,12 +27,11 @@ void UpdateTimeEntry(HMENU menu, UINT id, std::uint32_t seconds, const char* suf
 void UpdateScriptMenuEntries(const Settings& settings) {
   HMENU menu = ToMenu(g_app.popupMenu);
   if (menu == nullptr) return;
-  EnableEntry(menu, IDM_SAVE_AS, true);
-  EnableEntry(menu, IDM_TEST_START, settings.startSection != nullptr);
-  EnableEntry(menu, IDM_TEST_QUIT, settings.quitSection != nullptr);
-  EnableEntry(menu, IDM_MONITOR_ITEM, settings.monitorSpec != nullptr);
-  CheckMenuItem(menu, IDM_MONITOR_ITEM,
-                MF_BYCOMMAND | (settings.monitorSpec != nullptr ? MF_CHECKED : MF_UNCHECKED));
+  EnableMenuEntry(menu, IDM_SAVE_AS, true);
+  EnableMenuEntry(menu, IDM_TEST_START, settings.startSection != nullptr);
+  EnableMenuEntry(menu, IDM_TEST_QUIT, settings.quitSection != nullptr);
+  EnableMenuEntry(menu, IDM_MONITOR_ITEM, settings.monitorSpec != nullptr);
+  CheckMenuEntry(menu, IDM_MONITOR_ITEM, settings.monitorSpec != nullptr);
   UpdateTimeMenuItems();
 }
 
@@ -67,13 +59,9 @@ int ApplyScript(char* text) {
   }
   if (!HasScriptHeader(text)) {
     FreeScriptText(text);
-    // The user who applied the pane's text is told why; a beep goes unheard without sound.
-    if (fromPane) {
-      ShowStringMessage(IDS_APPLY_REFUSED, kRefusalBoxType);
-    } else {
-      MessageBeep(MB_ICONEXCLAMATION);
-    }
-    return 0;
+    // The pane's caller says why in a box; a beep goes unheard without sound.
+    if (!fromPane) MessageBeep(MB_ICONEXCLAMATION);
+    return -1;
   }
   InstallScriptBuffer(&g_app, text);
   g_app.monitoredWindow = kNoWindow;
@@ -101,6 +89,20 @@ int WorkAreaAt(Point32 point, Rect32* area) {
   if (monitor == nullptr || !GetMonitorInfoA(monitor, &info)) return 0;
   *area = {info.rcWork.left, info.rcWork.top, info.rcWork.right, info.rcWork.bottom};
   return 1;
+}
+
+void PlaceTimerWindow() {
+  HWND timer = ToHwnd(g_app.mainWindow);
+  const Point32 position = g_app.settings.position;
+  Point32 at = position;
+  Rect32 area;
+  if (EditorOpen(g_app) && WorkAreaAt(position, &area)) {
+    RECT rect;
+    GetWindowRect(timer, &rect);
+    at = FitInArea(position, rect.right - rect.left, rect.bottom - rect.top, area);
+  }
+  g_app.paneOffset = {at.x - position.x, at.y - position.y};
+  SetWindowPos(timer, nullptr, at.x, at.y, 0, 0, kMoveOnly);
 }
 
 int ClampToWorkArea(Point32* point) {

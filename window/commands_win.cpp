@@ -15,15 +15,20 @@
 #include "resources/program_names.h"
 #include "window/string_message.h"
 #include "win32/win32_handles.h"
+#include "win32/win_util.h"
 
 namespace {
 
-// MB_OK | MB_ICONINFORMATION | MB_SYSTEMMODAL | MB_SETFOREGROUND | MB_TOPMOST
-constexpr UINT kAboutBoxType = 0x51040;
+constexpr UINT kAboutBoxType = MB_OK | MB_ICONINFORMATION | MB_SYSTEMMODAL | MB_SETFOREGROUND | MB_TOPMOST;
 constexpr UINT kQuestionBoxType = MB_YESNOCANCEL | MB_ICONQUESTION | MB_SETFOREGROUND | MB_TOPMOST;
 
+constexpr UINT kRefusalBoxType = MB_OK | MB_ICONEXCLAMATION | MB_SETFOREGROUND | MB_TOPMOST;
+
+// A refused text is explained in a box: a beep goes unheard on a machine without sound.
 bool ApplyEditorText() {
-  if (!ApplyScript(nullptr)) return false;
+  const int applied = ApplyScript(nullptr);
+  if (applied < 0) ShowStringMessage(IDS_APPLY_REFUSED, kRefusalBoxType);
+  if (applied <= 0) return false;
   g_app.syncFlags = kSyncEditorCurrent;
   SendMessageA(ToHwnd(g_app.editor), EM_SETMODIFY, FALSE, 0);
   return true;
@@ -60,12 +65,8 @@ void ToggleBinding() {
 
 // The z-order stays as it is; the avoid line follows when the pane next opens.
 void ToggleAvoidance() {
-  g_app.settings.avoidState = g_app.settings.avoidState != kAvoidOff ? kAvoidOff : kAvoidOn;
+  g_app.settings.avoidState = AvoidanceOn(g_app.settings) ? kAvoidOff : kAvoidOn;
   g_app.syncFlags = (g_app.syncFlags & ~kSyncEditorCurrent) | kSyncAvoidPending;
-}
-
-void RunScriptSection(const char* section) {
-  RunSection(&g_app, Win32Desktop(), Win32StringMessages(), section);
 }
 
 void SaveAs() {
@@ -84,7 +85,7 @@ void OpenChosenScript() {
 
 // Shift held restarts the count; otherwise the About box, titled with the version.
 void ShowVersion() {
-  if ((GetAsyncKeyState(VK_SHIFT) & 0x8000) != 0) {
+  if (KeyHeld(VK_SHIFT)) {
     g_app.elapsedSeconds = 0;
     return;
   }
@@ -101,6 +102,10 @@ void MinimizeOrRestore() {
 }
 
 }  // namespace
+
+void RunScriptSection(const char* section) {
+  RunSection(&g_app, Win32Desktop(), Win32StringMessages(), section);
+}
 
 void DoCommand(std::uint32_t command) {
   switch (command) {

@@ -1,3 +1,4 @@
+// Windows only: defined in editor_pane_win.cpp.
 // The editor pane: the edit control that fills the timer window while it is expanded.
 #pragma once
 #include <cstdint>
@@ -20,7 +21,3 @@ int OnSetFocus();
 // WM_COMMAND: the edit control's EN_CHANGE of an edit (the control's modified flag set)
 // marks the pane's text as edited. Returns 0.
 int OnEditorCommand(std::uintptr_t wParam);
-
-// Moves the timer window to the user's position, settings.position; with the pane open, as
-// near to it as keeps the whole window inside the work area.
-void PlaceTimerWindow();

@@ -6,19 +6,17 @@
 
 #include "resources/resource.h"
 #include "script/apply.h"
-#include "window/placement.h"
+#include "script/placement.h"
 #include "window/private_messages.h"
 #include "win32/win32_handles.h"
+#include "win32/win_util.h"
 
 namespace {
 
-constexpr UINT kResizeOnly = SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE;
-constexpr UINT kMoveOnly = SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE;
 constexpr UINT kMoveAndResize = SWP_NOZORDER | SWP_NOACTIVATE;
-// WS_CHILD | WS_VISIBLE | WS_VSCROLL | ES_WANTRETURN | ES_AUTOHSCROLL | ES_AUTOVSCROLL |
-// ES_MULTILINE: long lines stay unwrapped and scroll sideways with the caret.
-constexpr DWORD kEditorStyle = 0x502010C4;
-constexpr int kTemplateLimit = 120;
+// Long lines stay unwrapped and scroll sideways with the caret.
+constexpr DWORD kEditorStyle =
+    WS_CHILD | WS_VISIBLE | WS_VSCROLL | ES_WANTRETURN | ES_AUTOHSCROLL | ES_AUTOVSCROLL | ES_MULTILINE;
 constexpr int kFallbackFontHeight = 15;
 
 int GuiFontHeight() {
@@ -29,9 +27,9 @@ int GuiFontHeight() {
   return std::abs(static_cast<int>(font.lfHeight));
 }
 
-// Compact: a caption bar without client area. Expanded: room for the text, grown with the font.
+// Compact, or expanded with room for the text, grown with the font.
 SIZE TargetSize(bool expanded) {
-  if (!expanded) return {GetSystemMetrics(SM_CXMIN) + 27, GetSystemMetrics(SM_CYMIN)};
+  if (!expanded) return CompactTimerSize();
   int v = 12 * GuiFontHeight();
   return {GetSystemMetrics(SM_CXVSCROLL) + 2 * v + 12, GetSystemMetrics(SM_CYMINTRACK) + v + 4};
 }
@@ -39,34 +37,30 @@ SIZE TargetSize(bool expanded) {
 // The applied script's text, or the template when nothing has been applied.
 const char* InitialEditorText() {
   if (g_app.scriptBuffer != nullptr) return g_app.scriptBuffer;
-  if (LoadStringA(ToInstance(g_app.instance), IDS_TEMPLATE, g_app.messageBuffer, kTemplateLimit) <= 0) {
-    g_app.messageBuffer[0] = '\0';
-  }
+  LoadTableString(IDS_TEMPLATE, g_app.messageBuffer);
   return g_app.messageBuffer;
 }
 
 WNDPROC g_editControlProc = nullptr;  // the edit control's own procedure
-
-bool PaneOpen() { return (g_app.uiMode & kUiEditorOpen) != 0; }
 
 // Keyboard input reaches the edit control only while it can be seen: a closed pane takes
 // no keystrokes, and its context menu does not open. Esc closes the pane, as the close box does.
 LRESULT CALLBACK EditorProc(HWND editor, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_KEYDOWN:
-      if (!PaneOpen()) return 0;
+      if (!EditorOpen(g_app)) return 0;
       if (wParam == VK_ESCAPE) {
         PostMessageA(ToHwnd(g_app.mainWindow), WM_SYSCOMMAND, SC_CLOSE, 0);
         return 0;
       }
       break;
     case WM_CHAR:
-      if (!PaneOpen() || wParam == VK_ESCAPE) return 0;
+      if (!EditorOpen(g_app) || wParam == VK_ESCAPE) return 0;
       break;
     case WM_KEYUP:
     case WM_IME_CHAR:
     case WM_CONTEXTMENU:
-      if (!PaneOpen()) return 0;
+      if (!EditorOpen(g_app)) return 0;
       break;
     default:
       break;
@@ -116,7 +110,7 @@ int LayoutEditor(std::uint32_t size) {
   if (size == 0) {
     // Only the size (and to open, the place) changes here; the WM_SIZE that follows opens or
     // closes the pane, and a closing puts the window back.
-    if (PaneOpen()) {
+    if (EditorOpen(g_app)) {
       SIZE compact = TargetSize(false);
       SetWindowPos(timer, nullptr, 0, 0, compact.cx, compact.cy, kResizeOnly);
       return 1;
@@ -144,8 +138,8 @@ int LayoutEditor(std::uint32_t size) {
     ShowWindow(editor, SW_SHOWNA);
   }
   // Posted: the handler acts only once OnSize has marked the pane open.
-  if ((g_app.syncFlags & kSyncEditorCurrent) == 0) {
-    PostMessageA(ToHwnd(g_app.mainWindow), MSG_WRITE_BACK, g_app.syncFlags & kSyncAvoidPending, 0);
+  if (!EditorCurrent(g_app)) {
+    PostMessageA(ToHwnd(g_app.mainWindow), MSG_WRITE_BACK, AvoidLinePending(g_app), 0);
   }
   return 1;
 }
@@ -168,7 +162,7 @@ int OnSize(std::uintptr_t kind, std::intptr_t clientSize) {
 }
 
 int OnSetFocus() {
-  if (PaneOpen()) SetFocus(ToHwnd(g_app.editor));
+  if (EditorOpen(g_app)) SetFocus(ToHwnd(g_app.editor));
   return 0;
 }
 
@@ -177,17 +171,4 @@ int OnEditorCommand(std::uintptr_t wParam) {
   // Text the program puts in (a load) leaves the control's modified flag clear: not an edit.
   if (SendMessageA(ToHwnd(g_app.editor), EM_GETMODIFY, 0, 0) != 0) g_app.paneEdited = 1;
   return 0;
-}
-
-void PlaceTimerWindow() {
-  HWND timer = ToHwnd(g_app.mainWindow);
-  const Point32 position = g_app.settings.position;
-  Point32 at = position;
-  if (PaneOpen()) {
-    RECT rect;
-    GetWindowRect(timer, &rect);
-    at = InSight(position, rect.right - rect.left, rect.bottom - rect.top);
-  }
-  g_app.paneOffset = {at.x - position.x, at.y - position.y};
-  SetWindowPos(timer, nullptr, at.x, at.y, 0, 0, kMoveOnly);
 }

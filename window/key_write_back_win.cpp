@@ -76,7 +76,7 @@ WPARAM ControlPosition(const char* text, std::size_t byteOffset, bool countsChar
 }  // namespace
 
 void WriteBackKey(const char* key) {
-  if ((g_app.uiMode & kUiEditorOpen) == 0) return;
+  if (!EditorOpen(g_app)) return;
   HWND editor = ToHwnd(g_app.editor);
   char* text = TakeEditorText();
   if (text == nullptr) return;

@@ -2,16 +2,15 @@
 
 #include "script/apply.h"
 #include "script/paths.h"
-#include "window/placement.h"
+#include "script/placement.h"
 #include "window/private_messages.h"
 #include "resources/program_names.h"
+#include "resources/string_table.h"
 #include "window/string_message.h"
 #include "win32/win32_handles.h"
+#include "win32/win_util.h"
 
 namespace {
-
-constexpr int kStringLoadSize = 120;
-constexpr UINT kMoveOnly = SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE;
 
 // The timer window as the owner of a box; none once it is gone (a launch failing in the
 // quit section at exit), so the box does not hang off a dead handle.
@@ -42,8 +41,8 @@ int ShowStringMessageTitled(std::uint32_t stringId, std::uint32_t type, const ch
   HWND owner = BoxOwner();
   // Handled by the box's own modal loop, once the box exists.
   if (owner != nullptr) PostMessageA(owner, MSG_PLACE_POPUP, 0, 0);
-  char text[kStringLoadSize];
-  if (LoadStringA(ToInstance(g_app.instance), stringId, text, kStringLoadSize) <= 0) text[0] = '\0';
+  char text[kStringTextSize];
+  LoadTableString(stringId, text);
   CopyBounded(place, room, text);
   return MessageBoxA(owner, g_app.messageBuffer, title, type);
 }
@@ -56,7 +55,7 @@ void PlacePopup(WindowHandle timerWindow) {
   // Where the window stands: the user's position, or off it while the open pane is kept in sight.
   const Point32 window = {g_app.settings.position.x + g_app.paneOffset.x,
                           g_app.settings.position.y + g_app.paneOffset.y};
-  const int captionBottom = window.y + GetSystemMetrics(SM_CYMIN);
+  const int captionBottom = window.y + CompactTimerSize().cy;
   Point32 at = {window.x, captionBottom};
   RECT box;
   Rect32 area;

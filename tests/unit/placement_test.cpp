@@ -1,4 +1,4 @@
-#include "window/placement.h"
+#include "script/placement.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 #include "resources/resource.h"
 #include "script/apply.h"
 #include "script/script_buffer.h"
-#include "tests/win32/box_watch.h"
+#include "tests/win32/scoped_app_state.h"
 #include "win32/win32_handles.h"
 
 namespace {
@@ -38,7 +38,6 @@ RECT WorkAreaAt(int x, int y) {
 class ApplyScriptTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    g_app = AppState{};
     g_app.instance = GetModuleHandleA(nullptr);
     menu_ = LoadMenuA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDR_MAIN_MENU));
     ASSERT_NE(menu_, nullptr);
@@ -52,7 +51,6 @@ class ApplyScriptTest : public ::testing::Test {
       if (window != nullptr) DestroyWindow(window);
     }
     DestroyMenu(menu_);
-    g_app = AppState{};
   }
 
   std::string Text(UINT id) const {
@@ -69,6 +67,7 @@ class ApplyScriptTest : public ::testing::Test {
     return timer_;
   }
 
+  ScopedAppState appState_;
   HMENU menu_ = nullptr;
   HMENU popup_ = nullptr;
   HWND timer_ = nullptr;
@@ -161,7 +160,7 @@ TEST_F(ApplyScriptTest, TextWithoutHeaderIsFreedAndChangesNothing) {
   for (const char* text : {"vantorel\r\n:時限:5\r\n", "Vantore", ""}) {
     char* rejected = ScriptBlock(text);
     ASSERT_TRUE(IsLiveBlock(rejected));
-    EXPECT_EQ(ApplyScript(rejected), 0) << text;
+    EXPECT_EQ(ApplyScript(rejected), -1) << text;
     EXPECT_FALSE(IsLiveBlock(rejected)) << text;
     EXPECT_EQ(g_app.scriptBuffer, applied);
     EXPECT_TRUE(IsLiveBlock(applied));
@@ -242,11 +241,7 @@ TEST_F(ApplyScriptTest, TakesTheTextOfTheEditorPane) {
 
   char* applied = g_app.scriptBuffer;
   SendMessageA(editor_, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("Not a script"));
-  box_watch::BoxVisit refusal;
-  std::thread watcher = box_watch::WatchForBox(GetCurrentThreadId(), &refusal, 5000);
-  EXPECT_EQ(ApplyScript(nullptr), 0);
-  watcher.join();
-  EXPECT_TRUE(refusal.opened) << "the refusal of the pane's text is explained in a box";
+  EXPECT_EQ(ApplyScript(nullptr), -1) << "refused, not empty";
   EXPECT_EQ(g_app.scriptBuffer, applied);
 }
 
