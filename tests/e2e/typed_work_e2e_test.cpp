@@ -193,6 +193,62 @@ TEST(TypedWorkE2e, AnExitByHandWithUnappliedEditsAsksFirst) {
   }
 }
 
+// The question box among the timer window's boxes (the file dialog may still be closing).
+HWND QuestionBox(HWND timer) {
+  HWND question = nullptr;
+  WaitUntil([&] {
+    for (HWND box : OwnedBoxes(timer)) {
+      if (BoxText(box).find("有効にされていません") != std::string::npos) question = box;
+    }
+    return question != nullptr;
+  });
+  return question;
+}
+
+TEST(TypedWorkE2e, ALoadOverUnappliedEditsAsksFirst) {
+  TempFolder folder;
+  const std::string first = folder.File("first.VTL");
+  const std::string second = folder.File("second.VTL");
+  WriteFileBytes(first, ScriptText({":位置:200,150"}));
+  WriteFileBytes(second, ScriptText({":位置:260,180", "；second"}));
+  Program program(first);
+  ASSERT_NE(program.timer, nullptr);
+  const std::string typed = TypeAndClose(program);
+  ASSERT_FALSE(typed.empty());
+  for (int answer : {IDCANCEL, IDNO}) {
+    ASSERT_TRUE(Choose(program.timer, SubEntry(kFileRow, kOpen))) << answer;
+    ASSERT_TRUE(FillFileDialog(program.timer, " VTL ファイルの読み込み", second)) << answer;
+    HWND box = QuestionBox(program.timer);
+    ASSERT_NE(box, nullptr) << answer;
+    PressButton(box, answer);
+    if (answer == IDCANCEL) {
+      EXPECT_FALSE(WaitForPosition(program.timer, 260, 180, kQuietMs)) << "loaded although the user stayed";
+      EXPECT_EQ(WindowText(Editor(program.timer)), typed);
+    } else {
+      EXPECT_TRUE(WaitForPosition(program.timer, 260, 180));
+      EXPECT_EQ(WindowText(Editor(program.timer)), ScriptText({":位置:260,180", "；second"}));
+    }
+  }
+}
+
+TEST(TypedWorkE2e, ARefusedApplySaysWhyInABox) {
+  TempFolder folder;
+  WriteFileBytes(folder.File("refuse.VTL"), ScriptText({":位置:200,150"}));
+  Program program(folder.File("refuse.VTL"));
+  ASSERT_NE(program.timer, nullptr);
+  HWND editor = OpenPane(program.timer);
+  ASSERT_NE(editor, nullptr);
+  SetEditorText(editor, "no header\r\n:位置:10,10\r\n");
+  ASSERT_TRUE(TypeAtEnd(editor, ';'));
+  ASSERT_TRUE(Choose(program.timer, Entry(kApplyRow)));
+  HWND box = WaitForOwnedBox(program.timer);
+  ASSERT_NE(box, nullptr) << "a beep alone goes unheard";
+  EXPECT_NE(BoxText(box).find("有効に出来ません"), std::string::npos) << BoxText(box);
+  SaveScreenshot("typed-work-refused-apply");
+  PressOk(box);
+  EXPECT_FALSE(WaitForPosition(program.timer, 10, 10, kQuietMs)) << "nothing applied";
+}
+
 TEST(TypedWorkE2e, ATimeLimitKeepsUnappliedEditsBesideTheScriptForTheNextStart) {
   TempFolder folder;
   const std::string script = folder.File("limit.VTL");
