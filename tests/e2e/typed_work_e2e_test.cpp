@@ -70,7 +70,12 @@ TEST(TypedWorkE2e, KeysTypedAfterThePaneClosesDoNotReachTheText) {
     ASSERT_TRUE(WaitUntil([&] { return PaneClosed(program.timer); })) << c.name;
     EXPECT_EQ(FocusOf(program.timer), program.timer) << c.name << ": the focus goes back to the caption";
 
-    ASSERT_TRUE(BringToFront(program.timer)) << c.name;  // the compact window in front, as a click leaves it
+    // The compact window clicked: a real click on its caption, left of the close box.
+    const RECT caption = WindowRect(program.timer);
+    ASSERT_TRUE(RunXdotool("mousemove " + std::to_string(caption.left + 30) + " " +
+                           std::to_string(caption.top + 8) + " click 1"))
+        << c.name;
+    ASSERT_TRUE(WaitUntil([&] { return GetForegroundWindow() == program.timer; })) << c.name;
     for (int key : {int{'X'}, int{'Y'}, VK_BACK, VK_DELETE, VK_RETURN}) TapKey(key);
     TapKey(VK_APPS);
     EXPECT_FALSE(WaitUntil([&] { return VisibleMenu(program.process.Id()) != nullptr; }, kQuietMs))
