@@ -55,7 +55,7 @@ void FormatKeyValue(const char* key, const Settings& settings, char* out, std::s
     *WriteSignedDecimal(p, settings.position.y) = '\0';
     CopyBounded(out, capacity, text);
   } else {
-    CopyBounded(out, capacity, settings.avoidState != kAvoidOff ? "ON" : "");
+    CopyBounded(out, capacity, AvoidanceOn(settings) ? "ON" : "");
   }
 }
 
