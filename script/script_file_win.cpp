@@ -285,7 +285,18 @@ void ShowLoadFailure(const char* path, LoadFailure failure) {
                                                  IDS_LOAD_UNDECODABLE};
   if (failure == LoadFailure::kNone) return;
   ResolvedScript resolved;
-  const char* shown = ResolveScriptPath(path, GetCommandLineA(), &resolved) ? resolved.path : "";
+  char shown[kPathSize];
+  if (ResolveScriptPath(path, GetCommandLineA(), &resolved)) {
+    CopyString(shown, resolved.path);
+  } else if (path != nullptr) {
+    CopyBounded(shown, sizeof shown, path);
+  } else {
+    // Too long to resolve: the argument as given, as much as fits.
+    CommandLineParts parts = SplitCommandLine(GetCommandLineA());
+    std::size_t room = parts.argument != nullptr && parts.argumentLength < sizeof shown ? parts.argumentLength + 1
+                                                                                         : sizeof shown;
+    CopyBounded(shown, room, parts.argument != nullptr ? parts.argument : "");
+  }
   ShowFileMessage(shown, kReasonStrings[static_cast<int>(failure)]);
 }
 
