@@ -31,9 +31,9 @@ bool ReadFile(const std::string& path, std::string* out) {
   return true;
 }
 
-std::string ReportAsPrinted(const std::string& script, bool quiet, Report* report) {
+std::string ReportAsPrinted(const std::string& script, Verbosity verbosity, Report* report) {
   CheckScriptFile((FixtureFolder() + "/" + script).c_str(), report);
-  return WithNameOnEachLine(script.c_str(), SjisToUtf8(FormatReport(*report, quiet)));
+  return WithNameOnEachLine(script.c_str(), SjisToUtf8(FormatReport(*report, verbosity)));
 }
 
 std::vector<std::string> Lines(const std::string& text) {
@@ -64,21 +64,30 @@ void ExpectSameLines(const std::string& actual, const std::string& expected, con
 
 struct GoldenCase {
   const char* script;
-  bool quiet;
+  Verbosity verbosity;
   const char* golden;
   int exitStatus;
 };
 
+// The first group shows the whole dry run (--verbose); the rest what a script author sees
+// by default: the warnings and errors, then the summary.
 const GoldenCase kGoldenCases[] = {
-    {"good.VTL", false, "good.expected", 0},
-    {"keys.VTL", false, "keys.expected", 1},
-    {"blocks.VTL", false, "blocks.expected", 1},
-    {"commands.VTL", false, "commands.expected", 1},
-    {"deep.VTL", true, "deep-quiet.expected", 1},
-    {"utf8_text.VTL", false, "utf8_text.expected", 1},
-    {"utf8_bom.VTL", false, "utf8_bom.expected", 2},
-    {"no_header.VTL", false, "no_header.expected", 2},
-    {"missing.VTL", false, "missing.expected", 2},  // no such file
+    {"good.VTL", Verbosity::kVerbose, "good.expected", 0},
+    {"keys.VTL", Verbosity::kVerbose, "keys.expected", 1},
+    {"blocks.VTL", Verbosity::kVerbose, "blocks.expected", 1},
+    {"commands.VTL", Verbosity::kVerbose, "commands.expected", 1},
+    {"utf8_text.VTL", Verbosity::kVerbose, "utf8_text.expected", 0},
+    {"utf8_bom.VTL", Verbosity::kVerbose, "utf8_bom.expected", 0},
+    {"no_header.VTL", Verbosity::kVerbose, "no_header.expected", 2},
+    {"deep.VTL", Verbosity::kQuiet, "deep-quiet.expected", 1},
+    {"mistakes.VTL", Verbosity::kDefault, "mistakes.expected", 1},
+    {"mixed.VTL", Verbosity::kDefault, "mixed.expected", 1},
+    {"cr_only.VTL", Verbosity::kDefault, "cr_only.expected", 1},
+    {"utf8_lossy.VTL", Verbosity::kDefault, "utf8_lossy.expected", 2},
+    {"utf16.VTL", Verbosity::kDefault, "utf16.expected", 2},
+    {"empty.VTL", Verbosity::kDefault, "empty.expected", 2},
+    {".", Verbosity::kDefault, "directory.expected", 2},
+    {"missing.VTL", Verbosity::kDefault, "missing.expected", 2},  // no such file
 };
 
 TEST(VtlcheckGolden, EachFixtureGivesItsReviewedReport) {
@@ -86,26 +95,31 @@ TEST(VtlcheckGolden, EachFixtureGivesItsReviewedReport) {
     std::string expected;
     ASSERT_TRUE(ReadFile(FixtureFolder() + "/" + c.golden, &expected)) << c.golden << " in " << FixtureFolder();
     Report report;
-    ExpectSameLines(ReportAsPrinted(c.script, c.quiet, &report), expected, c.script);
+    ExpectSameLines(ReportAsPrinted(c.script, c.verbosity, &report), expected, c.script);
     EXPECT_EQ(ExitStatus(report), c.exitStatus) << c.script;
   }
 }
 
-// Quiet keeps exactly the warning and error lines of the full report, in the same order.
-TEST(VtlcheckGolden, QuietKeepsOnlyWarningsAndErrors) {
-  for (const char* script : {"commands.VTL", "utf8_bom.VTL", "good.VTL"}) {
+// Quiet keeps exactly the warning and error lines of the dry run, in the same order; the
+// default adds the summary line.
+TEST(VtlcheckGolden, QuietAndDefaultKeepOnlyWarningsAndErrors) {
+  for (const char* script : {"commands.VTL", "mistakes.VTL", "good.VTL"}) {
     Report report;
     CheckScriptFile((FixtureFolder() + "/" + script).c_str(), &report);
-    std::string all = FormatReport(report, false);
+    std::string all = FormatReport(report, Verbosity::kVerbose);
     std::string kept;
+    std::string summary;
     std::size_t start = 0;
     while (start < all.size()) {
       std::size_t end = all.find('\n', start) + 1;
       std::string line = all.substr(start, end - start);
       if (line.find(": 注意: ") != std::string::npos || line.find(": エラー: ") != std::string::npos) kept += line;
+      if (line.find("[summary]") != std::string::npos) summary = line;
       start = end;
     }
-    EXPECT_EQ(FormatReport(report, true), kept) << script;
+    EXPECT_FALSE(summary.empty()) << script;
+    EXPECT_EQ(FormatReport(report, Verbosity::kQuiet), kept) << script;
+    EXPECT_EQ(FormatReport(report, Verbosity::kDefault), kept + summary) << script;
   }
 }
 
@@ -117,7 +131,7 @@ TEST(VtlcheckExamples, EveryExampleChecksWithoutWarnings) {
     if (entry.path().extension() != ".VTL") continue;
     Report report;
     CheckScriptFile(entry.path().string().c_str(), &report);
-    EXPECT_EQ(ExitStatus(report), 0) << entry.path().string() << "\n" << SjisToUtf8(FormatReport(report, true));
+    EXPECT_EQ(ExitStatus(report), 0) << entry.path().string() << "\n" << SjisToUtf8(FormatReport(report, Verbosity::kDefault));
     ++checked;
   }
   EXPECT_GE(checked, 4) << "examples in " << examples.string();
