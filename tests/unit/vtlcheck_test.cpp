@@ -9,6 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "script/script_buffer.h"
+#include "script/script_encoding.h"
+#include "script/settings.h"
 #include "vtlcheck/check.h"
 #include "vtlcheck/console_output.h"
 #include "vtlcheck/report.h"
@@ -135,6 +138,28 @@ TEST(VtlcheckExamples, EveryExampleChecksWithoutWarnings) {
     ++checked;
   }
   EXPECT_GE(checked, 4) << "examples in " << examples.string();
+}
+
+// The starter script beside the program in the release zip is read whenever the program is
+// started with nothing: it must check clean and start, close, end and watch nothing.
+TEST(VtlcheckExamples, TheStarterScriptDoesNothingButCount) {
+  std::string path = FixtureFolder() + "/../../../docs/Vantorel.VTL";
+  Report report;
+  CheckScriptFile(path.c_str(), &report);
+  EXPECT_EQ(ExitStatus(report), 0) << SjisToUtf8(FormatReport(report, Verbosity::kDefault));
+  std::string bytes;
+  ASSERT_TRUE(ReadFile(path, &bytes));
+  ConvertedScript text = DecodeScriptFile(bytes.data(), bytes.size(), DetectScriptEncoding(bytes.data(), bytes.size()));
+  ASSERT_NE(text.block, nullptr);
+  EXPECT_TRUE(HasScriptHeader(text.block));
+  Settings settings{};
+  char lineBuffer[kPathSize];
+  ReadScriptSettings(text.block, &settings, lineBuffer);
+  EXPECT_EQ(settings.startSection, nullptr);
+  EXPECT_EQ(settings.quitSection, nullptr);
+  EXPECT_EQ(settings.monitorSpec, nullptr);
+  EXPECT_EQ(settings.timeLimit, 0u);
+  FreeScriptText(text.block);
 }
 
 }  // namespace
