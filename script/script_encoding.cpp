@@ -57,6 +57,19 @@ ConvertedScript Convert(const char* from, std::size_t length, Converter convert,
   return {block, total, false};
 }
 
+// True when text (code page 932) turns back into exactly the utf8 bytes it came from. A
+// character that has only a look-alike there (the wave dash, the yen sign, the minus sign on
+// some converters) would otherwise change in the user's file at the next save.
+bool RoundTrips(const char* utf8, std::size_t length, const ConvertedScript& text) {
+  std::size_t room = Utf8RoomForCp932(text.length);
+  char* back = AllocScriptText(room);
+  if (back == nullptr) return false;
+  std::ptrdiff_t converted = Cp932ToUtf8(text.block, text.length, back, room);
+  bool same = converted == static_cast<std::ptrdiff_t>(length) && std::memcmp(back, utf8, length) == 0;
+  FreeScriptText(back);
+  return same;
+}
+
 }  // namespace
 
 bool IsMultiByteUtf8(const unsigned char* bytes, std::size_t length) {
@@ -84,7 +97,12 @@ ScriptEncoding DetectScriptEncoding(const char* bytes, std::size_t length) {
 ConvertedScript DecodeScriptFile(const char* bytes, std::size_t length, ScriptEncoding encoding) {
   if (encoding == ScriptEncoding::kCodePage932) return CopyOf(bytes, length);
   std::size_t skip = encoding == ScriptEncoding::kUtf8WithBom && StartsWithBom(bytes, length) ? kBomLength : 0;
-  return Convert(bytes + skip, length - skip, Utf8ToCp932, Cp932RoomForUtf8(length - skip), 0);
+  ConvertedScript text = Convert(bytes + skip, length - skip, Utf8ToCp932, Cp932RoomForUtf8(length - skip), 0);
+  if (text.block != nullptr && !RoundTrips(bytes + skip, length - skip, text)) {
+    FreeScriptText(text.block);
+    return Failed(true);
+  }
+  return text;
 }
 
 ConvertedScript EncodeScriptText(const char* text, std::size_t length, ScriptEncoding encoding) {

@@ -33,6 +33,8 @@ const FileCase kFiles[] = {
      ScriptEncoding::kUtf8, false, ""},
     {"utf-8 outside the basic plane", u8"Vantorel\n/M\U0001F600\n",
      ScriptEncoding::kUtf8, false, ""},
+    {"wave dash with only a look-alike in code page 932", u8"Vantorel\n/M1\u301C2\n", ScriptEncoding::kUtf8, false, ""},
+    {"yen sign with only a look-alike in code page 932", u8"Vantorel\n/M\u00A5100\n", ScriptEncoding::kUtf8, false, ""},
     {"bom before shift-jis bytes", kBom + kSjisScript, ScriptEncoding::kUtf8WithBom, false, ""},
     {"overlong utf-8 is no utf-8", "Vantorel\n\xC0\xAF\n", ScriptEncoding::kCodePage932, true, "Vantorel\n\xC0\xAF\n"},
     {"encoded surrogate is no utf-8", "Vantorel\n\xED\xA0\x80\n", ScriptEncoding::kCodePage932, true,
