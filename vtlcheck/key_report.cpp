@@ -150,7 +150,7 @@ void ReportLimit(const KeyValue& v, Report* report) {
 }
 
 void ReportAvoid(const KeyValue& v, Report* report) {
-  bool on = v.one.settings.avoidState != kAvoidOff;
+  bool on = AvoidanceOn(v.one.settings);
   AddFinding(report, v.number, Severity::kNote, "avoid",
              Formatted("回避: 値%s → %s", v.shown.c_str(), on ? "オン" : "オフ"));
   if (!IsPlainAvoidValue(v.value)) {

@@ -52,7 +52,7 @@ void Report(AppState* app, DesktopOps* ops, WindowHandle timerWindow, std::uint3
 
 // Brings the window back to the top once the cursor has left it after avoidance sank it.
 void RaiseAfterAvoidance(AppState* app, DesktopOps* ops, TimerWindowOps* window, WindowHandle timerWindow) {
-  if (app->settings.avoidState >= 0) return;
+  if (!AvoidanceSunk(app->settings)) return;
   Rect32 rect{};
   Point32 cursor{};
   window->GetWindowRect(timerWindow, &rect);
@@ -71,9 +71,9 @@ bool PointInRect(const Rect32& rect, Point32 point) {
 
 void Tick(AppState* app, DesktopOps* ops, TimerWindowOps* window, WindowHandle timerWindow) {
   ++app->elapsedSeconds;
-  if (app->uiMode < 0) app->uiMode += 4;
+  if (InGraceCountdown(*app)) app->uiMode += kGraceStep;
 
-  if (app->uiMode == 0) {
+  if (UiIdle(*app)) {
     if (ProgramShouldEnd(app, ops)) {
       window->DestroyWindow(timerWindow);
       return;
@@ -85,6 +85,6 @@ void Tick(AppState* app, DesktopOps* ops, TimerWindowOps* window, WindowHandle t
   window->SetWindowTextA(timerWindow, app->lineBuffer);
 
   const std::uint32_t interval = app->settings.reportInterval;
-  if (app->uiMode != 0 || interval == 0 || app->elapsedSeconds % interval != 0) return;
+  if (!UiIdle(*app) || interval == 0 || app->elapsedSeconds % interval != 0) return;
   Report(app, ops, timerWindow, app->elapsedSeconds);
 }
