@@ -35,8 +35,6 @@ void ReportEarlyEnd(const LineIndex& index, int emptyLine, Report* report) {
   }
 }
 
-}  // namespace
-
 // A line outside the sections that begins with a full-width colon: a key line to its author.
 void ReportFullWidthColon(int number, const char* line, Report* report) {
   static const char kFullWidthColon[] = "：";
@@ -46,6 +44,8 @@ void ReportFullWidthColon(int number, const char* line, Report* report) {
   AddFinding(report, number, Severity::kWarning, "full-width-colon",
              "全角の「：」で始まる行はキーの行ではないので無視されます。" + guess);
 }
+
+}  // namespace
 
 void CheckScriptText(const std::string& bytes, Report* report) {
   std::string decoded;

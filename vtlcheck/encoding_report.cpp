@@ -104,9 +104,11 @@ void ReportTextBytes(const std::string& text, const LineIndex& index, ScriptEnco
   }
   if (textLength < text.size()) {
     int line = index.starts.empty() ? 1 : static_cast<int>(index.starts.size());
+    // Byte counts of a converted text are not the file's, so they are named for Shift-JIS only.
     AddFinding(report, line, Severity::kWarning, "nul-byte",
-               Formatted("%uバイト目のNULでテキストが終わります。後の%uバイトは読まれません",
-                         static_cast<unsigned>(textLength + 1),
-                         static_cast<unsigned>(text.size() - textLength - 1)));
+               fromUtf8 ? std::string("この行のNULでテキストが終わります。後ろは読まれません")
+                        : Formatted("%uバイト目のNULでテキストが終わります。後の%uバイトは読まれません",
+                                    static_cast<unsigned>(textLength + 1),
+                                    static_cast<unsigned>(text.size() - textLength - 1)));
   }
 }
