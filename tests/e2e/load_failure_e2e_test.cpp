@@ -9,10 +9,13 @@
 namespace e2e {
 namespace {
 
+enum class Setup { kNoFile, kBytes, kHuge, kHeld };
+
 struct LoadCase {
   const char* name;
   const char* file;
-  std::string bytes;  // written unless empty and the case says so otherwise
+  Setup setup;
+  std::string bytes;  // the file's, for kBytes and kHeld
   const char* reason;
 };
 
@@ -30,24 +33,26 @@ bool MakeHugeFile(const std::string& path) {
 TEST(FailedLoad, NamesTheFileAndTheReasonThenTheTimerRunsOn) {
   TempFolder folder;
   const LoadCase cases[] = {
-      {"not found", "missing.VTL", "", " が\r\n見つかりません。"},
-      {"empty", "empty.VTL", "", " は\r\n空のファイルです。"},
-      {"too large", "huge.VTL", "", " は\r\n大き過ぎて読み込めません。"},
-      {"no header", "header.VTL", "vantorel\r\n:位置:300,200\r\n", " は\r\n先頭が「Vantorel」でないので読み込めません。"},
-      {"not decodable", "cafe.VTL", u8"Vantorel\r\n:起動:\r\n/Mcafé\r\n",
+      {"not found", "missing.VTL", Setup::kNoFile, "", " が\r\n見つかりません。"},
+      {"empty", "empty.VTL", Setup::kBytes, "", " は\r\n空のファイルです。"},
+      {"too large", "huge.VTL", Setup::kHuge, "", " は\r\n大き過ぎて読み込めません。"},
+      {"no header", "header.VTL", Setup::kBytes, "vantorel\r\n:位置:300,200\r\n",
+       " は\r\n先頭が「Vantorel」でないので読み込めません。"},
+      {"not decodable", "cafe.VTL", Setup::kBytes, u8"Vantorel\r\n:起動:\r\n/Mcafé\r\n",
        " は\r\nShift-JIS に無い文字を含むので読み込めません。"},
-      {"held by another program", "held.VTL", "Vantorel\r\n", " を\r\n開けません（使用中か、読む権限が有りません）。"},
+      {"held by another program", "held.VTL", Setup::kHeld, "Vantorel\r\n",
+       " を\r\n開けません（使用中か、読む権限が有りません）。"},
   };
   for (const LoadCase& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string path = folder.File(c.file);
     HANDLE holder = INVALID_HANDLE_VALUE;
-    if (std::string(c.name) == "too large") {
+    if (c.setup == Setup::kHuge) {
       ASSERT_TRUE(MakeHugeFile(path));
-    } else if (std::string(c.name) != "not found") {
-      WriteFileBytes(path, c.bytes);
     }
-    if (std::string(c.name) == "held by another program") {
+    if (c.setup == Setup::kBytes || c.setup == Setup::kHeld) WriteFileBytes(path, c.bytes);
+    if (c.setup == Setup::kHeld) {
+      // No sharing: the program cannot open it while the driver holds it.
       holder = CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
       ASSERT_NE(holder, INVALID_HANDLE_VALUE);
     }
@@ -63,7 +68,7 @@ TEST(FailedLoad, NamesTheFileAndTheReasonThenTheTimerRunsOn) {
       RECT boxRect = WindowRect(box);
       return boxRect.left == timerRect.left && boxRect.top == timerRect.top + GetSystemMetrics(SM_CYMIN);
     })) << "the box sits below the timer window";
-    if (std::string(c.name) == "no header" && WaitForCaption(timer, "  0：00：01")) SaveScreenshot("failed-load");
+    if (&c == &cases[0] && WaitForCaption(timer, "  0：00：01")) SaveScreenshot("failed-load");
     PressOk(box);
     EXPECT_TRUE(WaitUntil([&] { return !IsWindow(box); }));
     EXPECT_TRUE(WaitForCaption(timer, "  0：00：02")) << "the empty timer runs on";
@@ -74,6 +79,20 @@ TEST(FailedLoad, NamesTheFileAndTheReasonThenTheTimerRunsOn) {
     EXPECT_EQ(program.ExitCode(), 0u);
     DeleteFileA(path.c_str());
   }
+}
+
+// Started with nothing and with no default script beside it, the program is a plain timer and
+// says nothing.
+TEST(FailedLoad, NoArgumentAndNoDefaultScriptStaysQuiet) {
+  ASSERT_FALSE(FileExists(BuildFolder() + "\\Vantorel.VTL")) << "this case needs no default script";
+  Process program(ProgramPath());
+  HWND timer = WaitForTimerWindow(program.Id());
+  ASSERT_NE(timer, nullptr);
+  ASSERT_TRUE(WaitForCaption(timer, "  0：00：02"));
+  EXPECT_TRUE(OwnedBoxes(timer).empty());
+  PostMessageA(timer, WM_CLOSE, 0, 0);
+  ASSERT_TRUE(program.WaitExit());
+  EXPECT_EQ(program.ExitCode(), 0u);
 }
 
 }  // namespace
