@@ -3,48 +3,21 @@
 // So the guide cannot drift from what the program and the checker do.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "tests/unit/support/tree_files.h"
 #include "vtlcheck/check.h"
 #include "vtlcheck/report.h"
 #include "vtlcheck/sjis_convert.h"
 
 namespace {
 
-std::filesystem::path DocsFolder() {
-  const char* fromEnvironment = std::getenv("VTLCHECK_FIXTURES");
-  std::filesystem::path fixtures = fromEnvironment != nullptr ? fromEnvironment : VTLCHECK_FIXTURE_DIR;
-  return fixtures / ".." / ".." / ".." / "docs";
-}
-
 struct Example {
   int line;      // of the opening fence in the guide
   bool mistake;
   std::string script;  // UTF-8, as a user would save it
 };
-
-std::vector<std::string> ReadLines(const std::filesystem::path& path) {
-  std::vector<std::string> lines;
-  std::FILE* file = std::fopen(path.string().c_str(), "rb");
-  if (file == nullptr) return lines;
-  std::string text;
-  char chunk[4096];
-  std::size_t got;
-  while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) text.append(chunk, got);
-  std::fclose(file);
-  std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    lines.push_back(text.substr(start, end - start));
-    start = end + 1;
-  }
-  return lines;
-}
 
 // The guide shows a TAB as "⇥"; a block without the header is a start-section fragment.
 std::string AsScript(std::string text) {
@@ -59,9 +32,11 @@ std::string AsScript(std::string text) {
 }
 
 // Fenced blocks whose info string is vtl or vtl-mistake, also indented inside list items.
-std::vector<Example> ExamplesIn(const std::filesystem::path& guide) {
+std::vector<Example> ExamplesIn(const std::string& guide) {
   std::vector<Example> examples;
-  std::vector<std::string> lines = ReadLines(guide);
+  std::string text;
+  EXPECT_TRUE(ReadFile(guide, &text)) << guide;
+  std::vector<std::string> lines = Lines(text);
   for (std::size_t i = 0; i < lines.size(); ++i) {
     std::size_t indent = lines[i].find_first_not_of(' ');
     if (indent == std::string::npos || lines[i].compare(indent, 3, "```") != 0) continue;
@@ -82,7 +57,7 @@ std::vector<Example> ExamplesIn(const std::filesystem::path& guide) {
 
 TEST(GuideExamples, MistakesWarnAndTheRestCheckClean) {
   for (const char* name : {"guide.ja.md", "guide.en.md"}) {
-    std::vector<Example> examples = ExamplesIn(DocsFolder() / name);
+    std::vector<Example> examples = ExamplesIn(TreeFolder("docs") + "/" + name);
     int mistakes = 0;
     for (const Example& example : examples) {
       Report report;

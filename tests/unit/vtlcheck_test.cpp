@@ -3,8 +3,6 @@
 // UTF-8 console; the same comparison runs under Wine with the Windows conversion.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -12,6 +10,7 @@
 #include "script/script_buffer.h"
 #include "script/script_encoding.h"
 #include "script/settings.h"
+#include "tests/unit/support/tree_files.h"
 #include "vtlcheck/check.h"
 #include "vtlcheck/console_output.h"
 #include "vtlcheck/report.h"
@@ -19,36 +18,9 @@
 
 namespace {
 
-std::string FixtureFolder() {
-  const char* fromEnvironment = std::getenv("VTLCHECK_FIXTURES");
-  return fromEnvironment != nullptr ? fromEnvironment : VTLCHECK_FIXTURE_DIR;
-}
-
-bool ReadFile(const std::string& path, std::string* out) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) return false;
-  char chunk[4096];
-  std::size_t got;
-  while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) out->append(chunk, got);
-  std::fclose(file);
-  return true;
-}
-
 std::string ReportAsPrinted(const std::string& script, Verbosity verbosity, Report* report) {
   CheckScriptFile((FixtureFolder() + "/" + script).c_str(), report);
   return WithNameOnEachLine(script.c_str(), SjisToUtf8(FormatReport(*report, verbosity)));
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    lines.push_back(text.substr(start, end - start));
-    start = end + 1;
-  }
-  return lines;
 }
 
 // Names the first line that differs rather than printing both reports whole.
@@ -128,7 +100,7 @@ TEST(VtlcheckGolden, QuietAndDefaultKeepOnlyWarningsAndErrors) {
 
 // The scripts shipped to users check clean: no warning, no error.
 TEST(VtlcheckExamples, EveryExampleChecksWithoutWarnings) {
-  std::filesystem::path examples = std::filesystem::path(FixtureFolder()) / ".." / ".." / ".." / "examples";
+  std::filesystem::path examples = TreeFolder("examples");
   int checked = 0;
   for (const auto& entry : std::filesystem::directory_iterator(examples)) {
     if (entry.path().extension() != ".VTL") continue;
@@ -143,7 +115,7 @@ TEST(VtlcheckExamples, EveryExampleChecksWithoutWarnings) {
 // The starter script beside the program in the release zip is read whenever the program is
 // started with nothing: it must check clean and start, close, end and watch nothing.
 TEST(VtlcheckExamples, TheStarterScriptDoesNothingButCount) {
-  std::string path = FixtureFolder() + "/../../../docs/Vantorel.VTL";
+  std::string path = TreeFolder("docs") + "/Vantorel.VTL";
   Report report;
   CheckScriptFile(path.c_str(), &report);
   EXPECT_EQ(ExitStatus(report), 0) << SjisToUtf8(FormatReport(report, Verbosity::kDefault));
