@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "script/script_encoding.h"
+
 using WindowHandle = std::uintptr_t;
 constexpr WindowHandle kNoWindow = 0;
 
@@ -77,6 +79,7 @@ struct AppState {
   std::uint32_t reportDue;             // count of a report that waits for that box to go, 0 none
   Point32 paneOffset;                  // where the window stands from position while the open pane is kept on screen
   int paneEdited;                      // the pane holds typed text that was never applied
+  ScriptEncoding scriptEncoding;       // encoding of the script last loaded: how a save writes it
 };
 
 extern AppState g_app;

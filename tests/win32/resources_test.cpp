@@ -45,6 +45,13 @@ const StringCase kStrings[] = {
      "テキストの変更が有効にされていません。\r\nはい: 有効にして保存\r\nいいえ: 変更を捨てる\r\nキャンセル: 戻る", 100},
     {IDS_UNSAVED_LEFT, " に\r\n有効にされなかったテキストが残っています。", 47},
     {IDS_APPLY_REFUSED, "テキストの一行目が Vantorel で始まらないので\r\n有効に出来ません。", 64},
+    {IDS_LOAD_NOT_FOUND, " が\r\n見つかりません。", 21},
+    {IDS_LOAD_CANNOT_OPEN, " を\r\n開けません（使用中か、読む権限が有りません）。", 51},
+    {IDS_LOAD_EMPTY, " は\r\n空のファイルです。", 23},
+    {IDS_LOAD_TOO_LARGE, " は\r\n大き過ぎて読み込めません。", 31},
+    {IDS_LOAD_NO_HEADER, " は\r\n先頭が「Vantorel」でないので読み込めません。", 49},
+    {IDS_LOAD_UNDECODABLE, " は\r\nShift-JIS に無い文字を含むので読み込めません。", 51},
+    {IDS_SAVE_UNENCODABLE, " は\r\nUTF-8 に出来ない文字を含むので保存しませんでした。", 55},
 };
 
 TEST(StringTable, TextsAndByteLengths) {
