@@ -6,6 +6,9 @@
 // and ends the process with code 0.
 [[noreturn]] void ProgramEntry();
 
+// The program icon at the caption's small size, as the system would make it from the big one.
+HICON LoadSmallProgramIcon(HINSTANCE instance);
+
 // MSG_DELAYED_START: lParam deliveries still to wait, then the start section.
 LRESULT OnDelayedStart(HWND window, LPARAM count);
 // MSG_UNSAVED_NOTICE: a box naming the NAME.unsaved.VTL that an earlier run left beside the script.
