@@ -10,6 +10,11 @@
 // choice. Returns 0.
 int OnPopupMenuRequest(WindowHandle window, std::intptr_t screenPoint);
 
+// WM_CONTEXTMENU: the keyboard's request (Shift+F10, the menu key: both halves of the point -1) opens the
+// menu at the timer window's bottom-left corner; a request with a real point gets the default
+// handling, whose result is returned.
+std::intptr_t OnContextMenu(WindowHandle window, std::uintptr_t wParam, std::intptr_t screenPoint);
+
 // WM_INITMENUPOPUP: texts and states of the entries of menu (the whole popup menu or one of
 // its submenus) that depend on the window's state. Returns 0.
 int OnInitMenuPopup(WindowHandle window, void* menu);

@@ -3,7 +3,10 @@
 #include <windows.h>
 
 #include "resources/resource.h"
+#include "script/apply.h"
 #include "window/commands.h"
+#include "window/string_message.h"
+#include "window/time_tip.h"
 #include "win32/win32_handles.h"
 
 namespace {
@@ -33,7 +36,8 @@ void Highlight(WindowHandle window, bool lit) {
 }  // namespace
 
 int OnPopupMenuRequest(WindowHandle window, std::intptr_t screenPoint) {
-  ReplyMessage(0);  // a sender such as the taskbar need not wait while the menu is open
+  ReplyMessage(0);
+  HideTimeTip();  // a sender such as the taskbar need not wait while the menu is open
   // The menu takes its choice with the left button; opening it under a held right button
   // would let the release pick an entry.
   while (KeyDown(VK_RBUTTON)) Sleep(kButtonPoll);
@@ -47,8 +51,17 @@ int OnPopupMenuRequest(WindowHandle window, std::intptr_t screenPoint) {
   return 0;
 }
 
+std::intptr_t OnContextMenu(WindowHandle window, std::uintptr_t wParam, std::intptr_t screenPoint) {
+  const bool fromKeyboard = LOWORD(screenPoint) == 0xFFFF && HIWORD(screenPoint) == 0xFFFF;
+  if (!fromKeyboard) return DefWindowProcA(ToHwnd(window), WM_CONTEXTMENU, wParam, screenPoint);
+  const Point32 corner = PopupOrigin();
+  return OnPopupMenuRequest(window, MAKELPARAM(corner.x, corner.y));
+}
+
 int OnInitMenuPopup(WindowHandle window, void* shown) {
   HMENU menu = ToMenu(shown);
+  // The time left to a clock-time end changes by the second.
+  if (g_app.session.endLocal != 0) UpdateTimeMenuItems();
   const bool minimised = IsIconic(ToHwnd(window)) != FALSE;
   SetEntryText(menu, IDM_EDITOR, (g_app.uiMode & kUiEditorOpen) != 0 ? IDS_CLOSE_TEXT : IDS_EDIT_SETTINGS,
                minimised ? MF_GRAYED : MF_ENABLED);

@@ -22,5 +22,9 @@ char* StringMessagePlace(char* buffer, std::uint32_t type, std::size_t* room);
 // moves to the bottom-left corner of the compact timer window.
 void PlacePopup(WindowHandle timerWindow);
 
+// Where PlacePopup puts a popup's top-left corner: the bottom-left corner of the compact
+// timer window at its recorded position.
+Point32 PopupOrigin();
+
 // ShowStringMessage for the section runner.
 StringMessages* Win32StringMessages();

@@ -51,8 +51,12 @@ void PlacePopup(WindowHandle timerWindow) {
   HWND popup = GetLastActivePopup(timer);
   if (popup == nullptr || popup == timer) return;
   SendMessageA(popup, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(ToIcon(g_app.icon)));
-  SetWindowPos(popup, nullptr, g_app.settings.position.x,
-               g_app.settings.position.y + GetSystemMetrics(SM_CYMIN), 0, 0, kMoveOnly);
+  const Point32 origin = PopupOrigin();
+  SetWindowPos(popup, nullptr, origin.x, origin.y, 0, 0, kMoveOnly);
+}
+
+Point32 PopupOrigin() {
+  return Point32{g_app.settings.position.x, g_app.settings.position.y + GetSystemMetrics(SM_CYMIN)};
 }
 
 StringMessages* Win32StringMessages() { return &g_stringMessageBoxes; }

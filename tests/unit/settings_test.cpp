@@ -18,7 +18,8 @@ const char kTemplate[] =
 // Settings as a previous script could have left them.
 Settings Stale() {
   static const char stale[] = "old";
-  return Settings{{7, 9}, 60, 120, kAvoidSunk, stale, stale, stale};
+  const SessionKeys staleSession{{300}, 1, 60, 3600, kCountClock};
+  return Settings{{7, 9}, 60, 120, kAvoidSunk, stale, stale, stale, staleSession};
 }
 
 struct Read {
