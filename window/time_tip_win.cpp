@@ -56,6 +56,8 @@ void UpdateText() {
   FormatTimeTip(g_tipText, sizeof g_tipText, g_app, ReadClockNow());
   TOOLINFOA tool = ToolOf(g_tipOwner);
   SendMessageA(g_tip, TTM_UPDATETIPTEXTA, 0, reinterpret_cast<LPARAM>(&tool));
+  // A tracked tip takes its new text (and size) when it is activated again.
+  if (g_tipShown) SendMessageA(g_tip, TTM_TRACKACTIVATE, TRUE, reinterpret_cast<LPARAM>(&tool));
 }
 
 }  // namespace
