@@ -30,6 +30,10 @@ LRESULT CALLBACK MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
     case WM_NCMOUSEHOVER: return OnNcMouseHover(FromHwnd(window));
     case WM_NCMOUSELEAVE: return OnNcMouseLeave();
     case WM_CONTEXTMENU: return OnContextMenu(FromHwnd(window), wParam, lParam);
+    case WM_KEYDOWN:
+    case WM_KEYUP:
+    case WM_SYSKEYDOWN:
+    case WM_SYSKEYUP: return OnMenuKey(FromHwnd(window), message, wParam, lParam);
     case WM_NCRBUTTONDOWN: return OnPopupMenuRequest(FromHwnd(window), lParam);
     case WM_SYSCOMMAND: return OnSysCommand(FromHwnd(window), wParam, lParam);
     case WM_INITMENUPOPUP: return OnInitMenuPopup(FromHwnd(window), reinterpret_cast<HMENU>(wParam));

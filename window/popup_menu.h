@@ -15,6 +15,11 @@ int OnPopupMenuRequest(WindowHandle window, std::intptr_t screenPoint);
 // handling, whose result is returned.
 std::intptr_t OnContextMenu(WindowHandle window, std::uintptr_t wParam, std::intptr_t screenPoint);
 
+// WM_KEYDOWN, WM_KEYUP, WM_SYSKEYDOWN and WM_SYSKEYUP: Shift+F10 and the menu key ask for the
+// menu as the keyboard does (WM_CONTEXTMENU at -1,-1) when they go down, and both their
+// halves stop there; other keys get the default handling, whose result is returned.
+std::intptr_t OnMenuKey(WindowHandle window, unsigned message, std::uintptr_t key, std::intptr_t lParam);
+
 // WM_INITMENUPOPUP: texts and states of the entries of menu (the whole popup menu or one of
 // its submenus) that depend on the window's state. Returns 0.
 int OnInitMenuPopup(WindowHandle window, void* menu);

@@ -58,6 +58,15 @@ std::intptr_t OnContextMenu(WindowHandle window, std::uintptr_t wParam, std::int
   return OnPopupMenuRequest(window, MAKELPARAM(corner.x, corner.y));
 }
 
+std::intptr_t OnMenuKey(WindowHandle window, unsigned message, std::uintptr_t key, std::intptr_t lParam) {
+  const bool menuKey = key == VK_APPS || (key == VK_F10 && KeyDown(VK_SHIFT));
+  if (!menuKey) return DefWindowProcA(ToHwnd(window), message, key, lParam);
+  if (message == WM_KEYDOWN || message == WM_SYSKEYDOWN) {
+    PostMessageA(ToHwnd(window), WM_CONTEXTMENU, key, MAKELPARAM(0xFFFF, 0xFFFF));
+  }
+  return 0;
+}
+
 int OnInitMenuPopup(WindowHandle window, void* shown) {
   HMENU menu = ToMenu(shown);
   // The time left to a clock-time end changes by the second.

@@ -1,5 +1,7 @@
 #include "tests/e2e/driver.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdio>
 
 #include "resources/program_names.h"
@@ -368,6 +370,37 @@ std::string SaveScreenshot(const std::string& name) {
   }
   if (bitmap != nullptr) DeleteObject(bitmap);
   return written ? path : std::string();
+}
+
+
+void MoveCursorTo(int x, int y) {
+  // Once Wine's desktop process has gone away under this driver the screen reads as 0 by 0:
+  // fail the test rather than divide by it.
+  const int width = GetSystemMetrics(SM_CXSCREEN);
+  const int height = GetSystemMetrics(SM_CYSCREEN);
+  if (width <= 0 || height <= 0) {
+    ADD_FAILURE() << "the screen has no size to move the cursor on";
+    return;
+  }
+  INPUT input{};
+  input.type = INPUT_MOUSE;
+  input.mi.dx = static_cast<LONG>((x * 65536LL + width / 2) / width);
+  input.mi.dy = static_cast<LONG>((y * 65536LL + height / 2) / height);
+  input.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+  SendInput(1, &input, sizeof input);
+}
+
+void MoveCursorOnto(HWND window) {
+  RECT rect = WindowRect(window);
+  int x = (rect.left + rect.right) / 2;
+  int y = (rect.top + rect.bottom) / 2;
+  MoveCursorTo(x - 3, y);  // two steps, so that the pointer really moves onto it
+  MoveCursorTo(x, y);
+}
+
+void MoveCursorAwayFrom(HWND window) {
+  RECT rect = WindowRect(window);
+  MoveCursorTo(rect.right + 150, rect.bottom + 150);
 }
 
 }  // namespace e2e

@@ -121,6 +121,13 @@ class ControlDown : public ModifierDown {
 // Lets Shift and Ctrl go in X and for Wine; true once GetAsyncKeyState reads both as up.
 bool ReleaseModifiers();
 
+// Real pointer input: the system sends the window under it WM_NCMOUSEMOVE. Under Wine this
+// moves the X pointer as well, and the events of that move carry the modifier keys X holds.
+void MoveCursorTo(int x, int y);
+// Onto the middle of window, in two steps so that the pointer really moves onto it.
+void MoveCursorOnto(HWND window);
+void MoveCursorAwayFrom(HWND window);
+
 // Saves the whole desktop as BUILD\e2e-shots\name.bmp; the path, or empty when it failed.
 std::string SaveScreenshot(const std::string& name);
 
