@@ -1,5 +1,7 @@
 #include "script/session.h"
 
+#include <cstdint>
+
 namespace {
 
 constexpr std::uint64_t kMsPerSecond = 1000;
@@ -12,7 +14,7 @@ std::uint64_t NextOccurrence(std::uint64_t nowLocal, std::int32_t secondsOfDay) 
 }
 
 std::uint32_t AddClamped(std::uint32_t a, std::uint32_t b) {
-  return b > 0xFFFFFFFFu - a ? 0xFFFFFFFFu : a + b;
+  return b > UINT32_MAX - a ? UINT32_MAX : a + b;
 }
 
 }  // namespace
@@ -42,7 +44,7 @@ void StartSession(AppState* app, ClockNow now) {
 
 bool SecondsLeft(const AppState& app, ClockNow now, std::uint32_t* left) {
   bool any = false;
-  std::uint32_t least = 0xFFFFFFFFu;
+  std::uint32_t least = UINT32_MAX;
   const std::uint32_t limit = app.settings.timeLimit;
   if (limit != 0) {
     any = true;
@@ -111,7 +113,7 @@ void AdvanceCount(AppState* app, ClockNow now) {
   }
   // The nearest whole second, so that a tick a little early or late counts as its own.
   std::uint64_t count = (now.unbiased - run.countOrigin + kMsPerSecond / 2) / kMsPerSecond;
-  if (count > 0xFFFFFFFFu) count = 0xFFFFFFFFu;
+  if (count > UINT32_MAX) count = UINT32_MAX;
   if (count > app->elapsedSeconds) app->elapsedSeconds = static_cast<std::uint32_t>(count);
   run.countSeen = app->elapsedSeconds;
 }

@@ -21,8 +21,7 @@
 namespace {
 
 constexpr UINT kMoveOnly = SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE;  // 0x15
-// MB_OK | MB_ICONINFORMATION | MB_SYSTEMMODAL | MB_SETFOREGROUND | MB_TOPMOST
-constexpr UINT kAboutBoxType = 0x51040;
+constexpr UINT kAboutBoxType = MB_OK | MB_ICONINFORMATION | MB_SYSTEMMODAL | MB_SETFOREGROUND | MB_TOPMOST;
 
 void ApplyEditorText() {
   if (!ApplyScript(nullptr)) return;

@@ -11,9 +11,9 @@
 namespace {
 
 constexpr UINT kResizeOnly = SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE;
-// WS_CHILD | WS_VISIBLE | WS_VSCROLL | ES_WANTRETURN | ES_AUTOHSCROLL | ES_AUTOVSCROLL |
-// ES_MULTILINE: long lines stay unwrapped and scroll sideways with the caret.
-constexpr DWORD kEditorStyle = 0x502010C4;
+// Long lines stay unwrapped and scroll sideways with the caret.
+constexpr DWORD kEditorStyle =
+    WS_CHILD | WS_VISIBLE | WS_VSCROLL | ES_WANTRETURN | ES_AUTOHSCROLL | ES_AUTOVSCROLL | ES_MULTILINE;
 constexpr int kTemplateLimit = 120;
 constexpr int kFallbackFontHeight = 15;
 

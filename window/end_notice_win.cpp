@@ -31,8 +31,8 @@ void Paint(HWND window) {
   FillRgn(dc, outline, GetSysColorBrush(COLOR_INFOBK));
   FrameRgn(dc, outline, GetSysColorBrush(COLOR_WINDOWFRAME), 1, 1);
   DeleteObject(outline);
-  DrawIconEx(dc, kMargin, kMargin, LoadIconA(nullptr, MAKEINTRESOURCEA(32515)), kIconSize, kIconSize, 0,
-             nullptr, DI_NORMAL);  // IDI_EXCLAMATION
+  DrawIconEx(dc, kMargin, kMargin, LoadIconA(nullptr, IDI_EXCLAMATION), kIconSize, kIconSize, 0, nullptr,
+             DI_NORMAL);
   HGDIOBJ oldFont = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
   SetBkMode(dc, TRANSPARENT);
   SetTextColor(dc, GetSysColor(COLOR_INFOTEXT));
@@ -62,7 +62,7 @@ void RegisterNoticeClass(HINSTANCE instance) {
   noticeClass.style = CS_DROPSHADOW;
   noticeClass.lpfnWndProc = NoticeProc;
   noticeClass.hInstance = instance;
-  noticeClass.hCursor = LoadCursorA(nullptr, MAKEINTRESOURCEA(32649));  // IDC_HAND: it can be clicked
+  noticeClass.hCursor = LoadCursorA(nullptr, IDC_HAND);  // it can be clicked
   noticeClass.lpszClassName = kEndNoticeClass;
   g_classRegistered = RegisterClassA(&noticeClass) != 0;
 }

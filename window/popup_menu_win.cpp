@@ -1,6 +1,7 @@
 #include "window/popup_menu.h"
 
 #include <windows.h>
+#include <windowsx.h>
 
 #include "resources/resource.h"
 #include "script/apply.h"
@@ -52,7 +53,7 @@ int OnPopupMenuRequest(WindowHandle window, std::intptr_t screenPoint) {
 }
 
 std::intptr_t OnContextMenu(WindowHandle window, std::uintptr_t wParam, std::intptr_t screenPoint) {
-  const bool fromKeyboard = LOWORD(screenPoint) == 0xFFFF && HIWORD(screenPoint) == 0xFFFF;
+  const bool fromKeyboard = GET_X_LPARAM(screenPoint) == -1 && GET_Y_LPARAM(screenPoint) == -1;
   if (!fromKeyboard) return DefWindowProcA(ToHwnd(window), WM_CONTEXTMENU, wParam, screenPoint);
   const Point32 corner = PopupOrigin();
   return OnPopupMenuRequest(window, MAKELPARAM(corner.x, corner.y));
@@ -62,7 +63,7 @@ std::intptr_t OnMenuKey(WindowHandle window, unsigned message, std::uintptr_t ke
   const bool menuKey = key == VK_APPS || (key == VK_F10 && KeyDown(VK_SHIFT));
   if (!menuKey) return DefWindowProcA(ToHwnd(window), message, key, lParam);
   if (message == WM_KEYDOWN || message == WM_SYSKEYDOWN) {
-    PostMessageA(ToHwnd(window), WM_CONTEXTMENU, key, MAKELPARAM(0xFFFF, 0xFFFF));
+    PostMessageA(ToHwnd(window), WM_CONTEXTMENU, key, MAKELPARAM(-1, -1));
   }
   return 0;
 }

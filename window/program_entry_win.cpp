@@ -19,7 +19,8 @@ namespace {
 
 constexpr UINT kClassStyle = CS_VREDRAW | CS_HREDRAW | CS_OWNDC;  // 0x23
 constexpr DWORD kTimerExStyle = WS_EX_TOPMOST | WS_EX_APPWINDOW;  // 0x40008
-constexpr DWORD kTimerStyle = 0x92CC0000;  // popup, visible, clip children, caption, system menu, frame
+constexpr DWORD kTimerStyle =
+    WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME;  // 0x92CC0000
 constexpr char kInitialCaption[] = "  0：00：00";
 constexpr UINT_PTR kTickTimerId = 1;
 constexpr UINT kTickPeriod = 1000;

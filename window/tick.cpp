@@ -14,9 +14,8 @@ const char kReportSuffix[12] = " 経過。　　";
 
 namespace {
 
-constexpr std::uint32_t kRaiseFlags = 0x13;        // SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE
-constexpr std::uint32_t kReportBoxType = 0x40040;  // MB_TOPMOST | MB_ICONINFORMATION, OK only
-constexpr std::uint32_t kWarningBeep = 0x30;       // MB_ICONEXCLAMATION
+constexpr std::uint32_t kReportBoxType = kMbOk | kMbIconInformation | kMbTopmost;
+constexpr std::uint32_t kWarningBeep = kMbIconExclamation;
 
 // The checks that end the program: time limit, bound window, watched window.
 bool ProgramShouldEnd(AppState* app, DesktopOps* ops, ClockNow now) {
@@ -63,8 +62,8 @@ void RaiseAfterAvoidance(AppState* app, DesktopOps* ops, TimerWindowOps* window,
   window->GetWindowRect(timerWindow, &rect);
   window->GetCursorPos(&cursor);
   if (PointInRect(rect, cursor)) return;
-  if (ops->SetWindowPos(timerWindow, kHwndTop, 0, 0, 0, 0, kRaiseFlags) == 0) return;
-  if (ops->SetWindowPos(timerWindow, kHwndTopmost, 0, 0, 0, 0, kRaiseFlags) == 0) return;
+  if (ops->SetWindowPos(timerWindow, kHwndTop, 0, 0, 0, 0, kSwpZOrderOnly) == 0) return;
+  if (ops->SetWindowPos(timerWindow, kHwndTopmost, 0, 0, 0, 0, kSwpZOrderOnly) == 0) return;
   app->settings.avoidState = kAvoidOn;
 }
 
