@@ -7,6 +7,7 @@
 #include "script/settings.h"
 #include "script/text.h"
 #include "vtlcheck/quote.h"
+#include "vtlcheck/session_key_report.h"
 
 namespace {
 
@@ -37,15 +38,6 @@ OneKeyLine ReadOneKeyLine(const LineIndex& index, int number) {
 const char* ValueText(const char* line) {
   const char* colon = std::strchr(line + 1, ':');
   return colon != nullptr ? colon + 1 : nullptr;
-}
-
-std::string Duration(std::uint32_t seconds, const char* noneText, const char* suffix) {
-  if (seconds == 0) return Formatted("0（%s）", noneText);
-  char hms[32];
-  FormatElapsed(hms, sizeof hms, seconds);
-  const char* shown = hms;
-  while (*shown == ' ') ++shown;
-  return Formatted("%s（%u秒）%s", shown, seconds, suffix);
 }
 
 bool IsPlainAvoidValue(const char* value) {
@@ -121,12 +113,12 @@ void ReportValue(const LineIndex& index, int number, const char* line, ScriptKey
     case ScriptKey::kReport:
       AddFinding(report, number, Severity::kNote, "report",
                  Formatted("警告（報告の間隔）: 値%s → %s", shown.c_str(),
-                           Duration(one.settings.reportInterval, "報告しません", "毎に報告").c_str()));
+                           DurationText(one.settings.reportInterval, "報告しません", "毎に報告").c_str()));
       break;
     case ScriptKey::kLimit:
       AddFinding(report, number, Severity::kNote, "limit",
                  Formatted("時限: 値%s → %s", shown.c_str(),
-                           Duration(one.settings.timeLimit, "時限無し", "後に終了").c_str()));
+                           DurationText(one.settings.timeLimit, "時限無し", "後に終了").c_str()));
       break;
     case ScriptKey::kAvoid: {
       bool on = one.settings.avoidState != kAvoidOff;
@@ -191,6 +183,7 @@ ScriptKeys ReadScriptKeys(const char* text, const LineIndex& index) {
 void ReportKeyLine(const ScriptKeys& keys, const LineIndex& index, int number, const char* line,
                    Report* report) {
   ScriptKey key = KeyOfLine(line);
+  if (key == ScriptKey::kUnknown && ReportSessionKeyLine(keys, index, number, line, report)) return;
   if (key == ScriptKey::kUnknown) {
     AddFinding(report, number, Severity::kWarning, "unknown-key",
                Formatted("知らないキーの行%sは無視されます", Quoted(line).c_str()));
@@ -219,4 +212,13 @@ void ReportMissingSectionKeys(const ScriptKeys& keys, Report* report) {
                  Formatted("「:%s:」の行が無いので%sセクションは有りません", SectionName(key), SectionName(key)));
     }
   }
+}
+
+std::string DurationText(std::uint32_t seconds, const char* noneText, const char* suffix) {
+  if (seconds == 0) return Formatted("0（%s）", noneText);
+  char hms[32];
+  FormatElapsed(hms, sizeof hms, seconds);
+  const char* shown = hms;
+  while (*shown == ' ') ++shown;
+  return Formatted("%s（%u秒）%s", shown, seconds, suffix);
 }
