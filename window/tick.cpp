@@ -56,7 +56,7 @@ void Report(AppState* app, DesktopOps* ops, WindowHandle timerWindow, std::uint3
 
 // Brings the window back to the top once the cursor has left it after avoidance sank it.
 void RaiseAfterAvoidance(AppState* app, DesktopOps* ops, TimerWindowOps* window, WindowHandle timerWindow) {
-  if (app->settings.avoidState >= 0) return;
+  if (!AvoidanceSunk(app->settings)) return;
   Rect32 rect{};
   Point32 cursor{};
   window->GetWindowRect(timerWindow, &rect);
@@ -98,9 +98,9 @@ void Tick(AppState* app, DesktopOps* ops, TimerWindowOps* window, WindowHandle t
   const ClockNow now = SessionNeedsClock(app->settings) ? window->ReadClock() : ClockNow{};
   const std::uint32_t previousCount = app->elapsedSeconds;
   AdvanceCount(app, now);
-  if (app->uiMode < 0) app->uiMode += 4;
+  if (InGraceCountdown(*app)) app->uiMode += kGraceStep;
 
-  if (app->uiMode == 0) {
+  if (UiIdle(*app)) {
     if (ProgramShouldEnd(app, ops, now)) {
       window->DestroyWindow(timerWindow);
       return;
@@ -112,6 +112,6 @@ void Tick(AppState* app, DesktopOps* ops, TimerWindowOps* window, WindowHandle t
   FormatElapsed(app->lineBuffer, kPathSize, app->elapsedSeconds);
   window->SetWindowTextA(timerWindow, app->lineBuffer);
 
-  if (app->uiMode != 0 || !ReportFalls(*app, previousCount)) return;
+  if (!UiIdle(*app) || !ReportFalls(*app, previousCount)) return;
   Report(app, ops, timerWindow, app->elapsedSeconds);
 }

@@ -7,6 +7,7 @@
 #include "runner/win32_desktop.h"
 #include "runner/window_spec.h"
 #include "tests/win32/desktop_test_support.h"
+#include "tests/win32/scoped_app_state.h"
 #include "win32/win32_handles.h"
 #include "window/end_notice.h"
 
@@ -27,7 +28,6 @@ RECT WorkAreaOf(HWND window) {
 class EndNoticeTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    g_app = AppState{};
     timer_ = CreateWindowExA(WS_EX_TOPMOST, "STATIC", "timer", WS_POPUP | WS_VISIBLE | WS_CAPTION, 100, 50, 160,
                              GetSystemMetrics(SM_CYMIN), nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
     ASSERT_NE(timer_, nullptr);
@@ -40,7 +40,6 @@ class EndNoticeTest : public ::testing::Test {
   void TearDown() override {
     DestroyWindow(timer_);
     PumpMessages();
-    g_app = AppState{};
   }
   HWND Show(const char* text = "あと 5 分で終了します（15:30 終了予定）") {
     HWND notice = ToHwnd(ShowEndNotice(FromHwnd(timer_), text));
@@ -48,6 +47,7 @@ class EndNoticeTest : public ::testing::Test {
     return notice;
   }
 
+  ScopedAppState state_;
   HWND timer_ = nullptr;
 };
 
