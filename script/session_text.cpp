@@ -25,6 +25,11 @@ void Append(char* out, std::size_t capacity, int* used, const char* format, Args
   if (n > 0) *used += n;
 }
 
+// Plain text, passed as an argument so that no text is ever read as a format.
+void Append(char* out, std::size_t capacity, int* used, const char* text) {
+  Append(out, capacity, used, "%s", text);
+}
+
 void AppendClock(char* out, std::size_t capacity, int* used, std::uint32_t timeOfDay, bool trimSeconds) {
   const std::uint32_t h = timeOfDay / 3600;
   const std::uint32_t m = timeOfDay % 3600 / 60;
