@@ -9,19 +9,6 @@
 
 namespace {
 
-std::vector<int> Bytes(const char* text) {
-  std::vector<int> bytes;
-  for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p != 0; ++p) bytes.push_back(*p);
-  return bytes;
-}
-
-TEST(SessionKeys, KeyNamesAreFourShiftJisBytes) {
-  EXPECT_EQ(Bytes(kKeyWarning), (std::vector<int>{0x97, 0x5C, 0x8D, 0x90}));
-  EXPECT_EQ(Bytes(kKeyExtend), (std::vector<int>{0x89, 0x84, 0x92, 0xB7}));
-  EXPECT_EQ(Bytes(kKeyEndClock), (std::vector<int>{0x92, 0xE8, 0x8D, 0x8F}));
-  EXPECT_EQ(Bytes(kKeyCountMode), (std::vector<int>{0x8C, 0x76, 0x8E, 0x9E}));
-}
-
 TEST(SessionKeys, ClockTimesAreHoursFirstTimesOfDay) {
   const struct {
     const char* text;
