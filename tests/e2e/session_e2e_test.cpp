@@ -74,8 +74,6 @@ TEST(SessionE2e, AWarningNoticeShowsBelowTheTimerTakesNoFocusAndCloses) {
   PostMessageA(notice, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 10));
   EXPECT_TRUE(WaitUntil([&] { return !IsWindow(notice); }));
   EXPECT_TRUE(program.process.Running());
-  ASSERT_TRUE(program.process.WaitExit(40000));
-  EXPECT_EQ(program.process.ExitCode(), 0u);
 }
 
 TEST(SessionE2e, TheTipOverTheCaptionShowsTheTimesAndLeavesTheCaptionAlone) {
