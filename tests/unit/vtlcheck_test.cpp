@@ -73,6 +73,7 @@ const GoldenCase kGoldenCases[] = {
     {"good.VTL", false, "good.expected", 0},
     {"keys.VTL", false, "keys.expected", 1},
     {"session.VTL", false, "session.expected", 1},
+    {"session_no_end.VTL", false, "session_no_end.expected", 1},
     {"blocks.VTL", false, "blocks.expected", 1},
     {"commands.VTL", false, "commands.expected", 1},
     {"deep.VTL", true, "deep-quiet.expected", 1},
