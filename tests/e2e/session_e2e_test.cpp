@@ -91,9 +91,17 @@ TEST(SessionE2e, TheTipOverTheCaptionShowsTheTimesAndLeavesTheCaptionAlone) {
   RECT rect = WindowRect(tip);
   EXPECT_GE(rect.top, pointer.y);
   EXPECT_LE(rect.top, pointer.y + 40);
+  // Its text as the tooltip control holds it: four lines, the elapsed time kept up to date.
+  const std::string first = WindowText(tip);
+  EXPECT_EQ(first.rfind("経過 0:00:0", 0), 0u) << first;
+  for (const char* line : {"\r\n残り 0:59:5", "\r\n終了 ", "\r\n次の報告 "}) {
+    EXPECT_NE(first.find(line), std::string::npos) << line << " in " << first;
+  }
   const int before = CaptionSeconds(program.timer);
   ASSERT_TRUE(WaitUntil([&] { return CaptionSeconds(program.timer) >= before + 2; }));
   EXPECT_NE(VisibleTip(program.process.Id()), nullptr) << "the tip stays while the pointer rests";
+  const std::string later = WindowText(tip);
+  EXPECT_NE(later.substr(0, later.find('\r')), first.substr(0, first.find('\r'))) << "the elapsed time moves on";
   EXPECT_EQ(WindowText(program.timer).size(), 11u) << "the caption keeps its form";
   SaveScreenshot("time-tip");
   MoveCursorAwayFrom(program.timer);
