@@ -1,7 +1,5 @@
 #include "script/session_text.h"
 
-#include <cstdio>
-
 #include "script/session.h"
 
 namespace {
@@ -17,73 +15,88 @@ std::uint32_t ClockTimeIn(ClockNow now, std::uint32_t seconds) {
   return TimeOfDay(now.local + static_cast<std::uint64_t>(seconds) * 1000);
 }
 
-// Appends at out + *used, keeping the terminator inside capacity.
-template <typename... Args>
-void Append(char* out, std::size_t capacity, int* used, const char* format, Args... args) {
-  std::size_t at = static_cast<std::size_t>(*used) < capacity ? static_cast<std::size_t>(*used) : capacity;
-  int n = std::snprintf(out + at, capacity - at, format, args...);
-  if (n > 0) *used += n;
-}
-
-// Plain text, passed as an argument so that no text is ever read as a format.
-void Append(char* out, std::size_t capacity, int* used, const char* text) {
-  Append(out, capacity, used, "%s", text);
-}
-
-void AppendClock(char* out, std::size_t capacity, int* used, std::uint32_t timeOfDay, bool trimSeconds) {
-  const std::uint32_t h = timeOfDay / 3600;
-  const std::uint32_t m = timeOfDay % 3600 / 60;
-  const std::uint32_t s = timeOfDay % 60;
-  if (trimSeconds && s == 0) {
-    Append(out, capacity, used, "%u:%02u", h, m);
-  } else {
-    Append(out, capacity, used, "%u:%02u:%02u", h, m, s);
+// A text built at out, cut where capacity ends and always terminated.
+class TextOut {
+ public:
+  // capacity is at least 1: the terminator always has its place.
+  TextOut(char* out, std::size_t capacity) : start_(out), at_(out), last_(out + capacity - 1) { *at_ = '\0'; }
+  void Put(const char* text) {
+    while (*text != '\0') Put(*text++);
   }
-}
+  void Put(char c) {
+    if (at_ == last_) return;
+    *at_++ = c;
+    *at_ = '\0';
+  }
+  // value in decimal, with leading zeros up to width places.
+  void Put(std::uint32_t value, int width = 1) {
+    char digits[10];
+    int count = 0;
+    do {
+      digits[count++] = static_cast<char>('0' + value % 10);
+      value /= 10;
+    } while (value != 0);
+    for (int i = count; i < width; ++i) Put('0');
+    while (count > 0) Put(digits[--count]);
+  }
+  void PutClock(std::uint32_t timeOfDay, bool trimSeconds) {
+    Put(timeOfDay / 3600);
+    Put(":");
+    Put(timeOfDay % 3600 / 60, 2);
+    if (trimSeconds && timeOfDay % 60 == 0) return;
+    Put(":");
+    Put(timeOfDay % 60, 2);
+  }
+  // A duration reads like a clock time whose hours go on past 23.
+  void PutDuration(std::uint32_t seconds) { PutClock(seconds, false); }
+  int Length() const { return static_cast<int>(at_ - start_); }
 
-void AppendDuration(char* out, std::size_t capacity, int* used, std::uint32_t seconds) {
-  Append(out, capacity, used, "%u:%02u:%02u", seconds / 3600, seconds % 3600 / 60, seconds % 60);
-}
+ private:
+  char* start_;
+  char* at_;
+  char* last_;
+};
 
 }  // namespace
 
 int FormatNoticeText(char* out, std::size_t capacity, std::uint32_t left, ClockNow now) {
-  int used = 0;
-  if (capacity > 0) out[0] = '\0';
+  TextOut text(out, capacity);
   const std::uint32_t minutes = left / 60;
   const std::uint32_t seconds = left % 60;
-  if (minutes == 0) {
-    Append(out, capacity, &used, "あと %u 秒で終了します（", seconds);
-  } else if (seconds == 0) {
-    Append(out, capacity, &used, "あと %u 分で終了します（", minutes);
-  } else {
-    Append(out, capacity, &used, "あと %u 分 %u 秒で終了します（", minutes, seconds);
+  text.Put("あと ");
+  if (minutes != 0) {
+    text.Put(minutes);
+    text.Put(" 分");
   }
-  AppendClock(out, capacity, &used, ClockTimeIn(now, left), true);
-  Append(out, capacity, &used, " 終了予定）");
-  return used;
+  if (minutes != 0 && seconds != 0) text.Put(" ");
+  if (minutes == 0 || seconds != 0) {
+    text.Put(seconds);
+    text.Put(" 秒");
+  }
+  text.Put("で終了します（");
+  text.PutClock(ClockTimeIn(now, left), true);
+  text.Put(" 終了予定）");
+  return text.Length();
 }
 
 int FormatTimeTip(char* out, std::size_t capacity, const AppState& app, ClockNow now) {
-  int used = 0;
-  if (capacity > 0) out[0] = '\0';
-  Append(out, capacity, &used, "経過 ");
-  AppendDuration(out, capacity, &used, app.elapsedSeconds);
+  TextOut text(out, capacity);
+  text.Put("経過 ");
+  text.PutDuration(app.elapsedSeconds);
   std::uint32_t left = 0;
   if (SecondsLeft(app, now, &left)) {
-    Append(out, capacity, &used, "\r\n残り ");
-    AppendDuration(out, capacity, &used, left);
-    Append(out, capacity, &used, "\r\n終了 ");
-    AppendClock(out, capacity, &used, ClockTimeIn(now, left), false);
+    text.Put("\r\n残り ");
+    text.PutDuration(left);
+    text.Put("\r\n終了 ");
+    text.PutClock(ClockTimeIn(now, left), false);
   } else {
-    Append(out, capacity, &used, "\r\n終了 時限無し");
+    text.Put("\r\n終了 時限無し");
   }
   const std::uint32_t interval = app.settings.reportInterval;
   if (interval != 0) {
     const std::uint64_t next = (static_cast<std::uint64_t>(app.elapsedSeconds) / interval + 1) * interval;
-    Append(out, capacity, &used, "\r\n次の報告 ");
-    AppendClock(out, capacity, &used, ClockTimeIn(now, static_cast<std::uint32_t>(next - app.elapsedSeconds)),
-                false);
+    text.Put("\r\n次の報告 ");
+    text.PutClock(ClockTimeIn(now, static_cast<std::uint32_t>(next - app.elapsedSeconds)), false);
   }
-  return used;
+  return text.Length();
 }

@@ -317,7 +317,7 @@ TEST(NoticeText, SaysTheTimeLeftAndTheEndsClockTime) {
     EXPECT_STREQ(text, c.text) << c.left;
   }
   char small[16];
-  EXPECT_GT(FormatNoticeText(small, sizeof small, 300, ClockNow{Local(12, 0, 0), 0}), 15);
+  EXPECT_EQ(FormatNoticeText(small, sizeof small, 300, ClockNow{Local(12, 0, 0), 0}), 15);
   EXPECT_EQ(std::string(small).size(), 15u) << "a short buffer is cut, not overrun";
 }
 
