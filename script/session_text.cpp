@@ -1,6 +1,7 @@
 #include "script/session_text.h"
 
 #include "script/session.h"
+#include "script/text.h"
 
 namespace {
 
@@ -30,14 +31,9 @@ class TextOut {
   }
   // value in decimal, with leading zeros up to width places.
   void Put(std::uint32_t value, int width = 1) {
-    char digits[10];
-    int count = 0;
-    do {
-      digits[count++] = static_cast<char>('0' + value % 10);
-      value /= 10;
-    } while (value != 0);
-    for (int i = count; i < width; ++i) Put('0');
-    while (count > 0) Put(digits[--count]);
+    char digits[12];
+    *WriteDecimal(digits, value, width, '0') = '\0';
+    Put(static_cast<const char*>(digits));
   }
   void PutClock(std::uint32_t timeOfDay, bool trimSeconds) {
     Put(timeOfDay / 3600);

@@ -5,7 +5,9 @@
 #include <string>
 
 #include "script/settings.h"
+#include "tests/win32/desktop_test_support.h"
 #include "tests/win32/editor_host_window.h"
+#include "win32/win_util.h"
 
 namespace {
 
@@ -33,13 +35,17 @@ void MoveTo(HWND window, int x, int y) {
 
 bool IsTopmost(HWND window) { return (GetWindowLongA(window, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0; }
 
-void PressControl(bool down) {
+// Presses or lets go of Ctrl; true once the key state shows it (the input arrives on its own time).
+bool PressControl(bool down) {
   INPUT input = {};
   input.type = INPUT_KEYBOARD;
   input.ki.wVk = VK_CONTROL;
   input.ki.dwFlags = down ? 0 : KEYEVENTF_KEYUP;
   SendInput(1, &input, sizeof input);
-  PumpMessages();
+  return WaitUntil([down] {
+    PumpMessages();
+    return KeyHeld(VK_CONTROL) == down;
+  }, 2000);
 }
 
 TEST(MoveHandler, RecordsThePositionAndRewritesTheOpenEditorsLine) {
@@ -137,10 +143,14 @@ TEST(CursorAvoidance, StaysWhenOffWhenInFrontOrWhenControlIsHeld) {
     HostWindow host;
     OtherWindow other;
     if (c.hostInFront) SetForegroundWindow(host.window());
-    if (c.controlHeld) PressControl(true);
+    if (c.controlHeld) {
+      EXPECT_TRUE(PressControl(true)) << c.name;
+    }
     g_app.settings.avoidState = c.avoidState;
     SendMessageA(host.window(), WM_NCMOUSEMOVE, HTCAPTION, 0);
-    if (c.controlHeld) PressControl(false);
+    if (c.controlHeld) {
+      EXPECT_TRUE(PressControl(false)) << c.name;
+    }
     EXPECT_EQ(g_app.settings.avoidState, c.avoidState) << c.name;
     EXPECT_TRUE(IsTopmost(host.window())) << c.name;
     EXPECT_EQ(ToHwnd(g_app.lastForeground), c.hostInFront ? nullptr : other.window())
