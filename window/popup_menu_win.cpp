@@ -51,15 +51,16 @@ int OnPopupMenuRequest(WindowHandle window, std::intptr_t screenPoint) {
 std::intptr_t OnContextMenu(WindowHandle window, std::uintptr_t wParam, std::intptr_t screenPoint) {
   const bool fromKeyboard = GET_X_LPARAM(screenPoint) == -1 && GET_Y_LPARAM(screenPoint) == -1;
   if (!fromKeyboard) return DefWindowProcA(ToHwnd(window), WM_CONTEXTMENU, wParam, screenPoint);
+  // A request for another window (a child that passed its own on) is not the timer's.
+  if (wParam != window) return 0;
   const Point32 corner = PopupOrigin();
   return OnPopupMenuRequest(window, MAKELPARAM(corner.x, corner.y));
 }
 
 std::intptr_t OnMenuKey(WindowHandle window, unsigned message, std::uintptr_t key, std::intptr_t lParam) {
-  const bool menuKey = key == VK_APPS || (key == VK_F10 && KeyHeld(VK_SHIFT));
-  if (!menuKey) return DefWindowProcA(ToHwnd(window), message, key, lParam);
+  if (key != VK_F10 || !KeyHeld(VK_SHIFT)) return DefWindowProcA(ToHwnd(window), message, key, lParam);
   if (message == WM_KEYDOWN || message == WM_SYSKEYDOWN) {
-    PostMessageA(ToHwnd(window), WM_CONTEXTMENU, key, MAKELPARAM(-1, -1));
+    PostMessageA(ToHwnd(window), WM_CONTEXTMENU, window, MAKELPARAM(-1, -1));
   }
   return 0;
 }

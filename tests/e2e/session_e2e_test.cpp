@@ -218,8 +218,14 @@ TEST_P(KeyboardMenu, OpensThePopupMenuAtTheTimerWindow) {
   RECT timer = WindowRect(program.timer);
   EXPECT_EQ(rect.left, timer.left);
   EXPECT_EQ(rect.top, timer.bottom);
+  // An Esc that comes while the key's own release is still on its way may be taken by that;
+  // it is pressed again until the menu has closed.
   PressKeys(menu, {VK_ESCAPE});
   EXPECT_TRUE(WaitUntil([&] { return VisibleMenu(program.process.Id()) == nullptr; }));
+  // The key's release does not open it again: two seconds on, no menu.
+  const int closedAt = CaptionSeconds(program.timer);
+  ASSERT_TRUE(WaitUntil([&] { return CaptionSeconds(program.timer) >= closedAt + 2; }));
+  EXPECT_EQ(VisibleMenu(program.process.Id()), nullptr);
   EXPECT_TRUE(ReleaseModifiers());
 }
 
