@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "script/session_keys.h"
+#include "script/script_encoding.h"
 
 using WindowHandle = std::uintptr_t;
 constexpr WindowHandle kNoWindow = 0;
@@ -86,6 +87,7 @@ struct AppState {
   int reportBoxOpen;                   // a tick is showing a report box
   std::uint32_t reportDue;             // count of a report that waits for that box to go, 0 none
   SessionRun session;                  // where the session keys stand while the program runs
+  ScriptEncoding scriptEncoding;       // encoding of the script last loaded: how a save writes it
 };
 
 extern AppState g_app;

@@ -6,6 +6,7 @@
 #include "script/session_keys.h"
 #include "script/text.h"
 #include "vtlcheck/quote.h"
+#include "vtlcheck/value_report.h"
 
 namespace {
 
@@ -88,6 +89,7 @@ void ReportValue(const ScriptKeys& keys, int number, const char* key, const char
     AddFinding(report, number, Severity::kNote, "extend",
                Formatted("延長: 値%s → %s", shown.c_str(),
                          DurationText(step, "延長しません", "ずつ、時限の項目を選ぶと延ばします").c_str()));
+    ReportDurationText(number, text, step, report);
     if (step != 0 && !HasEnd(keys.settings)) {
       AddFinding(report, number, Severity::kWarning, "extend-no-end",
                  "時限も定刻も無いので延長する終わりが有りません（時限の項目は何もしません）");
