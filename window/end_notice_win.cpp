@@ -78,21 +78,6 @@ SIZE NoticeSize() {
   return SIZE{text.right + kIconSize + 3 * kMargin, textHeight + 2 * kMargin};
 }
 
-// Below the timer window like a box, moved in so that the whole notice stays on the work area.
-POINT NoticeOrigin(HWND owner, SIZE size) {
-  Point32 origin = PopupOrigin();
-  POINT at = {origin.x, origin.y};
-  MONITORINFO info = {};
-  info.cbSize = sizeof info;
-  if (!GetMonitorInfoA(MonitorFromWindow(owner, MONITOR_DEFAULTTONEAREST), &info)) return at;
-  const RECT& work = info.rcWork;
-  if (at.x + size.cx > work.right) at.x = work.right - size.cx;
-  if (at.x < work.left) at.x = work.left;
-  if (at.y + size.cy > work.bottom) at.y = work.bottom - size.cy;
-  if (at.y < work.top) at.y = work.top;
-  return at;
-}
-
 }  // namespace
 
 WindowHandle ShowEndNotice(WindowHandle owner, const char* text) {
@@ -101,7 +86,7 @@ WindowHandle ShowEndNotice(WindowHandle owner, const char* text) {
   if (g_notice != nullptr) DestroyWindow(g_notice);
   CopyBounded(g_noticeText, sizeof g_noticeText, text);
   const SIZE size = NoticeSize();
-  const POINT at = NoticeOrigin(ToHwnd(owner), size);
+  const Point32 at = PopupPlace(size.cx, size.cy);  // where a box of its size would go
   HWND notice = CreateWindowExA(kNoticeExStyle, kEndNoticeClass, "", WS_POPUP, at.x, at.y, size.cx, size.cy,
                                 ToHwnd(owner), nullptr, instance, nullptr);
   if (notice == nullptr) return kNoWindow;

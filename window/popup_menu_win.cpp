@@ -53,7 +53,7 @@ std::intptr_t OnContextMenu(WindowHandle window, std::uintptr_t wParam, std::int
   if (!fromKeyboard) return DefWindowProcA(ToHwnd(window), WM_CONTEXTMENU, wParam, screenPoint);
   // A request for another window (a child that passed its own on) is not the timer's.
   if (wParam != window) return 0;
-  const Point32 corner = PopupOrigin();
+  const Point32 corner = PopupPlace(0, 0);
   return OnPopupMenuRequest(window, MAKELPARAM(corner.x, corner.y));
 }
 
@@ -83,10 +83,16 @@ int OnInitMenuPopup(WindowHandle window, void* shown) {
 
 int OnMenuSelect(std::uintptr_t selection) {
   const UINT entry = LOWORD(selection);
-  Highlight(g_app.monitoredWindow, entry == IDM_MONITOR_ITEM);
+  const WindowHandle watched = g_app.monitoredWindow;
   // Unbound, the entry refers to the window it would bind.
   const WindowHandle bindTarget =
       g_app.closeWithWindow != kNoWindow ? g_app.closeWithWindow : g_app.lastForeground;
+  // One window named by both entries is lit while either is under the cursor, posted once.
+  if (watched == bindTarget) {
+    Highlight(watched, entry == IDM_MONITOR_ITEM || entry == IDM_CLOSE_WITH);
+    return 0;
+  }
+  Highlight(watched, entry == IDM_MONITOR_ITEM);
   Highlight(bindTarget, entry == IDM_CLOSE_WITH);
   return 0;
 }

@@ -29,13 +29,6 @@ RECT ClientRect(HWND window) {
   return rect;
 }
 
-HWND FocusOf(HWND window) {
-  GUITHREADINFO info{};
-  info.cbSize = sizeof info;
-  if (!GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info)) return nullptr;
-  return info.hwndFocus;
-}
-
 // What the user gets by dragging the frame open: the window's client area grows, the program
 // lays out its editor there.
 HWND OpenPane(HWND timer) {
@@ -147,8 +140,6 @@ TEST(EditorPaneE2e, MovesRewriteThePositionLineAndArePulledBackFromBeyondTheLeft
   EXPECT_TRUE(WaitForText(editor, ScriptText({"；日本語の説明", corrected, ":回避:"}))) << WindowText(editor);
   SaveScreenshot("editor-pane-pulled-back");
 }
-
-bool IsTopmost(HWND window) { return (GetWindowLongA(window, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0; }
 
 bool LiesBelow(HWND window, HWND other) {
   for (HWND next = GetWindow(other, GW_HWNDNEXT); next != nullptr; next = GetWindow(next, GW_HWNDNEXT)) {
