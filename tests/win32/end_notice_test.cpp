@@ -67,14 +67,16 @@ TEST_F(EndNoticeTest, IsOwnedShownBelowTheTimerAndLeavesTheFocusWhereItWas) {
   EXPECT_EQ(rect.top, 50 + GetSystemMetrics(SM_CYMIN));
 }
 
-TEST_F(EndNoticeTest, StaysInsideTheWorkAreaBelowATimerAtItsCorner) {
+// Placed as a box is: where it does not fit below the timer window it goes above it.
+TEST_F(EndNoticeTest, StaysInsideTheWorkAreaByATimerAtItsCorner) {
   const RECT work = WorkAreaOf(timer_);
   g_app.settings.position = {work.right - 40, work.bottom - 20};
   HWND notice = Show();
   RECT rect;
   GetWindowRect(notice, &rect);
   EXPECT_EQ(rect.right, work.right);
-  EXPECT_EQ(rect.bottom, work.bottom);
+  EXPECT_EQ(rect.bottom, work.bottom - 20);
+  EXPECT_GE(rect.top, work.top);
   EXPECT_GT(rect.right - rect.left, 100);
 }
 
