@@ -4,9 +4,10 @@
 //   probe.exe startup  VANTOREL BASELINE WORKDIR RUNS
 //       process start to the window visible with its caption, RUNS times each, alternating
 //   probe.exe counting VANTOREL BASELINE WORKDIR IDLE_S ACCURACY_S BLOCK_S
-//       one idle Vantorel, one whose start section blocks the thread for BLOCK_S seconds and
-//       the baseline with its 1-second timer, side by side: CPU time and wake-ups over IDLE_S
-//       seconds of counting, and the count against wall-clock time over ACCURACY_S seconds
+//       one idle Vantorel, one whose start section blocks the thread for BLOCK_S seconds, one
+//       blocked alike that counts by the clock (:計時:時計), and the baseline with its 1-second
+//       timer, side by side: CPU time and wake-ups over IDLE_S seconds of counting, and the
+//       count against wall-clock time over ACCURACY_S seconds
 //   probe.exe memory   VANTOREL BASELINE WORKDIR
 //       working set and private bytes after 15 s of counting, then with the editor pane open
 //       (and the baseline showing an edit control of the same size);
@@ -25,6 +26,7 @@
 
 #include "bench/probe_support_win.h"
 #include "resources/resource.h"
+#include "script/session_keys.h"
 #include "script/settings.h"
 #include "resources/program_names.h"
 
@@ -196,11 +198,16 @@ int Counting(const Options& options, int idleSeconds, int accuracySeconds, int b
   std::string idleScript = Quoted(WriteScript(options, "idle.VTL", PositionLine(100, 100)));
   std::string blockedScript =
       Quoted(WriteScript(options, "blocked.VTL", PositionLine(100, 160) + BlockingSection(blockSeconds)));
+  std::string clockScript = Quoted(WriteScript(
+      options, "clock.VTL",
+      PositionLine(100, 220) + ":" + kKeyCountMode + ":時計\r\n" + BlockingSection(blockSeconds)));
   Running idle;
   Running blocked;
+  Running clock;
   Running baseline;
   if (!Launch(Quoted(options.vantorel) + " " + idleScript, kProgramTitle, &idle) ||
       !Launch(Quoted(options.vantorel) + " " + blockedScript, kProgramTitle, &blocked) ||
+      !Launch(Quoted(options.vantorel) + " " + clockScript, kProgramTitle, &clock) ||
       !Launch(Quoted(options.baseline) + " timer", kBaselineClass, &baseline)) {
     return 1;
   }
@@ -208,6 +215,7 @@ int Counting(const Options& options, int idleSeconds, int accuracySeconds, int b
   long baselinePid = probe::LinuxProcessId(baseline.program);
   CaptionLog idleLog(idle.window);
   CaptionLog blockedLog(blocked.window);
+  CaptionLog clockLog(clock.window);
   CaptionLog baselineLog(baseline.window);
 
   const double begin = probe::Now();
@@ -220,6 +228,7 @@ int Counting(const Options& options, int idleSeconds, int accuracySeconds, int b
   for (double now = begin; now < end; now = probe::Now()) {
     idleLog.Poll(now);
     blockedLog.Poll(now);
+    clockLog.Poll(now);
     baselineLog.Poll(now);
     if (!idleStarted && now >= idleBegin) {
       idleFirst[0] = SampleIdle(idle, idlePid, idleLog);
@@ -236,6 +245,7 @@ int Counting(const Options& options, int idleSeconds, int accuracySeconds, int b
   Print("accuracy.block_s", blockSeconds);
   PrintAccuracy("accuracy.idle", idle, idleLog);
   PrintAccuracy("accuracy.blocked", blocked, blockedLog);
+  PrintAccuracy("accuracy.clock", clock, clockLog);
   return 0;
 }
 

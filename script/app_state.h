@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "script/session_keys.h"
 #include "script/script_encoding.h"
 
 using WindowHandle = std::uintptr_t;
@@ -52,6 +53,22 @@ struct Settings {
   const char* startSection;     // first line of the start section in scriptBuffer, or null
   const char* quitSection;      // first line of the quit section, or null
   const char* monitorSpec;      // first byte of the monitor key's value, or null
+  SessionKeys session;          // warnings, extension, clock-time end and count mode
+};
+
+// The clock readings the session keys are measured against, in milliseconds.
+struct ClockNow {
+  std::uint64_t local;     // the local wall clock since 1601 (it jumps when the clock is set)
+  std::uint64_t unbiased;  // a monotonic clock that does not run while the machine sleeps
+};
+
+// The run-time side of the session keys, set by each apply and moved by the ticks.
+struct SessionRun {
+  std::uint64_t endLocal;       // local clock reading of the clock-time end, 0 none
+  std::uint32_t leadsPending;   // bit i: lead time i is still to be warned of
+  std::int32_t countByClock;    // 1 while elapsedSeconds follows the unbiased clock
+  std::uint64_t countOrigin;    // unbiased reading at which the clock-following count was 0
+  std::uint32_t countSeen;      // the count as the clock last set it
 };
 
 struct RetiredScript;  // a replaced script buffer kept for a section run still reading it
@@ -77,6 +94,7 @@ struct AppState {
   RetiredScript* retiredScripts;       // buffers replaced during those runs, freed when the last ends
   int reportBoxOpen;                   // a tick is showing a report box
   std::uint32_t reportDue;             // count of a report that waits for that box to go, 0 none
+  SessionRun session;                  // where the session keys stand while the program runs
   Point32 paneOffset;                  // where the window stands from position while the open pane is kept on screen
   int paneEdited;                      // the pane holds typed text that was never applied
   ScriptEncoding scriptEncoding;       // encoding of the script last loaded: how a save writes it

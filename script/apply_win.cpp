@@ -7,8 +7,10 @@
 #include "resources/resource.h"
 #include "script/paths.h"
 #include "script/script_buffer.h"
+#include "script/session.h"
 #include "script/settings.h"
 #include "script/text.h"
+#include "win32/clock_win.h"
 #include "win32/win32_handles.h"
 #include "script/placement.h"
 #include "win32/win_util.h"
@@ -67,6 +69,7 @@ int ApplyScript(char* text) {
   g_app.monitoredWindow = kNoWindow;
   Settings& settings = g_app.settings;
   if (ReadScriptSettings(text, &settings, g_app.lineBuffer)) ClampToWorkArea(&settings.position);
+  StartSession(&g_app, SessionNeedsClock(settings) ? ReadClockNow() : ClockNow{});
   g_app.uiMode |= kGraceStart;
   g_app.paneEdited = 0;
   if (g_app.mainWindow != kNoWindow) PlaceTimerWindow();
@@ -78,7 +81,9 @@ void UpdateTimeMenuItems() {
   HMENU menu = ToMenu(g_app.popupMenu);
   if (menu == nullptr) return;
   UpdateTimeEntry(menu, IDM_REPORT_ITEM, g_app.settings.reportInterval, " 毎に報告");
-  UpdateTimeEntry(menu, IDM_LIMIT_ITEM, g_app.settings.timeLimit, " 後に終了");
+  // With a clock-time end the entry shows the time left, read afresh at every update.
+  const ClockNow now = g_app.session.endLocal != 0 ? ReadClockNow() : ClockNow{};
+  UpdateTimeEntry(menu, IDM_LIMIT_ITEM, LimitEntrySeconds(g_app, now), " 後に終了");
 }
 
 int WorkAreaAt(Point32 point, Rect32* area) {

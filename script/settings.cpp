@@ -31,6 +31,7 @@ bool ReadScriptSettings(const char* text, Settings* settings, char* lineBuffer) 
   settings->startSection = nullptr;
   settings->quitSection = nullptr;
   settings->monitorSpec = nullptr;
+  settings->session = NoSessionKeys();
   bool positionRead = false;
   const char* cursor = text;
   bool headerLine = true;
@@ -66,6 +67,8 @@ bool ReadScriptSettings(const char* text, Settings* settings, char* lineBuffer) 
       settings->startSection = SectionAfter(cursor);
     } else if (std::memcmp(key, kKeyQuit, 4) == 0) {
       settings->quitSection = SectionAfter(cursor);
+    } else {
+      ReadSessionKey(key, value, &settings->session);
     }
   }
   return positionRead;

@@ -91,9 +91,10 @@ row "System calls per second while idle (traced)" "$(value wakeups.vantorel.sysc
 row "Linux voluntary context switches per second" "$(calc "$(value idle.vantorel.switches_per_s)" 1)" \
   "$(calc "$(value idle.baseline.switches_per_s)" 1)" "" "" ""
 
-for kind in idle blocked; do
+for kind in idle blocked clock; do
   label="idle thread"
   [[ $kind == blocked ]] && label="thread blocked $(value accuracy.block_s) s by the start section"
+  [[ $kind == clock ]] && label="blocked alike, counting by the clock (:計時:時計)"
   row "Tick count behind wall-clock time, $label (s)" \
     "$(calc "$(value accuracy.$kind.behind_s)") over $(calc "$(value accuracy.$kind.wall_s)" 0) s" "" "" "" ""
 done

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Takes the user guide's screenshots from the real program under Wine: the timer window, the
-# open menu, a report box, the editor pane, a start-section question, a failed launch and a
-# script that could not be loaded, cropped and saved as PNG files.
+# open menu, a report box, the editor pane, a start-section question, a failed launch, a
+# script that could not be loaded, a warning before the end and the tip over the caption,
+# cropped and saved as PNG files.
 #   bash tools/screenshots.sh [OUT_DIR]     (default docs/images)
 # It builds Vantorel.exe of the windows preset first. The program is driven with real mouse
 # clicks and keys (xdotool) in an Xvfb of its own, which tools/winerun.sh starts and stops.
@@ -96,6 +97,23 @@ if [[ "${1:-}" == --under-wine ]]; then
   echo "Saved $out/failed-load.png"
   xdotool key Return
   rm -rf "$scripts"
+  kill "$program"
+  wait "$program" 2>/dev/null || true
+
+  # A session that ends in 40 seconds with a warning 30 seconds before: the notice opens at
+  # 10 seconds; then the pointer rests on the caption for the tip.
+  printf 'Vantorel\r\n:位置:%d,%d\r\n:時限:40\r\n:予告:30\r\n:警告:20\r\n' "$x0" "$y0" |
+    iconv -f UTF-8 -t CP932 >"$work/session.VTL"
+  xdotool mousemove 600 500
+  wine "$build/windows/Vantorel.exe" "$(winepath -w "$work/session.VTL")" &
+  program=$!
+  sleep 12
+  shot notice 360 90
+  xdotool mousemove "$cx" "$cy"
+  sleep 0.3
+  xdotool mousemove_relative 2 1
+  sleep 2
+  shot tooltip 240 120
   exit 0
 fi
 

@@ -7,6 +7,7 @@
 #include "script/settings.h"
 #include "script/text.h"
 #include "vtlcheck/quote.h"
+#include "vtlcheck/session_key_report.h"
 #include "vtlcheck/value_report.h"
 
 namespace {
@@ -40,14 +41,6 @@ const char* ValueText(const char* line) {
   return colon != nullptr ? colon + 1 : nullptr;
 }
 
-std::string Duration(std::uint32_t seconds, const char* noneText, const char* suffix) {
-  if (seconds == 0) return Formatted("0（%s）", noneText);
-  char hms[32];
-  FormatElapsed(hms, sizeof hms, seconds);
-  const char* shown = hms;
-  while (*shown == ' ') ++shown;
-  return Formatted("%s（%u秒）%s", shown, seconds, suffix);
-}
 
 bool IsPlainAvoidValue(const char* value) {
   if (value[0] == '\0') return true;
@@ -133,14 +126,14 @@ void ReportPosition(const KeyValue& v, Report* report) {
 void ReportInterval(const KeyValue& v, Report* report) {
   AddFinding(report, v.number, Severity::kNote, "report",
              Formatted("警告（報告の間隔）: 値%s → %s", v.shown.c_str(),
-                       Duration(v.one.settings.reportInterval, "報告しません", "毎に報告").c_str()));
+                       DurationText(v.one.settings.reportInterval, "報告しません", "毎に報告").c_str()));
   ReportDurationText(v.number, v.value, v.one.settings.reportInterval, report);
 }
 
 void ReportLimit(const KeyValue& v, Report* report) {
   std::uint32_t limit = v.one.settings.timeLimit;
   AddFinding(report, v.number, Severity::kNote, "limit",
-             Formatted("時限: 値%s → %s", v.shown.c_str(), Duration(limit, "時限無し", "後に終了").c_str()));
+             Formatted("時限: 値%s → %s", v.shown.c_str(), DurationText(limit, "時限無し", "後に終了").c_str()));
   ReportDurationText(v.number, v.value, limit, report);
   if (limit > 0 && limit < 60) {
     AddFinding(report, v.number, Severity::kWarning, "limit-short",
@@ -251,6 +244,7 @@ ScriptKeys ReadScriptKeys(const char* text, const LineIndex& index) {
 void ReportKeyLine(const ScriptKeys& keys, const LineIndex& index, int number, const char* line,
                    Report* report) {
   ScriptKey key = KeyOfLine(line);
+  if (key == ScriptKey::kUnknown && ReportSessionKeyLine(keys, index, number, line, report)) return;
   if (key == ScriptKey::kUnknown) {
     const char* likely = LikelyKeyName(line + 1);
     std::string guess = likely != nullptr ? "。「" + KeyName(likely) + "」の間違いですか？" : std::string();
@@ -281,4 +275,13 @@ void ReportMissingSectionKeys(const ScriptKeys& keys, Report* report) {
                  Formatted("「:%s:」の行が無いので%sセクションは有りません", SectionName(key), SectionName(key)));
     }
   }
+}
+
+std::string DurationText(std::uint32_t seconds, const char* noneText, const char* suffix) {
+  if (seconds == 0) return Formatted("0（%s）", noneText);
+  char hms[32];
+  FormatElapsed(hms, sizeof hms, seconds);
+  const char* shown = hms;
+  while (*shown == ' ') ++shown;
+  return Formatted("%s（%u秒）%s", shown, seconds, suffix);
 }

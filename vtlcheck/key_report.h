@@ -1,6 +1,9 @@
 // Key lines: the value each one gives as the program reads it, the lines that later ones
 // override, and whether the start and quit keys open a section.
 #pragma once
+#include <cstdint>
+#include <string>
+
 #include "script/app_state.h"
 #include "vtlcheck/line_index.h"
 #include "vtlcheck/report.h"
@@ -25,6 +28,9 @@ ScriptKeys ReadScriptKeys(const char* text, const LineIndex& index);
 // Reports key line `number` (line: its bytes as read, at most 259).
 void ReportKeyLine(const ScriptKeys& keys, const LineIndex& index, int number, const char* line,
                    Report* report);
+
+// "1:30（90秒）" and the suffix for a duration; "0（noneText）" for 0.
+std::string DurationText(std::uint32_t seconds, const char* noneText, const char* suffix);
 
 // Notes a start or quit section that no key line asks for.
 void ReportMissingSectionKeys(const ScriptKeys& keys, Report* report);

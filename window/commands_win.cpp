@@ -10,6 +10,8 @@
 #include "script/app_state.h"
 #include "script/paths.h"
 #include "script/script_file.h"
+#include "script/session.h"
+#include "win32/clock_win.h"
 #include "window/editor_pane.h"
 #include "window/help.h"
 #include "resources/program_names.h"
@@ -96,6 +98,11 @@ void ShowVersion() {
   ShowStringMessageTitled(IDS_ABOUT, kAboutBoxType, title);
 }
 
+// The time-limit entry adds the extension step, with the script's :延長: key only.
+void ExtendTimeLimit() {
+  if (ExtendSession(&g_app, ReadClockNow())) UpdateTimeMenuItems();
+}
+
 void MinimizeOrRestore() {
   HWND timer = ToHwnd(g_app.mainWindow);
   ShowWindow(timer, IsIconic(timer) ? SW_RESTORE : SW_MINIMIZE);
@@ -111,6 +118,7 @@ void DoCommand(std::uint32_t command) {
   switch (command) {
     case IDM_APPLY: ApplyEditorText(); break;
     case IDM_EDITOR: LayoutEditor(0); break;
+    case IDM_LIMIT_ITEM: ExtendTimeLimit(); break;
     case IDM_CLOSE_WITH: ToggleBinding(); break;
     case IDM_AVOID: ToggleAvoidance(); break;
     case IDM_TEST_START: RunScriptSection(g_app.settings.startSection); break;

@@ -6,6 +6,7 @@
 #include "window/private_messages.h"
 #include "window/program_entry_win.h"
 #include "window/string_message.h"
+#include "window/time_tip.h"
 #include "win32/win32_handles.h"
 #include "window/key_write_back.h"
 
@@ -26,7 +27,14 @@ LRESULT CALLBACK MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
     case WM_COMMAND: return OnEditorCommand(wParam);
     case WM_QUERYENDSESSION: return OnQueryEndSession(window);
     case WM_HELP: return OnHelp();
-    case WM_NCMOUSEMOVE: return OnNcMouseMove(FromHwnd(window));
+    case WM_NCMOUSEMOVE: OnNcMouseMove(FromHwnd(window)); return TrackTimeTip(FromHwnd(window));
+    case WM_NCMOUSEHOVER: return OnNcMouseHover(FromHwnd(window));
+    case WM_NCMOUSELEAVE: return OnNcMouseLeave();
+    case WM_CONTEXTMENU: return OnContextMenu(FromHwnd(window), wParam, lParam);
+    case WM_KEYDOWN:
+    case WM_KEYUP:
+    case WM_SYSKEYDOWN:
+    case WM_SYSKEYUP: return OnMenuKey(FromHwnd(window), message, wParam, lParam);
     case WM_NCRBUTTONDOWN: return OnPopupMenuRequest(FromHwnd(window), lParam);
     case WM_SYSCOMMAND: return OnSysCommand(FromHwnd(window), wParam, lParam);
     case WM_INITMENUPOPUP: return OnInitMenuPopup(FromHwnd(window), reinterpret_cast<HMENU>(wParam));

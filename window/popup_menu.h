@@ -11,6 +11,18 @@
 // choice. Returns 0.
 int OnPopupMenuRequest(WindowHandle window, std::intptr_t screenPoint);
 
+// WM_CONTEXTMENU: the keyboard's request for the timer window (the menu key, Shift+F10: both
+// halves of the point -1) opens the menu at the window's bottom-left corner, one for another
+// window is dropped; a request with a real point gets the default handling, whose result is
+// returned.
+std::intptr_t OnContextMenu(WindowHandle window, std::uintptr_t wParam, std::intptr_t screenPoint);
+
+// WM_KEYDOWN, WM_KEYUP, WM_SYSKEYDOWN and WM_SYSKEYUP: Shift+F10 asks for the menu as the
+// keyboard does (WM_CONTEXTMENU at -1,-1) when it goes down, and both its halves stop there;
+// other keys, the menu key among them (the system turns it into that request itself), get
+// the default handling, whose result is returned.
+std::intptr_t OnMenuKey(WindowHandle window, unsigned message, std::uintptr_t key, std::intptr_t lParam);
+
 // WM_INITMENUPOPUP: texts and states of the entries of menu (the whole popup menu or one of
 // its submenus) that depend on the window's state. Returns 0.
 int OnInitMenuPopup(WindowHandle window, void* menu);

@@ -1,9 +1,13 @@
 #include "window/popup_menu.h"
 
 #include <windows.h>
+#include <windowsx.h>
 
 #include "resources/resource.h"
+#include "script/apply.h"
 #include "window/commands.h"
+#include "window/string_message.h"
+#include "window/time_tip.h"
 #include "win32/win32_handles.h"
 #include "win32/win_util.h"
 
@@ -29,7 +33,8 @@ void Highlight(WindowHandle window, bool lit) {
 }  // namespace
 
 int OnPopupMenuRequest(WindowHandle window, std::intptr_t screenPoint) {
-  ReplyMessage(0);  // a sender such as the taskbar need not wait while the menu is open
+  ReplyMessage(0);
+  HideTimeTip();  // a sender such as the taskbar need not wait while the menu is open
   // The menu takes its choice with the left button; opening it under a held right button
   // would let the release pick an entry.
   while (KeyHeld(VK_RBUTTON)) Sleep(kButtonPoll);
@@ -43,8 +48,27 @@ int OnPopupMenuRequest(WindowHandle window, std::intptr_t screenPoint) {
   return 0;
 }
 
+std::intptr_t OnContextMenu(WindowHandle window, std::uintptr_t wParam, std::intptr_t screenPoint) {
+  const bool fromKeyboard = GET_X_LPARAM(screenPoint) == -1 && GET_Y_LPARAM(screenPoint) == -1;
+  if (!fromKeyboard) return DefWindowProcA(ToHwnd(window), WM_CONTEXTMENU, wParam, screenPoint);
+  // A request for another window (a child that passed its own on) is not the timer's.
+  if (wParam != window) return 0;
+  const Point32 corner = PopupPlace(0, 0);
+  return OnPopupMenuRequest(window, MAKELPARAM(corner.x, corner.y));
+}
+
+std::intptr_t OnMenuKey(WindowHandle window, unsigned message, std::uintptr_t key, std::intptr_t lParam) {
+  if (key != VK_F10 || !KeyHeld(VK_SHIFT)) return DefWindowProcA(ToHwnd(window), message, key, lParam);
+  if (message == WM_KEYDOWN || message == WM_SYSKEYDOWN) {
+    PostMessageA(ToHwnd(window), WM_CONTEXTMENU, window, MAKELPARAM(-1, -1));
+  }
+  return 0;
+}
+
 int OnInitMenuPopup(WindowHandle window, void* shown) {
   HMENU menu = ToMenu(shown);
+  // The time left to a clock-time end changes by the second.
+  if (g_app.session.endLocal != 0) UpdateTimeMenuItems();
   const bool minimised = IsIconic(ToHwnd(window)) != FALSE;
   SetEntryText(menu, IDM_EDITOR, EditorOpen(g_app) ? IDS_CLOSE_TEXT : IDS_EDIT_SETTINGS,
                minimised ? MF_GRAYED : MF_ENABLED);

@@ -25,5 +25,9 @@ char* StringMessagePlace(char* buffer, std::uint32_t type, std::size_t* room);
 // that would leave the work area of its monitor, and sideways inside it at the edges.
 void PlacePopup(WindowHandle timerWindow);
 
+// Where PlacePopup puts a width by height popup's top-left corner: below the timer window, or
+// above it where that would leave the work area, kept inside the area sideways.
+Point32 PopupPlace(std::int32_t width, std::int32_t height);
+
 // ShowStringMessage for the section runner.
 StringMessages* Win32StringMessages();

@@ -52,17 +52,20 @@ void PlacePopup(WindowHandle timerWindow) {
   HWND popup = GetLastActivePopup(timer);
   if (popup == nullptr || popup == timer) return;
   SendMessageA(popup, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(ToIcon(g_app.icon)));
+  RECT box;
+  const bool sized = GetWindowRect(popup, &box) != FALSE;
+  const Point32 at = sized ? PopupPlace(box.right - box.left, box.bottom - box.top) : PopupPlace(0, 0);
+  SetWindowPos(popup, nullptr, at.x, at.y, 0, 0, kMoveOnly);
+}
+
+Point32 PopupPlace(std::int32_t width, std::int32_t height) {
   // Where the window stands: the user's position, or off it while the open pane is kept in sight.
   const Point32 window = {g_app.settings.position.x + g_app.paneOffset.x,
                           g_app.settings.position.y + g_app.paneOffset.y};
   const int captionBottom = window.y + CompactTimerSize().cy;
-  Point32 at = {window.x, captionBottom};
-  RECT box;
   Rect32 area;
-  if (GetWindowRect(popup, &box) && WorkAreaAt(window, &area)) {
-    at = PopupPlacement(window, captionBottom, box.right - box.left, box.bottom - box.top, area);
-  }
-  SetWindowPos(popup, nullptr, at.x, at.y, 0, 0, kMoveOnly);
+  if (!WorkAreaAt(window, &area)) return Point32{window.x, captionBottom};
+  return PopupPlacement(window, captionBottom, width, height, area);
 }
 
 StringMessages* Win32StringMessages() { return &g_stringMessageBoxes; }

@@ -3,6 +3,8 @@
 #include <cstring>
 
 #include "runner/window_spec.h"
+#include "script/session.h"
+#include "script/session_text.h"
 #include "script/text.h"
 #include "window/private_messages.h"
 #include "resources/program_names.h"
@@ -13,11 +15,13 @@ const char kReportSuffix[12] = " 経過。　　";
 namespace {
 
 constexpr std::uint32_t kReportBoxType = kMbOk | kMbIconInformation | kMbTopmost;
+constexpr std::uint32_t kWarningBeep = kMbIconExclamation;
 
 // The checks that end the program: time limit, bound window, watched window.
-bool ProgramShouldEnd(AppState* app, DesktopOps* ops) {
+bool ProgramShouldEnd(AppState* app, DesktopOps* ops, ClockNow now) {
   const Settings& settings = app->settings;
   if (settings.timeLimit != 0 && app->elapsedSeconds >= settings.timeLimit) return true;
+  if (EndClockReached(*app, now)) return true;
   if (app->closeWithWindow != kNoWindow && ops->IsWindow(app->closeWithWindow) == 0) return true;
   if (settings.monitorSpec != nullptr && ops->IsWindow(app->monitoredWindow) == 0) {
     const char* cursor = settings.monitorSpec;
@@ -63,6 +67,26 @@ void RaiseAfterAvoidance(AppState* app, DesktopOps* ops, TimerWindowOps* window,
   app->settings.avoidState = kAvoidOn;
 }
 
+// A warning that does not hold anything up: the caption flashes, one beep, a notice.
+void WarnBeforeEnd(AppState* app, DesktopOps* ops, TimerWindowOps* window, WindowHandle timerWindow,
+                   ClockNow now) {
+  std::uint32_t left = 0;
+  if (!WarningDue(app, now, &left)) return;
+  window->FlashWindowEx(timerWindow);
+  ops->MessageBeep(kWarningBeep);
+  FormatNoticeText(app->lineBuffer, kPathSize, left, now);
+  window->ShowNotice(timerWindow, app->lineBuffer);
+}
+
+// Ticks counted one by one show a report at each multiple; a count that follows the clock
+// may pass over multiples, and shows one report for them.
+bool ReportFalls(const AppState& app, std::uint32_t previousCount) {
+  const std::uint32_t interval = app.settings.reportInterval;
+  if (interval == 0) return false;
+  if (app.session.countByClock == 0) return app.elapsedSeconds % interval == 0;
+  return app.elapsedSeconds > previousCount && app.elapsedSeconds / interval != previousCount / interval;
+}
+
 }  // namespace
 
 bool PointInRect(const Rect32& rect, Point32 point) {
@@ -70,21 +94,24 @@ bool PointInRect(const Rect32& rect, Point32 point) {
 }
 
 void Tick(AppState* app, DesktopOps* ops, TimerWindowOps* window, WindowHandle timerWindow) {
-  ++app->elapsedSeconds;
+  // A script without session keys reads no clock.
+  const ClockNow now = SessionNeedsClock(app->settings) ? window->ReadClock() : ClockNow{};
+  const std::uint32_t previousCount = app->elapsedSeconds;
+  AdvanceCount(app, now);
   if (InGraceCountdown(*app)) app->uiMode += kGraceStep;
 
   if (UiIdle(*app)) {
-    if (ProgramShouldEnd(app, ops)) {
+    if (ProgramShouldEnd(app, ops, now)) {
       window->DestroyWindow(timerWindow);
       return;
     }
     RaiseAfterAvoidance(app, ops, window, timerWindow);
+    WarnBeforeEnd(app, ops, window, timerWindow, now);
   }
 
   FormatElapsed(app->lineBuffer, kPathSize, app->elapsedSeconds);
   window->SetWindowTextA(timerWindow, app->lineBuffer);
 
-  const std::uint32_t interval = app->settings.reportInterval;
-  if (!UiIdle(*app) || interval == 0 || app->elapsedSeconds % interval != 0) return;
+  if (!UiIdle(*app) || !ReportFalls(*app, previousCount)) return;
   Report(app, ops, timerWindow, app->elapsedSeconds);
 }

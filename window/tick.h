@@ -15,6 +15,13 @@ class TimerWindowOps {
   virtual int GetCursorPos(Point32* point) = 0;
   // SendMessageA(window, WM_SETTEXT, 0, text).
   virtual void SetWindowTextA(WindowHandle window, const char* text) = 0;
+  // GetLocalTime and QueryUnbiasedInterruptTime, in milliseconds.
+  virtual ClockNow ReadClock() = 0;
+  // FlashWindowEx on the window's caption and taskbar button, a few times.
+  virtual void FlashWindowEx(WindowHandle window) = 0;
+  // The warning notice: owned by owner, below it, never activated, gone after about 10 s or
+  // a click. A newer notice replaces an older one.
+  virtual void ShowNotice(WindowHandle owner, const char* text) = 0;
 };
 
 // The twelve bytes, NUL included, that turn the caption text into the report text.
@@ -25,5 +32,7 @@ bool PointInRect(const Rect32& rect, Point32 point);
 
 // One tick on timerWindow. Ends the program only by destroying timerWindow, after which it
 // returns at once. Builds all its text in app->lineBuffer. A report that falls due inside an
-// earlier report's box closes that box and is shown by the tick that opened it.
+// earlier report's box closes that box and is shown by the tick that opened it. With the
+// session keys it also ends at the clock-time end, warns before the end and, with the clock
+// count, shows one report for the multiples a jump of the count passed over.
 void Tick(AppState* app, DesktopOps* ops, TimerWindowOps* window, WindowHandle timerWindow);

@@ -1,8 +1,11 @@
 #include "window/tick_win.h"
 
 #include "runner/win32_desktop.h"
+#include "win32/clock_win.h"
 #include "win32/win32_handles.h"
+#include "window/end_notice.h"
 #include "window/tick.h"
+#include "window/time_tip.h"
 
 namespace {
 
@@ -27,6 +30,22 @@ class Win32TimerWindow final : public TimerWindowOps {
   void SetWindowTextA(WindowHandle window, const char* text) override {
     SendMessageA(ToHwnd(window), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text));
   }
+
+  ClockNow ReadClock() override { return ReadClockNow(); }
+
+  void FlashWindowEx(WindowHandle window) override {
+    FLASHWINFO flash{};
+    flash.cbSize = sizeof flash;
+    flash.hwnd = ToHwnd(window);
+    flash.dwFlags = FLASHW_ALL;
+    flash.uCount = kFlashes;
+    ::FlashWindowEx(&flash);
+  }
+
+  void ShowNotice(WindowHandle owner, const char* text) override { ShowEndNotice(owner, text); }
+
+ private:
+  static constexpr UINT kFlashes = 4;
 };
 
 // At namespace scope, so that no thread-safe guard for a function-local static is linked in.
@@ -36,4 +55,5 @@ Win32TimerWindow g_timerWindow;
 
 void CALLBACK TickProc(HWND window, UINT, UINT_PTR, DWORD) {
   Tick(&g_app, Win32Desktop(), &g_timerWindow, FromHwnd(window));
+  RefreshTimeTip();
 }

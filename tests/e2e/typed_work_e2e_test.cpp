@@ -77,10 +77,17 @@ TEST(TypedWorkE2e, KeysTypedAfterThePaneClosesDoNotReachTheText) {
         << c.name;
     ASSERT_TRUE(WaitUntil([&] { return GetForegroundWindow() == program.timer; })) << c.name;
     for (int key : {int{'X'}, int{'Y'}, VK_BACK, VK_DELETE, VK_RETURN}) TapKey(key);
+    // The menu key opens the timer window's own popup menu at its bottom-left corner, never
+    // the hidden control's context menu.
     TapKey(VK_APPS);
-    EXPECT_FALSE(WaitUntil([&] { return VisibleMenu(program.process.Id()) != nullptr; }, kQuietMs))
-        << c.name << ": the hidden control's context menu opened";
-    if (HWND menu = VisibleMenu(program.process.Id())) PressKeys(menu, {VK_ESCAPE});
+    HWND menu = nullptr;
+    EXPECT_TRUE(WaitUntil([&] { return (menu = VisibleMenu(program.process.Id())) != nullptr; })) << c.name;
+    if (menu != nullptr) {
+      EXPECT_EQ(WindowRect(menu).left, caption.left) << c.name << ": the hidden control's context menu opened";
+      EXPECT_EQ(WindowRect(menu).top, caption.bottom) << c.name << ": the hidden control's context menu opened";
+      PressKeys(menu, {VK_ESCAPE});
+      WaitUntil([&] { return VisibleMenu(program.process.Id()) == nullptr; });
+    }
     EXPECT_EQ(WindowText(editor), text) << c.name;
     EXPECT_FALSE(Modified(editor)) << c.name << ": nothing for the apply entry";
   }

@@ -152,6 +152,9 @@ TEST(BadInput, ThreeHundredByteMonitorSpecIsCutToTheLineBuffer) {
       return 1;
     }
     void SetWindowTextA(WindowHandle, const char*) override {}
+    ClockNow ReadClock() override { return ClockNow{}; }
+    void FlashWindowEx(WindowHandle) override {}
+    void ShowNotice(WindowHandle, const char*) override {}
     int destroyed = 0;
   };
   const std::string spec = "Cls," + std::string(296, 'T');

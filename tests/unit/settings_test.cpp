@@ -18,7 +18,8 @@ const char kTemplate[] =
 // Settings as a previous script could have left them.
 Settings Stale() {
   static const char stale[] = "old";
-  return Settings{{7, 9}, 60, 120, kAvoidSunk, stale, stale, stale};
+  const SessionKeys staleSession{{300}, 1, 60, 3600, kCountClock};
+  return Settings{{7, 9}, 60, 120, kAvoidSunk, stale, stale, stale, staleSession};
 }
 
 struct Read {
@@ -234,7 +235,9 @@ TEST(Charset, KeyNamesAndTitleAreShiftJisBytes) {
       {kKeyPosition, {0x88, 0xCA, 0x92, 0x75}}, {kKeyReport, {0x8C, 0x78, 0x8D, 0x90}},
       {kKeyLimit, {0x8E, 0x9E, 0x8C, 0xC0}},    {kKeyAvoid, {0x89, 0xF1, 0x94, 0xF0}},
       {kKeyMonitor, {0x8A, 0xC4, 0x8E, 0x8B}},  {kKeyStart, {0x8B, 0x4E, 0x93, 0xAE}},
-      {kKeyQuit, {0x8F, 0x49, 0x97, 0xB9}},
+      {kKeyQuit, {0x8F, 0x49, 0x97, 0xB9}},     {kKeyWarning, {0x97, 0x5C, 0x8D, 0x90}},
+      {kKeyExtend, {0x89, 0x84, 0x92, 0xB7}},   {kKeyEndClock, {0x92, 0xE8, 0x8D, 0x8F}},
+      {kKeyCountMode, {0x8C, 0x76, 0x8E, 0x9E}},
       {kProgramTitle, {0x81, 0x40, 'V', 'a', 'n', 't', 'o', 'r', 'e', 'l'}},
   };
   for (const Case& c : cases) EXPECT_EQ(Bytes(c.text), c.bytes);

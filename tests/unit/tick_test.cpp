@@ -6,36 +6,10 @@
 #include <vector>
 
 #include "tests/unit/support/sim_desktop.h"
+#include "tests/unit/support/sim_timer_window.h"
 #include "resources/program_names.h"
 
 namespace {
-
-// The tick's own window calls on top of the simulated desktop.
-class SimTimerWindow : public TimerWindowOps {
- public:
-  explicit SimTimerWindow(sim::SimDesktop* desk) : desk_(desk) {}
-  int DestroyWindow(WindowHandle window) override {
-    desk_->Record("DestroyWindow", std::to_string(window));
-    desk_->DestroyWindow(window);
-    return 1;
-  }
-  int GetWindowRect(WindowHandle, Rect32* out) override {
-    *out = rect;
-    return 1;
-  }
-  int GetCursorPos(Point32* out) override {
-    *out = cursor;
-    return 1;
-  }
-  void SetWindowTextA(WindowHandle, const char* text) override { captions.push_back(text); }
-
-  Rect32 rect{100, 50, 260, 77};
-  Point32 cursor{0, 0};
-  std::vector<std::string> captions;
-
- private:
-  sim::SimDesktop* desk_;
-};
 
 class TickTest : public ::testing::Test {
  protected:
@@ -64,7 +38,7 @@ class TickTest : public ::testing::Test {
   }
 
   sim::SimDesktop desk_;
-  SimTimerWindow window_{&desk_};
+  sim::SimTimerWindow window_{&desk_};
   AppState app_{};
   WindowHandle timer_;
   std::string script_;

@@ -9,6 +9,7 @@
 #include "resources/resource.h"
 #include "script/apply.h"
 #include "script/script_buffer.h"
+#include "window/commands.h"
 #include "tests/win32/scoped_app_state.h"
 #include "win32/win32_handles.h"
 
@@ -121,6 +122,36 @@ TEST_F(ApplyScriptTest, ScriptDependentEntriesFollowEachApply) {
     EXPECT_EQ(GetMenuItemID(popup_, 3), UINT(IDM_REPORT_ITEM));  // the entries keep their ids
     EXPECT_EQ(GetMenuItemID(popup_, 4), UINT(IDM_LIMIT_ITEM));
   }
+}
+
+// The time-limit entry with the session keys: the step it adds, and the time left to a clock-time
+// end, read afresh when the menu is brought up to date.
+TEST_F(ApplyScriptTest, TimeLimitEntryExtendsByTheStepAndShowsTheTimeLeftToAClockEnd) {
+  ASSERT_EQ(ApplyScript(ScriptBlock("Vantorel\r\n:時限:1:00:00\r\n:延長:15:00\r\n")), 1);
+  DoCommand(IDM_LIMIT_ITEM);
+  EXPECT_EQ(Text(IDM_LIMIT_ITEM), "  1：15：00 後に終了");
+  EXPECT_EQ(g_app.settings.timeLimit, 4500u);
+
+  ASSERT_EQ(ApplyScript(ScriptBlock("Vantorel\r\n:時限:1:00:00\r\n")), 1);
+  DoCommand(IDM_LIMIT_ITEM);  // without a step the entry does nothing
+  EXPECT_EQ(Text(IDM_LIMIT_ITEM), "  1：00：00 後に終了");
+  EXPECT_EQ(g_app.settings.timeLimit, 3600u);
+
+  SYSTEMTIME now;
+  GetLocalTime(&now);
+  const int hour = (now.wHour + 2) % 24;
+  const std::string script =
+      "Vantorel\r\n:定刻:" + std::to_string(hour) + ":" + (now.wMinute < 10 ? "0" : "") +
+      std::to_string(now.wMinute) + "\r\n:延長:30:00\r\n";
+  ASSERT_EQ(ApplyScript(ScriptBlock(script.c_str())), 1);
+  // Two hours less the seconds of the present minute (and perhaps one more second by now).
+  auto withinAMinuteOf = [](const std::string& text, const std::string& minuteBefore, const std::string& whole) {
+    return text == whole || text.compare(0, minuteBefore.size(), minuteBefore) == 0;
+  };
+  EXPECT_TRUE(withinAMinuteOf(Text(IDM_LIMIT_ITEM), "  1：59：", "  2：00：00 後に終了")) << Text(IDM_LIMIT_ITEM);
+  EXPECT_EQ(State(IDM_LIMIT_ITEM), UINT(MF_CHECKED));
+  DoCommand(IDM_LIMIT_ITEM);
+  EXPECT_TRUE(withinAMinuteOf(Text(IDM_LIMIT_ITEM), "  2：29：", "  2：30：00 後に終了")) << Text(IDM_LIMIT_ITEM);
 }
 
 TEST_F(ApplyScriptTest, ResetsTheWatchedWindowButKeepsCountBindingAndPath) {

@@ -1,0 +1,237 @@
+// The session keys and the keyboard's menu request on the real program: the warning notice,
+// the tip over the caption, the extension through the time-limit entry, the end at a clock
+// time, the count that follows the clock, and Shift+F10.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/driver.h"
+#include "tests/e2e/menu_driver.h"
+
+namespace e2e {
+namespace {
+
+constexpr int kLimitRow = 4;  // the time-limit entry, as Down presses from a fresh menu
+
+std::vector<HWND> Notices(HWND timer) {
+  std::vector<HWND> owned;
+  for (HWND notice : TopLevelWindows("VantorelEndNotice", ProcessOf(timer))) {
+    if (IsWindowVisible(notice) && GetWindow(notice, GW_OWNER) == timer) owned.push_back(notice);
+  }
+  return owned;
+}
+
+HWND VisibleTip(DWORD processId) {
+  for (HWND tip : TopLevelWindows("tooltips_class32", processId)) {
+    if (IsWindowVisible(tip)) return tip;
+  }
+  return nullptr;
+}
+
+// The local clock time `ahead` seconds from now as H:MM:SS, and whether the day stays the same.
+std::string ClockTimeAhead(int ahead, bool* sameDay) {
+  SYSTEMTIME now;
+  GetLocalTime(&now);
+  int seconds = (now.wHour * 60 + now.wMinute) * 60 + now.wSecond + ahead;
+  *sameDay = seconds < 86400;
+  seconds %= 86400;
+  char text[16];
+  std::snprintf(text, sizeof text, "%d:%02d:%02d", seconds / 3600, seconds % 3600 / 60, seconds % 60);
+  return text;
+}
+
+// The seconds of the caption "  H：MM：SS".
+int CaptionSeconds(HWND timer) {
+  unsigned h = 0, m = 0, s = 0;
+  std::string caption = WindowText(timer);
+  if (std::sscanf(caption.c_str(), " %u\x81\x46%u\x81\x46%u", &h, &m, &s) != 3) return -1;
+  return static_cast<int>((h * 60 + m) * 60 + s);
+}
+
+TEST(SessionE2e, AWarningNoticeShowsBelowTheTimerTakesNoFocusAndCloses) {
+  TempFolder folder;
+  const std::string script = folder.File("warn.VTL");
+  WriteFileBytes(script, ScriptText({":位置:120,80", ":時限:30", ":予告:24"}));
+  Program program(script);
+  ASSERT_NE(program.timer, nullptr);
+  MoveCursorAwayFrom(program.timer);
+  std::vector<HWND> shown;
+  ASSERT_TRUE(WaitUntil([&] { return !(shown = Notices(program.timer)).empty(); }));
+  ASSERT_EQ(shown.size(), 1u);
+  HWND notice = shown.front();
+  EXPECT_EQ(CaptionSeconds(program.timer), 6);
+  SaveScreenshot("end-notice");
+  RECT rect = WindowRect(notice);
+  RECT timer = WindowRect(program.timer);
+  EXPECT_EQ(rect.left, 120);
+  EXPECT_EQ(rect.top, timer.bottom);
+  EXPECT_NE(GetForegroundWindow(), notice);
+  EXPECT_TRUE(OwnedBoxes(program.timer).empty()) << "the notice is no box and leaves the count alone";
+  ASSERT_TRUE(WaitForCaption(program.timer, "  0：00：08"));
+
+  PostMessageA(notice, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 10));
+  EXPECT_TRUE(WaitUntil([&] { return !IsWindow(notice); }));
+  EXPECT_TRUE(program.process.Running());
+}
+
+TEST(SessionE2e, TheTipOverTheCaptionShowsTheTimesAndLeavesTheCaptionAlone) {
+  TempFolder folder;
+  const std::string script = folder.File("tip.VTL");
+  WriteFileBytes(script, ScriptText({":位置:120,80", ":時限:1:00:00", ":警告:10:00"}));
+  Program program(script);
+  ASSERT_NE(program.timer, nullptr);
+  ASSERT_TRUE(WaitForCaption(program.timer, "  0：00：02"));
+  MoveCursorOnto(program.timer);
+  HWND tip = nullptr;
+  ASSERT_TRUE(WaitUntil([&] { return (tip = VisibleTip(program.process.Id())) != nullptr; }));
+  POINT pointer;
+  GetCursorPos(&pointer);
+  RECT rect = WindowRect(tip);
+  EXPECT_GE(rect.top, pointer.y);
+  EXPECT_LE(rect.top, pointer.y + 40);
+  // Its text as the tooltip control holds it: four lines, the elapsed time kept up to date.
+  const std::string first = WindowText(tip);
+  EXPECT_EQ(first.rfind("経過 0:00:0", 0), 0u) << first;
+  for (const char* line : {"\r\n残り 0:59:5", "\r\n終了 ", "\r\n次の報告 "}) {
+    EXPECT_NE(first.find(line), std::string::npos) << line << " in " << first;
+  }
+  const int before = CaptionSeconds(program.timer);
+  ASSERT_TRUE(WaitUntil([&] { return CaptionSeconds(program.timer) >= before + 2; }));
+  EXPECT_NE(VisibleTip(program.process.Id()), nullptr) << "the tip stays while the pointer rests";
+  const std::string later = WindowText(tip);
+  EXPECT_NE(later.substr(0, later.find('\r')), first.substr(0, first.find('\r'))) << "the elapsed time moves on";
+  EXPECT_EQ(WindowText(program.timer).size(), 11u) << "the caption keeps its form";
+  SaveScreenshot("time-tip");
+  MoveCursorAwayFrom(program.timer);
+  EXPECT_TRUE(WaitUntil([&] { return VisibleTip(program.process.Id()) == nullptr; }));
+}
+
+TEST(SessionE2e, TheTimeLimitEntryExtendsTheLimitByTheStep) {
+  TempFolder folder;
+  const std::string script = folder.File("extend.VTL");
+  const std::string marker = folder.File("quit.txt");
+  WriteFileBytes(script, ScriptText({":時限:8", ":延長:10", ":終了:", FixtureLine(marker)}));
+  Program program(script);
+  ASSERT_NE(program.timer, nullptr);
+  ASSERT_TRUE(WaitForCaption(program.timer, "  0：00：01"));
+  ASSERT_TRUE(Choose(program.timer, Entry(kLimitRow)));
+  ASSERT_TRUE(WaitForCaption(program.timer, "  0：00：10", 20000)) << "the old limit of 8 has been moved";
+  EXPECT_FALSE(FileExists(marker));
+  ASSERT_TRUE(program.process.WaitExit(30000));
+  EXPECT_EQ(program.process.ExitCode(), 0u);
+  EXPECT_TRUE(Appears(marker)) << "the extended end runs the quit section";
+}
+
+// The start section blocks the thread for 9 s, so hardly any ticks are counted before the
+// clock reaches the end, 7 s after the start.
+TEST(SessionE2e, AClockTimeEndsTheProgramByTheRealClockThroughTheQuitSection) {
+  bool sameDay = false;
+  const std::string end = ClockTimeAhead(7, &sameDay);
+  if (!sameDay) GTEST_SKIP() << "the end would fall after midnight";
+  TempFolder folder;
+  const std::string script = folder.File("clock.VTL");
+  const std::string marker = folder.File("quit.txt");
+  WriteFileBytes(script, ScriptText({":定刻:" + end, ":起動:", "/W9000", "", ":終了:", FixtureLine(marker)}));
+  Program program(script);
+  ASSERT_NE(program.timer, nullptr);
+  std::vector<std::string> captions = CaptionsUntilGone(program.timer, 30000);
+  ASSERT_TRUE(program.process.WaitExit());
+  EXPECT_EQ(program.process.ExitCode(), 0u);
+  EXPECT_TRUE(Appears(marker));
+  ASSERT_FALSE(captions.empty());
+  EXPECT_LT(captions.back(), "  0：00：07") << "the ticks lost in the wait did not hold the end back";
+}
+
+// The start section, run from the test entry after the grace, blocks the thread for 7 s: the
+// count catches up with the clock, and the report multiples of 4 it passes over give one box.
+TEST(SessionE2e, TheClockCountCatchesUpAndShowsAPassedReportOnce) {
+  TempFolder folder;
+  const std::string script = folder.File("count.VTL");
+  WriteFileBytes(script, ScriptText({":計時:時計", ":警告:4", ":起動:", "/W7000", "", ":時限:1:00"}));
+  const ULONGLONG started = GetTickCount64();
+  Process process(ProgramPath(), script);
+  HWND timer = nullptr;
+  {
+    ShiftDown shift;  // no start section at start: it runs from the test entry
+    ASSERT_TRUE(shift.Held());
+    timer = WaitForTimerWindow(process.Id());
+  }
+  ASSERT_NE(timer, nullptr);
+  ASSERT_TRUE(WaitForCaption(timer, "  0：00：05"));
+  ASSERT_TRUE(Choose(timer, SubEntry(kTestRow, kTestStart)));
+  HWND box = WaitForOwnedBox(timer, 20000);
+  ASSERT_NE(box, nullptr);
+  const int count = CaptionSeconds(timer);
+  const int wall = static_cast<int>((GetTickCount64() - started) / 1000);
+  EXPECT_GE(count, 12) << "multiples 8 and 12 were passed in the blocked time";
+  EXPECT_GE(count, wall - 2) << "the count follows the clock";
+  const std::string text = BoxText(box);
+  EXPECT_EQ(text.substr(0, 11), WindowText(timer).substr(0, 11)) << text;
+  ASSERT_TRUE(WaitUntil([&] { return CaptionSeconds(timer) >= 15; }));
+  EXPECT_EQ(OwnedBoxes(timer), std::vector<HWND>{box}) << "one box for the passed multiples";
+  PressOk(box);
+  PostMessageA(timer, WM_CLOSE, 0, 0);
+  ASSERT_TRUE(process.WaitExit());
+  EXPECT_EQ(process.ExitCode(), 0u);
+}
+
+// A key pressed and let go through the system's input, as the keyboard gives it.
+void PressKey(WORD virtualKey) {
+  INPUT input[2] = {};
+  for (INPUT& key : input) {
+    key.type = INPUT_KEYBOARD;
+    key.ki.wVk = virtualKey;
+    key.ki.wScan = static_cast<WORD>(MapVirtualKeyA(virtualKey, MAPVK_VK_TO_VSC));
+  }
+  input[1].ki.dwFlags = KEYEVENTF_KEYUP;
+  SendInput(2, input, sizeof input[0]);
+}
+
+struct KeyCase {
+  const char* name;
+  WORD key;
+  bool withShift;
+};
+
+class KeyboardMenu : public ::testing::TestWithParam<KeyCase> {};
+
+TEST_P(KeyboardMenu, OpensThePopupMenuAtTheTimerWindow) {
+  TempFolder folder;
+  const std::string script = folder.File("keys.VTL");
+  WriteFileBytes(script, ScriptText({":位置:200,120"}));
+  Program program(script);
+  ASSERT_NE(program.timer, nullptr);
+  SetForegroundWindow(program.timer);
+  ASSERT_TRUE(WaitUntil([&] { return GetForegroundWindow() == program.timer; }));
+  if (GetParam().withShift) {
+    ShiftDown shift;
+    ASSERT_TRUE(shift.Held());
+    PressKey(GetParam().key);
+  } else {
+    PressKey(GetParam().key);
+  }
+  HWND menu = nullptr;
+  ASSERT_TRUE(WaitUntil([&] { return (menu = VisibleMenu(program.process.Id())) != nullptr; }));
+  RECT rect = WindowRect(menu);
+  RECT timer = WindowRect(program.timer);
+  EXPECT_EQ(rect.left, timer.left);
+  EXPECT_EQ(rect.top, timer.bottom);
+  // An Esc that comes while the key's own release is still on its way may be taken by that;
+  // it is pressed again until the menu has closed.
+  PressKeys(menu, {VK_ESCAPE});
+  EXPECT_TRUE(WaitUntil([&] { return VisibleMenu(program.process.Id()) == nullptr; }));
+  // The key's release does not open it again: two seconds on, no menu.
+  const int closedAt = CaptionSeconds(program.timer);
+  ASSERT_TRUE(WaitUntil([&] { return CaptionSeconds(program.timer) >= closedAt + 2; }));
+  EXPECT_EQ(VisibleMenu(program.process.Id()), nullptr);
+  EXPECT_TRUE(ReleaseModifiers());
+}
+
+INSTANTIATE_TEST_SUITE_P(SessionE2e, KeyboardMenu,
+                         ::testing::Values(KeyCase{"ShiftF10", VK_F10, true}, KeyCase{"MenuKey", VK_APPS, false}),
+                         [](const ::testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace e2e

@@ -1,0 +1,106 @@
+#include "window/time_tip.h"
+
+#include <windows.h>
+#include <commctrl.h>
+
+#include "script/session_text.h"
+#include "win32/clock_win.h"
+#include "win32/late_bound_win.h"
+#include "win32/win32_handles.h"
+
+namespace {
+
+constexpr int kTipWidth = 320;
+constexpr int kBelowPointer = 20;  // px, so the tip does not sit under the pointer
+
+HWND g_tip = nullptr;
+HWND g_tipOwner = nullptr;
+bool g_tipShown = false;
+char g_tipText[kPathSize];
+
+// The common controls are bound on the first hover: most runs never show a tip.
+bool CommonControlsReady() {
+  using InitCall = BOOL(WINAPI*)(const INITCOMMONCONTROLSEX*);
+  InitCall init = LateBound<InitCall>("comctl32.dll", "InitCommonControlsEx");
+  if (init == nullptr) return false;
+  INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_WIN95_CLASSES};
+  return init(&controls) != FALSE;
+}
+
+TOOLINFOA ToolOf(HWND owner) {
+  TOOLINFOA tool{};
+  tool.cbSize = sizeof tool;
+  tool.uFlags = TTF_IDISHWND | TTF_TRACK | TTF_ABSOLUTE;
+  tool.hwnd = owner;
+  tool.uId = reinterpret_cast<UINT_PTR>(owner);
+  tool.lpszText = g_tipText;
+  return tool;
+}
+
+HWND TipFor(HWND owner) {
+  if (g_tip != nullptr && IsWindow(g_tip) && g_tipOwner == owner) return g_tip;
+  if (!CommonControlsReady()) return nullptr;
+  g_tip = CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP,
+                          CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, owner, nullptr,
+                          GetModuleHandleA(nullptr), nullptr);
+  if (g_tip == nullptr) return nullptr;
+  g_tipOwner = owner;
+  g_tipText[0] = '\0';
+  TOOLINFOA tool = ToolOf(owner);
+  SendMessageA(g_tip, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&tool));
+  SendMessageA(g_tip, TTM_SETMAXTIPWIDTH, 0, kTipWidth);  // lets the text break at its CR LF
+  return g_tip;
+}
+
+void UpdateText() {
+  FormatTimeTip(g_tipText, sizeof g_tipText, g_app, ReadClockNow());
+  TOOLINFOA tool = ToolOf(g_tipOwner);
+  SendMessageA(g_tip, TTM_UPDATETIPTEXTA, 0, reinterpret_cast<LPARAM>(&tool));
+  // A tracked tip takes its new text (and size) when it is activated again.
+  if (g_tipShown) SendMessageA(g_tip, TTM_TRACKACTIVATE, TRUE, reinterpret_cast<LPARAM>(&tool));
+}
+
+}  // namespace
+
+int TrackTimeTip(WindowHandle window) {
+  TRACKMOUSEEVENT track{};
+  track.cbSize = sizeof track;
+  track.dwFlags = TME_HOVER | TME_LEAVE | TME_NONCLIENT;
+  track.hwndTrack = ToHwnd(window);
+  track.dwHoverTime = HOVER_DEFAULT;
+  TrackMouseEvent(&track);
+  return 0;
+}
+
+int OnNcMouseHover(WindowHandle window) {
+  if (AvoidanceSunk(g_app.settings) || (g_app.uiMode & kUiMenuOpen) != 0) return 0;
+  HWND owner = ToHwnd(window);
+  HWND tip = TipFor(owner);
+  if (tip == nullptr) return 0;
+  UpdateText();
+  POINT pointer;
+  GetCursorPos(&pointer);
+  SendMessageA(tip, TTM_TRACKPOSITION, 0, MAKELPARAM(pointer.x, pointer.y + kBelowPointer));
+  TOOLINFOA tool = ToolOf(owner);
+  SendMessageA(tip, TTM_TRACKACTIVATE, TRUE, reinterpret_cast<LPARAM>(&tool));
+  g_tipShown = true;
+  return 0;
+}
+
+int OnNcMouseLeave() {
+  HideTimeTip();
+  return 0;
+}
+
+void HideTimeTip() {
+  if (!g_tipShown || g_tip == nullptr) return;
+  TOOLINFOA tool = ToolOf(g_tipOwner);
+  SendMessageA(g_tip, TTM_TRACKACTIVATE, FALSE, reinterpret_cast<LPARAM>(&tool));
+  g_tipShown = false;
+}
+
+void RefreshTimeTip() {
+  if (g_tipShown && g_tip != nullptr && IsWindow(g_tip)) UpdateText();
+}
+
+WindowHandle TimeTipWindow() { return FromHwnd(g_tip); }
