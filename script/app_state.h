@@ -61,6 +61,12 @@ struct AppState {
   RetiredScript* retiredScripts;       // buffers replaced during those runs, freed when the last ends
   int reportBoxOpen;                   // a tick is showing a report box
   std::uint32_t reportDue;             // count of a report that waits for that box to go, 0 none
+  const char* endReason;               // why the timer window goes, the first path that ended it; null none
 };
+
+// Notes why the program ends; a later path taken on the way out does not replace it.
+inline void NoteEndReason(AppState* app, const char* reason) {
+  if (app->endReason == nullptr) app->endReason = reason;
+}
 
 extern AppState g_app;

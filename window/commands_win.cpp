@@ -88,7 +88,10 @@ void DoCommand(std::uint32_t command) {
     case IDM_USAGE: OpenHelp(); break;
     case IDM_VERSION: ShowVersion(); break;
     case IDM_MINIMIZE: MinimizeOrRestore(); break;
-    case IDM_EXIT: DestroyWindow(ToHwnd(g_app.mainWindow)); break;
+    case IDM_EXIT:
+      NoteEndReason(&g_app, "exit entry");
+      DestroyWindow(ToHwnd(g_app.mainWindow));
+      break;
     default: break;
   }
 }

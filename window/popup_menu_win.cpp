@@ -79,7 +79,9 @@ std::intptr_t OnSysCommand(WindowHandle window, std::uintptr_t command, std::int
   if ((command & 0xFFF0) != SC_CLOSE) {
     return DefWindowProcA(ToHwnd(window), WM_SYSCOMMAND, command, lParam);
   }
-  DoCommand((g_app.uiMode & kUiEditorOpen) != 0 ? IDM_EDITOR : IDM_EXIT);
+  const bool paneOpen = (g_app.uiMode & kUiEditorOpen) != 0;
+  if (!paneOpen) NoteEndReason(&g_app, "close command");
+  DoCommand(paneOpen ? IDM_EDITOR : IDM_EXIT);
   return 0;
 }
 

@@ -6,6 +6,7 @@
 #include "runner/section_runner.h"
 #include "runner/win32_desktop.h"
 #include "script/app_state.h"
+#include "script/paths.h"
 #include "script/script_buffer.h"
 #include "script/script_file.h"
 #include "window/main_window_win.h"
@@ -67,6 +68,16 @@ void RunMessageLoop() {
   }
 }
 
+// One line on the debug output (a debugger, or a listener such as the end-to-end driver) says
+// which path ended the program. Only WM_CLOSE, handled by the default procedure, notes none.
+void SayEndReason() {
+  char line[64];
+  char* end = CopyString(line, "Vantorel ends: ");
+  end = CopyString(end, g_app.endReason != nullptr ? g_app.endReason : "WM_CLOSE");
+  CopyString(end, "\n");
+  OutputDebugStringA(line);
+}
+
 void RunScriptSection(const char* section) {
   RunSection(&g_app, Win32Desktop(), Win32StringMessages(), section);
 }
@@ -94,8 +105,12 @@ void ProgramEntry() {
     g_app.syncFlags = kSyncEditorCurrent | kSyncNothingApplied;
     if (!skipStartSection) PostMessageA(timerWindow, MSG_DELAYED_START, 0, kDelayedStartCount);
     RunMessageLoop();
+    SayEndReason();
     if (!ShiftHeld()) RunScriptSection(g_app.settings.quitSection);
     CoUninitialize();
+  } else {
+    NoteEndReason(&g_app, "no timer window");
+    SayEndReason();
   }
   DestroyMenu(menu);
   ReleaseScriptBuffers(&g_app);
@@ -120,4 +135,7 @@ LRESULT OnDestroy(HWND window) {
   return 0;
 }
 
-LRESULT OnQueryEndSession(HWND window) { return DestroyWindow(window); }
+LRESULT OnQueryEndSession(HWND window) {
+  NoteEndReason(&g_app, "end of session");
+  return DestroyWindow(window);
+}

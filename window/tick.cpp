@@ -15,19 +15,20 @@ namespace {
 constexpr std::uint32_t kRaiseFlags = 0x13;        // SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE
 constexpr std::uint32_t kReportBoxType = 0x40040;  // MB_TOPMOST | MB_ICONINFORMATION, OK only
 
-// The checks that end the program: time limit, bound window, watched window.
-bool ProgramShouldEnd(AppState* app, DesktopOps* ops) {
+// The checks that end the program: time limit, bound window, watched window. The reason
+// why it ends, or null.
+const char* ProgramEndReason(AppState* app, DesktopOps* ops) {
   const Settings& settings = app->settings;
-  if (settings.timeLimit != 0 && app->elapsedSeconds >= settings.timeLimit) return true;
-  if (app->closeWithWindow != kNoWindow && ops->IsWindow(app->closeWithWindow) == 0) return true;
+  if (settings.timeLimit != 0 && app->elapsedSeconds >= settings.timeLimit) return "time limit";
+  if (app->closeWithWindow != kNoWindow && ops->IsWindow(app->closeWithWindow) == 0) return "bound window gone";
   if (settings.monitorSpec != nullptr && ops->IsWindow(app->monitoredWindow) == 0) {
     const char* cursor = settings.monitorSpec;
     ReadScriptLine(&cursor, app->lineBuffer, kPathSize);
     WindowSpecParts spec = ParseWindowSpec(app->lineBuffer);
     app->monitoredWindow = ops->FindWindowA(spec.className, spec.title);
-    if (app->monitoredWindow == kNoWindow) return true;
+    if (app->monitoredWindow == kNoWindow) return "watched window not found";
   }
-  return false;
+  return nullptr;
 }
 
 // Shows the report for the count `seconds`. A report that falls due while an earlier report
@@ -75,7 +76,8 @@ void Tick(AppState* app, DesktopOps* ops, TimerWindowOps* window, WindowHandle t
   if (app->uiMode < 0) app->uiMode += 4;
 
   if (app->uiMode == 0) {
-    if (ProgramShouldEnd(app, ops)) {
+    if (const char* reason = ProgramEndReason(app, ops)) {
+      NoteEndReason(app, reason);
       window->DestroyWindow(timerWindow);
       return;
     }

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "resources/program_names.h"
+#include "tests/e2e/debug_output.h"
 
 namespace e2e {
 
@@ -122,6 +123,7 @@ Process::Process(const std::string& exe, const std::string& arguments) {
   }
   CloseHandle(info_.hThread);
   info_.hThread = nullptr;
+  ForgetDebugOutputOf(info_.dwProcessId);
 }
 
 Process::~Process() {

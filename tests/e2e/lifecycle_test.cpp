@@ -4,20 +4,26 @@
 
 #include <memory>
 
+#include "tests/e2e/debug_output.h"
 #include "tests/e2e/driver.h"
+#include "tests/e2e/menu_driver.h"
 
 namespace e2e {
 namespace {
 
-// A section line that starts the fixture, which writes `marker` once its window is up and
-// ends by itself shortly after.
-std::string FixtureLine(const std::string& marker) {
-  return FixturePath() + "\tstart-marker=" + marker + " exit-after=300";
+enum class Ending { kCloseMessage, kEndSession, kTimeLimit, kCloseCommand, kExitEntry };
+
+// The line the program leaves on the debug output for each way it ends.
+const char* EndLine(Ending ending) {
+  switch (ending) {
+    case Ending::kCloseMessage: return "WM_CLOSE";
+    case Ending::kEndSession: return "end of session";
+    case Ending::kTimeLimit: return "time limit";
+    case Ending::kCloseCommand: return "close command";
+    case Ending::kExitEntry: return "exit entry";
+  }
+  return "";
 }
-
-bool MarkerAppears(const std::string& path) { return WaitUntil([&] { return FileExists(path); }); }
-
-enum class Ending { kCloseMessage, kEndSession, kTimeLimit };
 
 class QuitSection : public ::testing::TestWithParam<Ending> {};
 
@@ -26,6 +32,7 @@ TEST_P(QuitSection, RunsAfterTheWindowIsGoneAndTheExitCodeIsZero) {
   const std::string script = folder.File("quit.VTL");
   const std::string marker = folder.File("quit-ran.txt");
   WriteFileBytes(script, ScriptText({":時限:7", ":終了:", FixtureLine(marker)}));
+  ASSERT_TRUE(ListenToDebugOutput());
   Process program(ProgramPath(), script);
   HWND timer = WaitForTimerWindow(program.Id());
   ASSERT_NE(timer, nullptr);
@@ -44,14 +51,22 @@ TEST_P(QuitSection, RunsAfterTheWindowIsGoneAndTheExitCodeIsZero) {
     }
     case Ending::kTimeLimit:
       break;
+    case Ending::kCloseCommand:  // the pane is not open
+      PostMessageA(timer, WM_SYSCOMMAND, SC_CLOSE, 0);
+      break;
+    case Ending::kExitEntry:
+      ASSERT_TRUE(Choose(timer, Entry(kExitRow)));
+      break;
   }
   ASSERT_TRUE(program.WaitExit());
   EXPECT_EQ(program.ExitCode(), 0u);
-  EXPECT_TRUE(MarkerAppears(marker));
+  EXPECT_TRUE(Appears(marker));
+  EXPECT_EQ(WaitForDebugLine(program.Id(), "Vantorel ends: "), EndLine(GetParam()));
 }
 
 INSTANTIATE_TEST_SUITE_P(E2e, QuitSection,
-                         ::testing::Values(Ending::kCloseMessage, Ending::kEndSession, Ending::kTimeLimit));
+                         ::testing::Values(Ending::kCloseMessage, Ending::kEndSession, Ending::kTimeLimit,
+                                           Ending::kCloseCommand, Ending::kExitEntry));
 
 TEST(Shift, HeldAtStartSkipsTheStartSectionButNotTheQuitSection) {
   TempFolder folder;
@@ -71,14 +86,14 @@ TEST(Shift, HeldAtStartSkipsTheStartSectionButNotTheQuitSection) {
     EXPECT_FALSE(FileExists(started));
     PostMessageA(timer, WM_CLOSE, 0, 0);
     ASSERT_TRUE(program.WaitExit());
-    EXPECT_TRUE(MarkerAppears(quitted));
+    EXPECT_TRUE(Appears(quitted));
   }
 
   // The same script without Shift runs its start section.
   Process program(ProgramPath(), script);
   HWND timer = WaitForTimerWindow(program.Id());
   ASSERT_NE(timer, nullptr);
-  EXPECT_TRUE(MarkerAppears(started));
+  EXPECT_TRUE(Appears(started));
   PostMessageA(timer, WM_CLOSE, 0, 0);
   ASSERT_TRUE(program.WaitExit());
 }

@@ -89,11 +89,16 @@ Program::~Program() {
 
 HWND Editor(HWND timer) { return GetDlgItem(timer, kEditorControlId); }
 
+bool PaneOpen(HWND timer) {
+  RECT client{};
+  return GetClientRect(timer, &client) && client.bottom > 0;
+}
+
 HWND OpenPane(HWND timer) {
   if (!Choose(timer, Entry(kEditorRow))) return nullptr;
   HWND editor = nullptr;
-  WaitUntil([&] { return (editor = Editor(timer)) != nullptr && IsWindowVisible(editor); });
-  return editor;
+  WaitUntil([&] { return PaneOpen(timer) && (editor = Editor(timer)) != nullptr && IsWindowVisible(editor); });
+  return PaneOpen(timer) ? editor : nullptr;
 }
 
 void SetEditorText(HWND editor, const std::string& text) {

@@ -51,7 +51,10 @@ struct Program {
 };
 
 HWND Editor(HWND timer);
-// Opens the pane through its menu entry; its edit control once visible.
+// The window has a client area: the pane is open (closed, only the caption bar is left).
+bool PaneOpen(HWND timer);
+// Opens the pane through its menu entry; its edit control once the pane is open, else null.
+// The control outlives a closed pane, so its existence alone says nothing.
 HWND OpenPane(HWND timer);
 // Text put in by the program (as a load does): the control does not count it as an edit.
 void SetEditorText(HWND editor, const std::string& text);
