@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "resources/resource.h"
+#include "win32/file_contents_win.h"
 #include "win32/late_bound_win.h"
 #include "script/apply.h"
 #include "script/app_state.h"
@@ -23,7 +24,6 @@ constexpr UINT kDuplicateBoxType = MB_OK | MB_ICONEXCLAMATION | MB_SETFOREGROUND
 constexpr std::size_t kExtensionLength = 4;       // ".VTL", the end of every resolved path
 constexpr std::size_t kPropertyNameLimit = 255;   // property names are atoms
 constexpr char kLongPathMarkerPrefix[] = "　Vantorel|";  // '|' never occurs in a path
-constexpr int kTemporaryAttempts = 16;
 constexpr int kDialogTitleSize = 32;
 constexpr char kDialogFilter[] = " VTL リスト\0*.VTL\0 全て\0*.*\0";
 
@@ -68,70 +68,22 @@ int LoadScript(const char* path) {
   return static_cast<int>(size);
 }
 
-// Creates a new file named "~" and three hex digits beside the script. The script's own name
-// is at least ".VTL", so this path always fits wherever the script's does.
-HANDLE CreateTemporaryBeside(const char* path, char* temporary) {
-  static const char kHex[] = "0123456789ABCDEF";
-  std::size_t folderLength = static_cast<std::size_t>(FileNamePart(path) - path);
-  std::memcpy(temporary, path, folderLength);
-  char* name = temporary + folderLength;
-  DWORD seed = GetCurrentProcessId() * 2654435761u + GetTickCount();
-  for (int attempt = 0; attempt < kTemporaryAttempts; ++attempt) {
-    DWORD value = seed + static_cast<DWORD>(attempt);
-    name[0] = '~';
-    name[1] = kHex[(value >> 8) & 0xF];
-    name[2] = kHex[(value >> 4) & 0xF];
-    name[3] = kHex[value & 0xF];
-    name[4] = '\0';
-    HANDLE file = CreateFileA(temporary, GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file != INVALID_HANDLE_VALUE) return file;
-    DWORD error = GetLastError();
-    if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) break;
-  }
-  return INVALID_HANDLE_VALUE;
-}
-
-// Writes text to a new temporary file beside path (its name left in temporary); false, with
-// nothing left behind, unless every byte reached the disk.
-bool WriteTemporary(const char* path, const char* text, DWORD length, char* temporary) {
-  HANDLE file = CreateTemporaryBeside(path, temporary);
-  if (file == INVALID_HANDLE_VALUE) return false;
-  DWORD written = 0;
-  bool ok = WriteFile(file, text, length, &written, nullptr) && written == length &&
-            FlushFileBuffers(file);
-  ok = CloseHandle(file) && ok;
-  if (!ok) DeleteFileA(temporary);
-  return ok;
-}
-
-// The text goes to a temporary file first and then replaces the script in one rename, so a
-// failed write leaves the old script whole.
+// The applied text replaces the file's contents as a whole, or the old ones stay.
 int SaveScript(const char* path) {
   // A read-only script stays as it is. Windows refuses to open it for writing, but where the
-  // owner may write anyway (Wine run by root) the rename below would replace it all the same.
+  // owner may write anyway (Wine run by root) the replacement would go through all the same.
   DWORD attributes = GetFileAttributesA(path);
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0) return 0;
+  // Opened alone first: a script another program has open is not touched, and a new name
+  // becomes an empty file that the text then replaces.
   HANDLE script = CreateFileA(path, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
   if (script == INVALID_HANDLE_VALUE) return 0;
+  CloseHandle(script);
   const char* text = g_app.scriptBuffer;
   std::size_t length = text != nullptr ? std::strlen(text) : 0;
-  if (length == 0 || length > static_cast<std::size_t>(INT_MAX)) {
-    CloseHandle(script);
-    return 0;
-  }
-  char temporary[kPathSize];
-  // Held while the new text is written, so no other program can take it meanwhile; it must be
-  // closed before the rename can replace it. A program that opens it in that gap makes the
-  // rename fail, and the old script stays.
-  bool written = WriteTemporary(path, text, static_cast<DWORD>(length), temporary);
-  CloseHandle(script);
-  if (!written) return 0;
-  if (!MoveFileExA(temporary, path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-    DeleteFileA(temporary);
-    return 0;
-  }
+  if (length == 0 || length > static_cast<std::size_t>(INT_MAX)) return 0;
+  if (!ReplaceFileContents(path, text, static_cast<DWORD>(length))) return 0;
   return static_cast<int>(length);
 }
 
@@ -152,7 +104,10 @@ void RecordCurrentScript(const ResolvedScript& resolved) {
   caption[length] = '\0';
   HMENU menu = ToMenu(g_app.popupMenu);
   if (menu != nullptr) {
-    ModifyMenuA(menu, IDM_FILE_SUBMENU_POSITION, MF_BYPOSITION | MF_STRING, 0, caption);
+    // Replacing an entry that opens a submenu destroys that submenu unless it is named again.
+    HMENU fileMenu = GetSubMenu(menu, IDM_FILE_SUBMENU_POSITION);
+    ModifyMenuA(menu, IDM_FILE_SUBMENU_POSITION, MF_BYPOSITION | MF_STRING | MF_POPUP,
+                reinterpret_cast<UINT_PTR>(fileMenu), caption);
   }
   HWND editor = ToHwnd(g_app.editor);
   if (editor != nullptr) SendMessageA(editor, EM_SETMODIFY, FALSE, 0);
