@@ -233,6 +233,7 @@ TEST(PopupMenu, TestEntriesRunTheSectionsAndTheProgramGoesOn) {
   std::unique_ptr<Program> program;
   {
     ShiftDown shift;  // so the start section waits for the test entry
+    ASSERT_TRUE(shift.Held());
     program.reset(new Program(script));
     ASSERT_NE(program->timer, nullptr);
     ASSERT_TRUE(WaitForCaption(program->timer, "  0：00：01"));

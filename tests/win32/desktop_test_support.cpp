@@ -6,6 +6,7 @@
 namespace {
 
 constexpr DWORD kBoxWaitMs = 10000;
+constexpr DWORD kKeyWaitMs = 2000;
 
 void RemoveTree(const std::string& folder) {
   WIN32_FIND_DATAA entry;
@@ -76,6 +77,22 @@ std::string ReadWholeFile(const std::string& path) {
   while (ReadFile(file, chunk, sizeof chunk, &read, nullptr) && read > 0) bytes.append(chunk, read);
   CloseHandle(file);
   return bytes;
+}
+
+bool SendKeyAndWait(int virtualKey, bool down) {
+  INPUT input = {};
+  input.type = INPUT_KEYBOARD;
+  input.ki.wVk = static_cast<WORD>(virtualKey);
+  input.ki.dwFlags = down ? 0 : KEYEVENTF_KEYUP;
+  SendInput(1, &input, sizeof input);
+  return WaitUntil([&] {
+    MSG message;
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&message);
+      DispatchMessageA(&message);
+    }
+    return ((GetAsyncKeyState(virtualKey) & 0x8000) != 0) == down;
+  }, kKeyWaitMs);
 }
 
 std::string ListFolder(const std::string& folder) {

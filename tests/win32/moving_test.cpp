@@ -5,6 +5,7 @@
 #include <string>
 
 #include "script/settings.h"
+#include "tests/win32/desktop_test_support.h"
 #include "tests/win32/editor_host_window.h"
 
 namespace {
@@ -32,15 +33,6 @@ void MoveTo(HWND window, int x, int y) {
 }
 
 bool IsTopmost(HWND window) { return (GetWindowLongA(window, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0; }
-
-void PressControl(bool down) {
-  INPUT input = {};
-  input.type = INPUT_KEYBOARD;
-  input.ki.wVk = VK_CONTROL;
-  input.ki.dwFlags = down ? 0 : KEYEVENTF_KEYUP;
-  SendInput(1, &input, sizeof input);
-  PumpMessages();
-}
 
 TEST(MoveHandler, RecordsThePositionAndRewritesTheOpenEditorsLine) {
   HostWindow host;
@@ -137,10 +129,14 @@ TEST(CursorAvoidance, StaysWhenOffWhenInFrontOrWhenControlIsHeld) {
     HostWindow host;
     OtherWindow other;
     if (c.hostInFront) SetForegroundWindow(host.window());
-    if (c.controlHeld) PressControl(true);
+    // The mouse message only once the key state shows Ctrl down.
+    const bool held = c.controlHeld && SendKeyAndWait(VK_CONTROL, true);
     g_app.settings.avoidState = c.avoidState;
-    SendMessageA(host.window(), WM_NCMOUSEMOVE, HTCAPTION, 0);
-    if (c.controlHeld) PressControl(false);
+    if (held == c.controlHeld) SendMessageA(host.window(), WM_NCMOUSEMOVE, HTCAPTION, 0);
+    if (c.controlHeld) {
+      EXPECT_TRUE(SendKeyAndWait(VK_CONTROL, false));
+      ASSERT_TRUE(held) << "Ctrl never read as held";
+    }
     EXPECT_EQ(g_app.settings.avoidState, c.avoidState) << c.name;
     EXPECT_TRUE(IsTopmost(host.window())) << c.name;
     EXPECT_EQ(ToHwnd(g_app.lastForeground), c.hostInFront ? nullptr : other.window())

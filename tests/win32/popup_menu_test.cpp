@@ -14,6 +14,7 @@
 #include "script/app_state.h"
 #include "script/script_buffer.h"
 #include "script/script_file.h"
+#include "tests/win32/desktop_test_support.h"
 #include "tests/win32/editor_host_window.h"
 #include "window/commands.h"
 #include "window/popup_menu.h"
@@ -123,23 +124,6 @@ std::thread WatchForBox(DWORD threadId, BoxVisit* visit, DWORD timeoutMs) {
       Sleep(20);
     }
   });
-}
-
-void PressShift(DWORD flags) {
-  INPUT input = {};
-  input.type = INPUT_KEYBOARD;
-  input.ki.wVk = VK_SHIFT;
-  input.ki.dwFlags = flags;
-  SendInput(1, &input, sizeof input);
-}
-
-bool WaitForShift(bool down) {
-  for (int i = 0; i < 100; ++i) {
-    PumpMessages();
-    if (((GetAsyncKeyState(VK_SHIFT) & 0x8000) != 0) == down) return true;
-    Sleep(10);
-  }
-  return false;
 }
 
 class PopupMenuTest : public ::testing::Test {
@@ -396,14 +380,12 @@ TEST_F(PopupMenuTest, VersionWithShiftRestartsTheCountWithoutABox) {
   g_app.elapsedSeconds = 77;
   SetForegroundWindow(host_.window());  // keys go to the foreground window's thread
   PumpMessages();
-  PressShift(0);
-  ASSERT_TRUE(WaitForShift(true));
+  ASSERT_TRUE(SendKeyAndWait(VK_SHIFT, true));
   BoxVisit box;
   std::thread watcher = WatchForBox(GetCurrentThreadId(), &box, 1500);
   DoCommand(IDM_VERSION);
   watcher.join();
-  PressShift(KEYEVENTF_KEYUP);
-  ASSERT_TRUE(WaitForShift(false));
+  ASSERT_TRUE(SendKeyAndWait(VK_SHIFT, false));
   EXPECT_EQ(g_app.elapsedSeconds, 0u);
   EXPECT_FALSE(box.opened);
 }
