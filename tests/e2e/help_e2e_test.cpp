@@ -138,7 +138,6 @@ bool RequestHelp(HWND timer, DWORD processId, HelpRequest request, const std::st
   if (!WaitForVisibleMenus(processId, 1)) return false;
   PressMenuKey(timer, 'h');
   if (!WaitForVisibleMenus(processId, 2)) return false;
-  Sleep(200);  // let both menus paint before the picture
   SaveScreenshot(shotName);
   PressMenuKey(timer, 'u');
   return WaitUntil([&] { return VisibleWindows("#32768", processId).empty(); });
