@@ -11,12 +11,13 @@
 namespace e2e {
 namespace {
 
-enum class Ending { kCloseMessage, kEndSession, kTimeLimit, kCloseCommand, kExitEntry };
+enum class Ending { kCloseMessage, kCloseMessageWithPaneOpen, kEndSession, kTimeLimit, kCloseCommand, kExitEntry };
 
 // The line the program leaves on the debug output for each way it ends.
 const char* EndLine(Ending ending) {
   switch (ending) {
-    case Ending::kCloseMessage: return "WM_CLOSE";
+    case Ending::kCloseMessage:
+    case Ending::kCloseMessageWithPaneOpen: return "WM_CLOSE";
     case Ending::kEndSession: return "end of session";
     case Ending::kTimeLimit: return "time limit";
     case Ending::kCloseCommand: return "close command";
@@ -43,6 +44,10 @@ TEST_P(QuitSection, RunsAfterTheWindowIsGoneAndTheExitCodeIsZero) {
     case Ending::kCloseMessage:
       PostMessageA(timer, WM_CLOSE, 0, 0);
       break;
+    case Ending::kCloseMessageWithPaneOpen:  // unlike the close command, not a pane toggle
+      ASSERT_NE(OpenPane(timer), nullptr);
+      PostMessageA(timer, WM_CLOSE, 0, 0);
+      break;
     case Ending::kEndSession: {
       DWORD_PTR answer = 0;
       ASSERT_TRUE(SendMessageTimeoutA(timer, WM_QUERYENDSESSION, 0, 0, SMTO_ABORTIFHUNG, 5000, &answer));
@@ -65,8 +70,32 @@ TEST_P(QuitSection, RunsAfterTheWindowIsGoneAndTheExitCodeIsZero) {
 }
 
 INSTANTIATE_TEST_SUITE_P(E2e, QuitSection,
-                         ::testing::Values(Ending::kCloseMessage, Ending::kEndSession, Ending::kTimeLimit,
-                                           Ending::kCloseCommand, Ending::kExitEntry));
+                         ::testing::Values(Ending::kCloseMessage, Ending::kCloseMessageWithPaneOpen,
+                                           Ending::kEndSession, Ending::kTimeLimit, Ending::kCloseCommand,
+                                           Ending::kExitEntry));
+
+// The time limit falls due while the start section shows a box: the box goes with the window,
+// the section runs to its end, then the quit section; the exit code is 0.
+TEST(TimeLimit, ReachedWhileASectionShowsABoxLetsTheSectionEndThenRunsTheQuitSection) {
+  TempFolder folder;
+  const std::string script = folder.File("limit.VTL");
+  const std::string rest = folder.File("rest-of-start.txt");
+  const std::string quit = folder.File("quit.txt");
+  WriteFileBytes(script, ScriptText({":時限:6", ":起動:", "nothing_here.exe", FixtureLine(rest), "", ":終了:",
+                                     FixtureLine(quit)}));
+  ASSERT_TRUE(ListenToDebugOutput());
+  Process program(ProgramPath(), script);
+  HWND timer = WaitForTimerWindow(program.Id());
+  ASSERT_NE(timer, nullptr);
+  HWND box = WaitForOwnedBox(timer);
+  ASSERT_NE(box, nullptr) << "the failed launch shows its box";
+  EXPECT_FALSE(FileExists(rest));
+  ASSERT_TRUE(program.WaitExit(15000)) << "the limit ended the program with the box open";
+  EXPECT_EQ(program.ExitCode(), 0u);
+  EXPECT_TRUE(Appears(rest)) << "the section went on after its box";
+  EXPECT_TRUE(Appears(quit));
+  EXPECT_EQ(WaitForDebugLine(program.Id(), "Vantorel ends: "), "time limit");
+}
 
 TEST(Shift, HeldAtStartSkipsTheStartSectionButNotTheQuitSection) {
   TempFolder folder;
