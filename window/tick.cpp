@@ -31,17 +31,12 @@ const char* ProgramEndReason(AppState* app, DesktopOps* ops) {
   return nullptr;
 }
 
-// Shows the report for the count `seconds`. A report that falls due while an earlier report
-// box is open would open its box inside that box's message loop, a level of stack deeper for
-// every report a box left open all night misses. Instead the open box is asked to close and
-// the tick that opened it shows the newest report once its box has gone.
-void Report(AppState* app, DesktopOps* ops, WindowHandle timerWindow, std::uint32_t seconds) {
-  app->reportDue = seconds;
-  CloseWithPopups(ops, timerWindow, timerWindow);
-  if (app->reportBoxOpen != 0) return;
+// Shows the report that is due, unless a report box is open already; a report that falls due
+// while the box shows follows it.
+void ShowDueReport(AppState* app, DesktopOps* ops, WindowHandle timerWindow) {
   app->reportBoxOpen = 1;
   do {
-    seconds = app->reportDue;
+    const std::uint32_t seconds = app->reportDue;
     app->reportDue = 0;
     ops->PostMessageA(timerWindow, MSG_PLACE_POPUP, 0, 0);
     int length = FormatElapsed(app->lineBuffer, kPathSize, seconds);
@@ -50,6 +45,22 @@ void Report(AppState* app, DesktopOps* ops, WindowHandle timerWindow, std::uint3
   } while (app->reportDue != 0 && ops->IsWindow(timerWindow) != 0);
   app->reportBoxOpen = 0;
   app->reportDue = 0;
+}
+
+// Shows the report for the count `seconds`. A report that falls due while an earlier report
+// box is open would open its box inside that box's message loop, a level of stack deeper for
+// every report a box left open all night misses. Instead the open box is asked to close and
+// the tick that opened it shows the newest report once its box has gone. Another popup of
+// the timer window (a file dialog, the About box) is asked to close too, and the report waits
+// for a tick that finds it gone: a box shown inside the loop of a popup that is closing
+// would hold that loop open, or outlive it.
+void Report(AppState* app, DesktopOps* ops, WindowHandle timerWindow, std::uint32_t seconds) {
+  app->reportDue = seconds;
+  const WindowHandle popup = ops->GetLastActivePopup(timerWindow);
+  const bool otherPopup = app->reportBoxOpen == 0 && popup != kNoWindow && popup != timerWindow;
+  CloseWithPopups(ops, timerWindow, timerWindow);
+  if (app->reportBoxOpen != 0 || otherPopup) return;
+  ShowDueReport(app, ops, timerWindow);
 }
 
 // Brings the window back to the top once the cursor has left it after avoidance sank it.
@@ -87,7 +98,11 @@ void Tick(AppState* app, DesktopOps* ops, TimerWindowOps* window, WindowHandle t
   FormatElapsed(app->lineBuffer, kPathSize, app->elapsedSeconds);
   window->SetWindowTextA(timerWindow, app->lineBuffer);
 
+  if (app->uiMode != 0) return;
   const std::uint32_t interval = app->settings.reportInterval;
-  if (app->uiMode != 0 || interval == 0 || app->elapsedSeconds % interval != 0) return;
-  Report(app, ops, timerWindow, app->elapsedSeconds);
+  if (interval != 0 && app->elapsedSeconds % interval == 0) {
+    Report(app, ops, timerWindow, app->elapsedSeconds);
+  } else if (app->reportDue != 0 && app->reportBoxOpen == 0) {
+    Report(app, ops, timerWindow, app->reportDue);  // left by a popup that was asked to close
+  }
 }

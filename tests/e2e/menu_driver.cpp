@@ -125,13 +125,19 @@ bool WaitForPosition(HWND window, int x, int y, DWORD timeoutMs) {
   }, timeoutMs);
 }
 
-bool FillFileDialog(HWND timer, const std::string& expectedTitle, const std::string& path) {
+HWND TypeIntoFileDialog(HWND timer, const std::string& expectedTitle, const std::string& path) {
   HWND dialog = WaitForOwnedBox(timer);
   HWND name = nullptr;
-  if (dialog == nullptr) return false;
-  if (!WaitUntil([&] { return (name = DialogChild(dialog, "Edit", kFileNameEditId)) != nullptr; })) return false;
+  if (dialog == nullptr) return nullptr;
+  if (!WaitUntil([&] { return (name = DialogChild(dialog, "Edit", kFileNameEditId)) != nullptr; })) return nullptr;
   EXPECT_EQ(WindowText(dialog), expectedTitle);
   SetEditorText(name, path);
+  return dialog;
+}
+
+bool FillFileDialog(HWND timer, const std::string& expectedTitle, const std::string& path) {
+  HWND dialog = TypeIntoFileDialog(timer, expectedTitle, path);
+  if (dialog == nullptr) return false;
   HWND ok = DialogChild(dialog, "Button", IDOK);
   if (ok == nullptr) return false;
   PostMessageA(ok, BM_CLICK, 0, 0);

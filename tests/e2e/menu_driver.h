@@ -62,8 +62,10 @@ void SetEditorText(HWND editor, const std::string& text);
 bool TypeAtEnd(HWND editor, char key);
 
 bool WaitForPosition(HWND window, int x, int y, DWORD timeoutMs = kWaitMs);
-// Types path into the open or save dialog owned by the timer window and presses its OK; the
-// dialog's title is checked against expectedTitle.
+// Types path into the open or save dialog owned by the timer window, its title checked against
+// expectedTitle; the dialog, or null.
+HWND TypeIntoFileDialog(HWND timer, const std::string& expectedTitle, const std::string& path);
+// The same, then presses its OK.
 bool FillFileDialog(HWND timer, const std::string& expectedTitle, const std::string& path);
 
 // A line of a section that starts the fixture, which writes marker once it is up.
