@@ -2,11 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
+#include "resources/resource.h"
+#include "script/apply.h"
+#include "script/script_buffer.h"
 #include "script/settings.h"
 #include "tests/win32/desktop_test_support.h"
 #include "tests/win32/editor_host_window.h"
+#include "window/commands.h"
+#include "window/tick_win.h"
 
 namespace {
 
@@ -141,6 +147,41 @@ TEST(CursorAvoidance, StaysWhenOffWhenInFrontOrWhenControlIsHeld) {
     EXPECT_TRUE(IsTopmost(host.window())) << c.name;
     EXPECT_EQ(ToHwnd(g_app.lastForeground), c.hostInFront ? nullptr : other.window())
         << c.name << ": the timer window is never remembered as the foreground";
+  }
+}
+
+// Sunk by avoidance, the window stays at the bottom when avoidance is switched off or a script
+// is applied (with avoidance on or off): only a tick raises it, and only while it is sunk.
+TEST(CursorAvoidance, SwitchedOffOrAppliedWhileSunkTheWindowStaysWhereItIs) {
+  struct Case {
+    const char* name;
+    const char* applied;  // a script applied, or null: the avoidance entry
+    std::int32_t avoidState;
+  } cases[] = {
+      {"avoidance switched off", nullptr, kAvoidOff},
+      {"script with avoidance on applied", "Vantorel\r\n:回避:ON\r\n", kAvoidOn},
+      {"script without avoidance applied", "Vantorel\r\n", kAvoidOff},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HostWindow host;
+    OtherWindow other;
+    g_app.settings.avoidState = kAvoidOn;
+    SendMessageA(host.window(), WM_NCMOUSEMOVE, HTCAPTION, 0);
+    ASSERT_EQ(g_app.settings.avoidState, kAvoidSunk);
+    SetCursorPos(0, 0);  // away from the window: a sunk window would be raised
+    if (c.applied == nullptr) {
+      DoCommand(IDM_AVOID);
+    } else {
+      char* text = AllocScriptText(std::strlen(c.applied));
+      std::strcpy(text, c.applied);
+      ASSERT_TRUE(ApplyScript(text));
+    }
+    for (int tick = 0; tick < 6; ++tick) TickProc(host.window(), WM_TIMER, 1, 0);  // past the grace
+    EXPECT_EQ(g_app.settings.avoidState, c.avoidState);
+    EXPECT_FALSE(IsTopmost(host.window()));
+    EXPECT_EQ(GetWindow(host.window(), GW_HWNDNEXT), nullptr) << "still at the bottom";
+    ReleaseScriptBuffers(&g_app);
   }
 }
 

@@ -17,6 +17,9 @@
 #include "tests/win32/desktop_test_support.h"
 #include "tests/win32/editor_host_window.h"
 #include "window/commands.h"
+#include "window/editor_pane.h"
+#include "window/main_window_win.h"
+#include "window/private_messages.h"
 #include "window/popup_menu.h"
 #include "win32/win32_handles.h"
 
@@ -357,6 +360,62 @@ TEST_F(PopupMenuTest, HighlightLightsTheWindowOfTheEntryUnderTheCursor) {
   PumpMessages();
   EXPECT_TRUE(g_activations.empty());
   for (HWND window : {watched, foreground, bound}) DestroyWindow(window);
+}
+
+// The timer window's own procedure, not the test host's copy of it: the menu selection
+// lights the watched window, the focus goes on to the open pane's editor, and the delayed
+// start runs the start section on the fifth delivery of its message, each one through the
+// message loop.
+TEST_F(PopupMenuTest, TheTimerWindowProcedureRoutesMenuSelectionFocusAndTheDelayedStart) {
+  WNDCLASSA windowClass = {};
+  windowClass.lpfnWndProc = MainWndProc;
+  windowClass.hInstance = GetModuleHandleA(nullptr);
+  windowClass.lpszClassName = "VantorelRealProcedure";
+  ASSERT_NE(RegisterClassA(&windowClass), 0);
+  HWND timer = CreateWindowExA(WS_EX_TOPMOST, windowClass.lpszClassName, "timer", 0x92CC0000, 200, 150,
+                               GetSystemMetrics(SM_CXMIN) + 27, GetSystemMetrics(SM_CYMIN), nullptr, nullptr,
+                               GetModuleHandleA(nullptr), nullptr);
+  ASSERT_NE(timer, nullptr);
+  g_app.mainWindow = FromHwnd(timer);
+  HWND watched = CreateObserver("watched");
+  PumpMessages();
+
+  g_app.monitoredWindow = FromHwnd(watched);
+  g_activations.clear();
+  SendMessageA(timer, WM_MENUSELECT, MAKEWPARAM(IDM_MONITOR_ITEM, MF_HILITE), reinterpret_cast<LPARAM>(popup_));
+  PumpMessages();
+  EXPECT_EQ(g_activations, (std::vector<std::pair<HWND, WPARAM>>{{watched, 1}}));
+
+  LayoutEditor(0);  // the WM_SIZE that follows, handled by the procedure, opens the pane
+  PumpMessages();
+  ASSERT_NE(g_app.editor, kNoWindow);
+  SetFocus(watched);
+  SendMessageA(timer, WM_SETFOCUS, 0, 0);
+  EXPECT_EQ(GetFocus(), ToHwnd(g_app.editor));
+
+  g_app.settings.startSection = "nothing_here.exe\r\n";  // its failed launch shows a box
+  BoxVisit box;
+  std::thread watcher = WatchForBox(GetCurrentThreadId(), &box, 5000);
+  PostMessageA(timer, MSG_DELAYED_START, 0, 4);
+  std::vector<LPARAM> deliveries;
+  LPARAM boxDuring = -1;
+  MSG message;
+  while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+    if (message.message == MSG_DELAYED_START && message.hwnd == timer) deliveries.push_back(message.lParam);
+    DispatchMessageA(&message);
+    if (box.opened && boxDuring < 0) boxDuring = deliveries.back();
+  }
+  watcher.join();
+  EXPECT_EQ(deliveries, (std::vector<LPARAM>{4, 3, 2, 1, 0}));
+  EXPECT_TRUE(box.opened);
+  EXPECT_EQ(boxDuring, 0) << "the section ran on the fifth delivery, not before";
+
+  g_app.settings.startSection = nullptr;
+  SetWindowLongPtrA(timer, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(DefWindowProcA));  // no quit message
+  DestroyWindow(timer);
+  DestroyWindow(watched);
+  g_app.editor = kNoWindow;
+  UnregisterClassA(windowClass.lpszClassName, GetModuleHandleA(nullptr));
 }
 
 TEST_F(PopupMenuTest, CloseBoxClosesTheOpenPaneFirstThenEndsTheProgram) {
