@@ -17,8 +17,10 @@ constexpr char kClassName[] = "VantorelBaseline";
 constexpr char kInitialCaption[] = "  0：00：00";
 constexpr UINT kClassStyle = CS_VREDRAW | CS_HREDRAW | CS_OWNDC;
 constexpr DWORD kExStyle = WS_EX_TOPMOST | WS_EX_APPWINDOW;
-constexpr DWORD kStyle = 0x92CC0000;  // popup, visible, clip children, caption, system menu, frame
-constexpr DWORD kEditStyle = 0x502010C4;  // the editor pane's: child, visible, scrolls, multiline
+constexpr DWORD kStyle = WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME;
+// The editor pane's.
+constexpr DWORD kEditStyle =
+    WS_CHILD | WS_VISIBLE | WS_VSCROLL | ES_WANTRETURN | ES_AUTOHSCROLL | ES_AUTOVSCROLL | ES_MULTILINE;
 constexpr UINT_PTR kTimerId = 1;
 constexpr UINT kTimerPeriod = 1000;
 

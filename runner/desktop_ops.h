@@ -5,17 +5,8 @@
 #pragma once
 #include <cstdint>
 
+#include "runner/desktop_constants.h"
 #include "script/app_state.h"
-
-// Insert-after values of SetWindowPos.
-constexpr WindowHandle kHwndTop = 0;
-constexpr WindowHandle kHwndBottom = 1;
-constexpr WindowHandle kHwndTopmost = static_cast<WindowHandle>(-1);
-
-constexpr std::uint32_t kWmClose = 0x0010;
-constexpr int kGwlStyle = -16;
-constexpr std::uint32_t kWsVisible = 0x10000000;
-constexpr int kIdNo = 7;
 
 // The launch request of one launch line: the fields of SHELLEXECUTEINFOA that the runner fills.
 struct LaunchRecord {

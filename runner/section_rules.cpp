@@ -1,16 +1,41 @@
 #include "runner/section_rules.h"
 
+#include "runner/desktop_constants.h"
 #include "script/paths.h"
 #include "script/text.h"
 
 namespace {
 
-constexpr std::uint32_t kSoundFlags = 0x22012;  // file name, no wait, no stop, no default
-constexpr std::uint32_t kSoundAsync = 0x0001;
+// A sound never cuts off one already playing nor waits for a busy device, and a file that
+// cannot be played gives silence, not the default sound.
+constexpr std::uint32_t kSoundFlags = kSndFilename | kSndNoWait | kSndNoStop | kSndNoDefault;
 constexpr std::uint32_t kLongestWaitMs = 10000;
-constexpr int kShowNormal = 1;
 
 }  // namespace
+
+CommandKind CommandKindOf(char command) {
+  switch (command) {
+    case '.': return CommandKind::kBlockEnd;
+    case '-': return CommandKind::kElse;
+    case '+': return CommandKind::kPathTest;
+    case '?': return CommandKind::kQuestion;
+    case '$': return CommandKind::kWindowTest;
+    case '%': return CommandKind::kVisibleTest;
+    case 'T': return CommandKind::kTopmost;
+    case '0': case '1': case '2': case '3': return CommandKind::kClose;
+    case 'B': case 'b': return CommandKind::kBeep;
+    case 'M': case 'm': return CommandKind::kMessage;
+    case 'Q': case 'q': return CommandKind::kCloseTarget;
+    case 'R': case 'r': return CommandKind::kWaitTarget;
+    case 'W': case 'w': return CommandKind::kWait;
+    default: return CommandKind::kNone;
+  }
+}
+
+bool OpensBlock(CommandKind kind) {
+  return kind == CommandKind::kPathTest || kind == CommandKind::kQuestion || kind == CommandKind::kWindowTest ||
+         kind == CommandKind::kVisibleTest;
+}
 
 int SplitLaunchLine(char* line, char* fields[kLaunchFieldCount]) {
   fields[0] = line;
@@ -27,7 +52,7 @@ int SplitLaunchLine(char* line, char* fields[kLaunchFieldCount]) {
 
 int LaunchShowMode(const char* showField) {
   int mode = showField != nullptr ? static_cast<unsigned char>(showField[0]) & 0x0F : 0;
-  return mode != 0 ? mode : kShowNormal;
+  return mode != 0 ? mode : kSwShowNormal;
 }
 
 const char* FolderCandidateStart(const char* field) {
@@ -71,7 +96,7 @@ std::uint32_t WaitMilliseconds(const char* line) {
 BeepAction BeepActionOf(const char* line) {
   unsigned char digit = static_cast<unsigned char>(line[2]);
   if (digit != '\0' && line[3] == '\t') {
-    return {line + 4, kSoundFlags | ((digit & 1u) == 0 ? kSoundAsync : 0u)};
+    return {line + 4, kSoundFlags | ((digit & 1u) == 0 ? kSndAsync : 0u)};
   }
   return {nullptr, (digit & 7u) * 16u};
 }

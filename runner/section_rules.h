@@ -5,6 +5,30 @@
 
 constexpr int kLaunchFieldCount = 4;  // file, parameters, working folder, show mode
 
+// What a "/" line does, by the byte after the slash. The runner and the checker both switch
+// on it with no default case, so a new kind is handled by both or the build warns.
+enum class CommandKind {
+  kNone,         // any other byte: the line does nothing
+  kBlockEnd,     // "."
+  kElse,         // "-"
+  kPathTest,     // "+": a file or folder exists
+  kQuestion,     // "?": the answer to a yes/no box
+  kWindowTest,   // "$": a window exists, hidden or not; it becomes the target
+  kVisibleTest,  // "%": a window exists and is visible
+  kTopmost,      // "T"
+  kClose,        // "0" to "3": the bits of the digit choose which windows
+  kBeep,         // "B", "b": a beep or a sound file
+  kMessage,      // "M", "m"
+  kCloseTarget,  // "Q", "q"
+  kWaitTarget,   // "R", "r": until the target window is gone
+  kWait,         // "W", "w"
+};
+
+CommandKind CommandKindOf(char command);
+
+// The tests open a block: the lines up to its "-" or "." run only when the test holds.
+bool OpensBlock(CommandKind kind);
+
 // Splits a launch line in place at its first three TABs (each becomes NUL). fields[0] is the
 // line itself; a field the line does not reach is null. Returns the number of fields.
 int SplitLaunchLine(char* line, char* fields[kLaunchFieldCount]);

@@ -9,17 +9,22 @@
 
 namespace {
 
-// Box types of "?" and "M": system-modal, set to the foreground, topmost, no owner.
-constexpr std::uint32_t kQuestionBoxType = 0x51024;  // yes/no, question icon
-constexpr std::uint32_t kMessageBoxType = 0x51040;   // OK, information icon
-// A failed launch: OK, exclamation icon, task-modal, foreground, topmost.
-constexpr std::uint32_t kLaunchFailureBoxType = 0x52030;
+// The boxes of "?" and "M" have no owner; system-modal, in the foreground and on top, they
+// are seen whatever window is active.
+constexpr std::uint32_t kQuestionBoxType =
+    kMbYesNo | kMbIconQuestion | kMbSystemModal | kMbSetForeground | kMbTopmost;
+constexpr std::uint32_t kMessageBoxType =
+    kMbOk | kMbIconInformation | kMbSystemModal | kMbSetForeground | kMbTopmost;
+constexpr std::uint32_t kLaunchFailureBoxType =
+    kMbOk | kMbIconExclamation | kMbTaskModal | kMbSetForeground | kMbTopmost;
 
-constexpr std::uint32_t kSwpTopmostFlags = 0x13;  // no size, no move, no activate
-
-constexpr std::uint32_t kLaunchMask = 0x2000700;  // wait for input idle, no UI, env subst, no async
-constexpr std::uint32_t kLaunchMaskNetwork = 0x80;  // connect a network drive first
-constexpr std::uint32_t kFolderAttributeMask = 0xF0000010;
+// The shell shows no error boxes of its own, expands environment variables, and returns only
+// once the launch is complete and the program is ready for input.
+constexpr std::uint32_t kLaunchMask =
+    kSeeMaskWaitForInputIdle | kSeeMaskFlagNoUi | kSeeMaskDoEnvSubst | kSeeMaskNoAsync;
+// A folder, or one of the high attribute bits; the sign bit keeps a missing path (all bits set)
+// negative.
+constexpr std::uint32_t kFolderAttributeMask = 0xF0000000u | kFileAttributeDirectory;
 
 constexpr int kLaunchWaitPolls = 24;
 constexpr int kLaunchWaitOldForegroundPoll = 18;  // from here an unchanged foreground ends the wait
@@ -27,9 +32,6 @@ constexpr std::uint32_t kLaunchWaitPollMs = 61;
 constexpr int kGoneWaits = 26;
 constexpr std::uint32_t kGoneWaitMs = 384;
 constexpr int kCloseListSize = 65;
-
-constexpr std::intptr_t kShellNotFound = 2;
-constexpr std::intptr_t kShellNoAssociation = 31;
 
 // One bit per open block, the innermost in bit 0; lines run only while nothing is set.
 // A block opened inside a skipped block while the outermost skipped level already sits in
@@ -118,26 +120,26 @@ void CloseWindows(SectionRun* run, char command, WindowSpecParts spec, WindowHan
   while (count > 0) CloseWithPopups(run->ops, run->app->mainWindow, closeList[--count]);
 }
 
-void WindowCommand(SectionRun* run, char* line) {
+void WindowCommand(SectionRun* run, CommandKind kind, char* line) {
   char command = line[1];
   WindowSpecParts spec = ParseWindowSpec(line + 2);
   WindowHandle first = run->ops->FindWindowA(spec.className, nullptr);
-  switch (command) {
-    case '$':
+  switch (kind) {
+    case CommandKind::kWindowTest:
       run->targetWindow = MatchWindowTitle(run->ops, first, spec.title);
       if (run->targetWindow == kNoWindow) run->conditions.Fail();
       break;
-    case '%':
+    case CommandKind::kVisibleTest:
       // A hidden window that matched stays the target even though the test fails.
       run->targetWindow = MatchWindowTitle(run->ops, first, spec.title);
       if (run->targetWindow == kNoWindow || run->ops->IsWindowVisible(run->targetWindow) == 0) {
         run->conditions.Fail();
       }
       break;
-    case 'T': {
+    case CommandKind::kTopmost: {
       WindowHandle matched = MatchWindowTitle(run->ops, first, spec.title);
       if (matched != kNoWindow && run->ops->IsWindowVisible(matched) != 0) {
-        run->ops->SetWindowPos(matched, kHwndTopmost, 0, 0, 0, 0, kSwpTopmostFlags);
+        run->ops->SetWindowPos(matched, kHwndTopmost, 0, 0, 0, 0, kSwpZOrderOnly);
       }
       break;
     }
@@ -147,17 +149,17 @@ void WindowCommand(SectionRun* run, char* line) {
   }
 }
 
-// The tests "+", "?", "$" and "%": evaluated only outside skipped blocks.
-void TestCommand(SectionRun* run, char* line) {
+// The tests: evaluated only outside skipped blocks.
+void TestCommand(SectionRun* run, CommandKind kind, char* line) {
   if (run->conditions.Skipping()) {
     run->conditions.PushSkipped();
     return;
   }
-  switch (line[1]) {
-    case '+':
+  switch (kind) {
+    case CommandKind::kPathTest:
       if (static_cast<std::int32_t>(run->ops->GetFileAttributesA(line + 2)) < 0) run->conditions.Fail();
       break;
-    case '?': {
+    case CommandKind::kQuestion: {
       const char* text;
       const char* caption;
       SplitBoxLine(line, &text, &caption);
@@ -167,44 +169,53 @@ void TestCommand(SectionRun* run, char* line) {
       break;
     }
     default:
-      WindowCommand(run, line);
+      WindowCommand(run, kind, line);
       break;
   }
 }
 
 void Command(SectionRun* run, char* line) {
-  char command = line[1];
-  switch (command) {
-    case '.': run->conditions.End(); return;
-    case '-': run->conditions.Else(); return;
-    case '+': case '?': case '$': case '%': TestCommand(run, line); return;
-    default: break;
-  }
-  if (run->conditions.Skipping()) return;
-  switch (command) {
-    case 'T': case '0': case '1': case '2': case '3':
-      WindowCommand(run, line);
+  CommandKind kind = CommandKindOf(line[1]);
+  // Block ends, elses and tests keep track of the blocks inside skipped ones too.
+  bool shapesBlocks = kind == CommandKind::kBlockEnd || kind == CommandKind::kElse || OpensBlock(kind);
+  if (run->conditions.Skipping() && !shapesBlocks) return;
+  switch (kind) {
+    case CommandKind::kBlockEnd:
+      run->conditions.End();
       break;
-    case 'B': case 'b':
+    case CommandKind::kElse:
+      run->conditions.Else();
+      break;
+    case CommandKind::kPathTest:
+    case CommandKind::kQuestion:
+    case CommandKind::kWindowTest:
+    case CommandKind::kVisibleTest:
+      TestCommand(run, kind, line);
+      break;
+    case CommandKind::kTopmost:
+    case CommandKind::kClose:
+      WindowCommand(run, kind, line);
+      break;
+    case CommandKind::kBeep:
       BeepOrSound(run, line);
       break;
-    case 'M': case 'm': {
+    case CommandKind::kMessage: {
       const char* text;
       const char* caption;
       SplitBoxLine(line, &text, &caption);
       run->ops->MessageBoxA(kNoWindow, text, caption, kMessageBoxType);
       break;
     }
-    case 'Q': case 'q':
+    case CommandKind::kCloseTarget:
       if (run->targetWindow != kNoWindow) CloseWithPopups(run->ops, run->app->mainWindow, run->targetWindow);
       break;
-    case 'R': case 'r':
+    case CommandKind::kWaitTarget:
       WaitUntilTargetGone(run);
       break;
-    case 'W': case 'w':
+    case CommandKind::kWait:
       run->ops->Sleep(WaitMilliseconds(line));
       break;
-    default:
+    case CommandKind::kNone:
       break;
   }
 }
@@ -225,8 +236,8 @@ bool DeriveFolder(DesktopOps* ops, const char* field, char* candidate) {
 std::uint32_t LaunchFailureString(std::intptr_t shellError) {
   switch (shellError) {
     case 1: return IDS_CHECK_COMMAND;
-    case kShellNotFound: return IDS_NOT_READY;
-    case kShellNoAssociation: return IDS_NOT_ASSOCIATED;
+    case kSeErrFnf: return IDS_NOT_READY;
+    case kSeErrNoAssoc: return IDS_NOT_ASSOCIATED;
     default: return IDS_CANNOT_OPEN;
   }
 }
@@ -237,7 +248,7 @@ void Launch(SectionRun* run, char* line) {
   SplitLaunchLine(line, fields);
 
   LaunchRecord record{};
-  record.fMask = kLaunchMask | (line[0] == '\\' ? kLaunchMaskNetwork : 0u);
+  record.fMask = kLaunchMask | (line[0] == '\\' ? kSeeMaskConnectNetDrv : 0u);
   record.hwnd = kNoWindow;
   record.lpVerb = "open";
   record.lpFile = fields[0];

@@ -1,3 +1,4 @@
+// Windows only: defined in win32_desktop_win.cpp.
 // The desktop operations of the real Windows desktop.
 #pragma once
 

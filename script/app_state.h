@@ -13,6 +13,12 @@ constexpr std::size_t kPathSize = 260;   // paths and the two shared buffers, NU
 constexpr std::int32_t kUiEditorOpen = 1;
 constexpr std::int32_t kUiMenuOpen = 2;
 
+// The grace countdown: an apply ORs kGraceStart into uiMode and every tick adds kGraceStep
+// to a negative uiMode, so the two bits stay as they are, four ticks skip the checks and
+// reports and the fifth finds uiMode back at its bits.
+constexpr std::int32_t kGraceStep = 4;
+constexpr std::int32_t kGraceStart = -5 * kGraceStep;
+
 // syncFlags bits.
 constexpr std::uint32_t kSyncEditorCurrent = 1;   // editor text shows position and avoidance
 constexpr std::uint32_t kSyncNothingApplied = 2;  // nothing applied since the last load or save
@@ -70,3 +76,19 @@ inline void NoteEndReason(AppState* app, const char* reason) {
 }
 
 extern AppState g_app;
+
+inline bool EditorOpen(const AppState& app) { return (app.uiMode & kUiEditorOpen) != 0; }
+inline bool InGraceCountdown(const AppState& app) { return app.uiMode < 0; }
+// No pane, no menu and no grace countdown: the tick checks and reports.
+inline bool UiIdle(const AppState& app) { return app.uiMode == 0; }
+
+inline bool EditorCurrent(const AppState& app) { return (app.syncFlags & kSyncEditorCurrent) != 0; }
+inline bool NothingApplied(const AppState& app) { return (app.syncFlags & kSyncNothingApplied) != 0; }
+inline bool AvoidLinePending(const AppState& app) { return (app.syncFlags & kSyncAvoidPending) != 0; }
+
+// On, sunk included.
+inline bool AvoidanceOn(const Settings& settings) { return settings.avoidState != kAvoidOff; }
+// On and not sunk: the cursor on the caption bar sends the window to the bottom.
+inline bool AvoidanceArmed(const Settings& settings) { return settings.avoidState > 0; }
+// Sent to the bottom by the cursor; the tick raises it once the cursor has left.
+inline bool AvoidanceSunk(const Settings& settings) { return settings.avoidState < 0; }

@@ -1,3 +1,4 @@
+// Windows only: defined in apply_win.cpp.
 // Making a script text the current script.
 #pragma once
 #include <cstdint>

@@ -10,11 +10,9 @@
 #include "script/settings.h"
 #include "script/text.h"
 #include "win32/win32_handles.h"
+#include "win32/win_util.h"
 
 namespace {
-
-constexpr std::int32_t kGraceStart = -20;  // four skipped ticks; keeps the editor and menu bits
-constexpr UINT kMoveOnly = SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE;
 
 // The editor pane's text in a fresh script block, or null when there is none.
 char* TakeEditorText() {
@@ -31,10 +29,6 @@ char* TakeEditorText() {
   return text;
 }
 
-void EnableEntry(HMENU menu, UINT id, bool enabled) {
-  EnableMenuItem(menu, id, MF_BYCOMMAND | (enabled ? MF_ENABLED : MF_GRAYED));
-}
-
 void UpdateTimeEntry(HMENU menu, UINT id, std::uint32_t seconds, const char* suffix) {
   char text[32];
   int length = FormatElapsed(text, sizeof text, seconds);
@@ -47,12 +41,11 @@ void UpdateTimeEntry(HMENU menu, UINT id, std::uint32_t seconds, const char* suf
 void UpdateScriptMenuEntries(const Settings& settings) {
   HMENU menu = ToMenu(g_app.popupMenu);
   if (menu == nullptr) return;
-  EnableEntry(menu, IDM_SAVE_AS, true);
-  EnableEntry(menu, IDM_TEST_START, settings.startSection != nullptr);
-  EnableEntry(menu, IDM_TEST_QUIT, settings.quitSection != nullptr);
-  EnableEntry(menu, IDM_MONITOR_ITEM, settings.monitorSpec != nullptr);
-  CheckMenuItem(menu, IDM_MONITOR_ITEM,
-                MF_BYCOMMAND | (settings.monitorSpec != nullptr ? MF_CHECKED : MF_UNCHECKED));
+  EnableMenuEntry(menu, IDM_SAVE_AS, true);
+  EnableMenuEntry(menu, IDM_TEST_START, settings.startSection != nullptr);
+  EnableMenuEntry(menu, IDM_TEST_QUIT, settings.quitSection != nullptr);
+  EnableMenuEntry(menu, IDM_MONITOR_ITEM, settings.monitorSpec != nullptr);
+  CheckMenuEntry(menu, IDM_MONITOR_ITEM, settings.monitorSpec != nullptr);
   UpdateTimeMenuItems();
 }
 

@@ -53,7 +53,7 @@ void FormatKeyValue(const char* key, const Settings& settings, char* out, std::s
     std::snprintf(out, capacity, "%d,%d", static_cast<int>(settings.position.x),
                   static_cast<int>(settings.position.y));
   } else {
-    std::snprintf(out, capacity, "%s", settings.avoidState != kAvoidOff ? "ON" : "");
+    std::snprintf(out, capacity, "%s", AvoidanceOn(settings) ? "ON" : "");
   }
 }
 

@@ -1,3 +1,4 @@
+// Windows only: defined in script_file_win.cpp.
 // Script files: loading, saving, the single-instance check and the file dialogs.
 #pragma once
 #include <cstddef>

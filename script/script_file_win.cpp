@@ -15,8 +15,12 @@
 #include "script/paths.h"
 #include "script/script_buffer.h"
 #include "resources/program_names.h"
+#include "resources/string_table.h"
+// The one include from window/ in script/ and runner/ (tools/include_rules.sh lists it): a
+// refused second instance is told so in a string message box like every box of the program.
 #include "window/string_message.h"
 #include "win32/win32_handles.h"
+#include "win32/win_util.h"
 
 namespace {
 
@@ -24,7 +28,6 @@ constexpr UINT kDuplicateBoxType = MB_OK | MB_ICONEXCLAMATION | MB_SETFOREGROUND
 constexpr std::size_t kExtensionLength = 4;       // ".VTL", the end of every resolved path
 constexpr std::size_t kPropertyNameLimit = 255;   // property names are atoms
 constexpr char kLongPathMarkerPrefix[] = "　Vantorel|";  // '|' never occurs in a path
-constexpr int kDialogTitleSize = 32;
 constexpr char kDialogFilter[] = " VTL リスト\0*.VTL\0 全て\0*.*\0";
 
 // True when another timer window carries the marker.
@@ -161,9 +164,8 @@ const char* HelpFilePath() {
 
 int ChooseScriptFile(int kind) {
   CopyString(g_app.messageBuffer, g_app.currentScriptPath);
-  char title[kDialogTitleSize];
-  UINT titleId = kind == kOpenSave ? IDS_SAVE_TITLE : IDS_OPEN_TITLE;
-  if (LoadStringA(ToInstance(g_app.instance), titleId, title, kDialogTitleSize) <= 0) title[0] = '\0';
+  char title[kStringTextSize];
+  LoadTableString(kind == kOpenSave ? IDS_SAVE_TITLE : IDS_OPEN_TITLE, title);
   OPENFILENAMEA dialog = {};
   dialog.lStructSize = sizeof dialog;
   dialog.hwndOwner = ToHwnd(g_app.mainWindow);

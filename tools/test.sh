@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the presets and runs every test layer: the portable
-# unit tests natively, with sanitizers and under Wine, the fuzz targets for a few seconds
-# each, the Win32 layer tests and the end-to-end tests under Wine.
+# Installs what is missing, builds the presets and runs every test layer: the include rules
+# between the layers, the portable unit tests natively, with sanitizers and under Wine, the
+# fuzz targets for a few seconds each, the Win32 layer tests and the end-to-end tests under Wine.
 # Ends with the line "N passed, N failed".
 set -uo pipefail
 
@@ -35,6 +35,9 @@ cmake --build "$build/windows" --target package >"$logs/package.log" 2>&1 &&
   cmake -DPACKAGE="$(ls "$build"/windows/Vantorel-*-win64.zip)" -P cmake/check_package.cmake >>"$logs/package.log" 2>&1
 echo $? >"$logs/package.rc"
 
+# Which layer may include which (tools/include_rules.sh).
+bash tests/include_rules_test.sh >"$logs/include-rules.log" 2>&1
+echo $? >"$logs/include-rules.rc"
 "$build/native/tests/unit_tests" >"$logs/native-unit.log" 2>&1
 echo $? >"$logs/native-unit.rc"
 "$build/sanitize/tests/unit_tests" >"$logs/sanitize-unit.log" 2>&1

@@ -129,7 +129,7 @@ void ReportValue(const LineIndex& index, int number, const char* line, ScriptKey
                            Duration(one.settings.timeLimit, "時限無し", "後に終了").c_str()));
       break;
     case ScriptKey::kAvoid: {
-      bool on = one.settings.avoidState != kAvoidOff;
+      bool on = AvoidanceOn(one.settings);
       AddFinding(report, number, Severity::kNote, "avoid",
                  Formatted("回避: 値%s → %s", shown.c_str(), on ? "オン" : "オフ"));
       if (value != nullptr && !IsPlainAvoidValue(value)) {

@@ -3,12 +3,13 @@
 #include <cstring>
 #include <string>
 
+#include "runner/desktop_constants.h"
+#include "runner/section_rules.h"
 #include "runner/window_spec.h"
 #include "script/app_state.h"
 #include "script/paths.h"
 #include "script/text.h"
 #include "vtlcheck/quote.h"
-#include "runner/section_rules.h"
 
 namespace {
 
@@ -50,25 +51,25 @@ SpecText DescribeSpec(WindowSpecParts parts) {
   return {windows, TitlePattern(parts.title)};
 }
 
-void ReportWindowCommand(SectionCheck* section, int number, char* line, Report* report) {
+void ReportWindowCommand(SectionCheck* section, int number, CommandKind kind, char* line, Report* report) {
   char command = line[1];
   WindowSpecParts parts = ParseWindowSpec(line + 2);
   SpecText spec = DescribeSpec(parts);
-  bool firstOnly = command == '$' || command == '%' || command == 'T' || command == '1' || command == '3';
-  switch (command) {
-    case '$':
+  bool firstOnly = kind != CommandKind::kClose || ((command - '0') & 1) != 0;
+  switch (kind) {
+    case CommandKind::kWindowTest:
       Add(section, number, "window-test",
           "ウィンドウの検査: " + spec.windows + "最初のウィンドウ（隠れていても可）、" + spec.title +
               " → 合えば続く行を実行し、対象にします",
           report);
       break;
-    case '%':
+    case CommandKind::kVisibleTest:
       Add(section, number, "visible-test",
           "見えるウィンドウの検査: " + spec.windows + "最初のウィンドウ、" + spec.title +
               " → 合って見えていれば続く行を実行します（合えば隠れていても対象にします）",
           report);
       break;
-    case 'T':
+    case CommandKind::kTopmost:
       Add(section, number, "topmost",
           "最前面に固定: " + spec.windows + "最初のウィンドウ、" + spec.title + " → 合って見えていれば最前面にします",
           report);
@@ -89,7 +90,7 @@ void ReportWindowCommand(SectionCheck* section, int number, char* line, Report* 
     AddFinding(report, number, Severity::kWarning, "no-class",
                "クラスが無いので、一番上のトップレベルウィンドウ1つだけを調べます");
   }
-  if (command == '$' || command == '%') section->targetTested = true;
+  if (kind == CommandKind::kWindowTest || kind == CommandKind::kVisibleTest) section->targetTested = true;
 }
 
 void ReportPathTest(SectionCheck* section, int number, const char* line, Report* report) {
@@ -104,13 +105,12 @@ void ReportPathTest(SectionCheck* section, int number, const char* line, Report*
   }
 }
 
-void ReportBox(SectionCheck* section, int number, char* line, Report* report) {
-  bool question = line[1] == '?';
+void ReportBox(SectionCheck* section, int number, CommandKind kind, char* line, Report* report) {
   const char* text;
   const char* caption;
   SplitBoxLine(line, &text, &caption);
   std::string what = Formatted("本文%s、表題%s", Quoted(text).c_str(), Quoted(caption).c_str());
-  if (question) {
+  if (kind == CommandKind::kQuestion) {
     Add(section, number, "question", "質問: " + what + "。「いいえ」なら続く行を飛ばします", report);
   } else {
     Add(section, number, "message", "メッセージ: " + what, report);
@@ -119,11 +119,11 @@ void ReportBox(SectionCheck* section, int number, char* line, Report* report) {
 
 const char* BeepName(std::uint32_t type) {
   switch (type) {
-    case 0x00: return "MB_OK";
-    case 0x10: return "MB_ICONHAND";
-    case 0x20: return "MB_ICONQUESTION";
-    case 0x30: return "MB_ICONEXCLAMATION";
-    case 0x40: return "MB_ICONASTERISK";
+    case kMbOk: return "MB_OK";
+    case kMbIconHand: return "MB_ICONHAND";
+    case kMbIconQuestion: return "MB_ICONQUESTION";
+    case kMbIconExclamation: return "MB_ICONEXCLAMATION";
+    case kMbIconAsterisk: return "MB_ICONASTERISK";
     default: return "名前の無い型";
   }
 }
@@ -157,8 +157,8 @@ void ReportWait(SectionCheck* section, int number, const char* line, Report* rep
   }
 }
 
-void ReportTargetCommand(SectionCheck* section, int number, const char* line, Report* report) {
-  bool close = (line[1] | 0x20) == 'q';
+void ReportTargetCommand(SectionCheck* section, int number, CommandKind kind, Report* report) {
+  bool close = kind == CommandKind::kCloseTarget;
   Add(section, number, close ? "close-target" : "wait-target",
       close ? "対象のウィンドウを閉じます（ポップアップから順に）"
             : "対象のウィンドウが無くなるまで待ちます（384 ms を最大26回）",
@@ -192,41 +192,39 @@ void ReportElse(SectionCheck* section, int number, Report* report) {
              Formatted("%d行目のブロックのもう一方の側", section->openBlocks.back()));
 }
 
-void ReportCommand(SectionCheck* section, int number, char* line, Report* report) {
-  switch (line[1]) {
-    case '.': ReportEnd(section, number, report); return;
-    case '-': ReportElse(section, number, report); return;
-    case '+':
-      ReportPathTest(section, number, line, report);
-      OpenBlock(section, number, report);
-      return;
-    case '?':
-      ReportBox(section, number, line, report);
-      OpenBlock(section, number, report);
-      return;
-    case '$': case '%':
-      ReportWindowCommand(section, number, line, report);
-      OpenBlock(section, number, report);
-      return;
-    case 'T': case '0': case '1': case '2': case '3': ReportWindowCommand(section, number, line, report); return;
-    case 'B': case 'b': ReportBeep(section, number, line, report); return;
-    case 'M': case 'm': ReportBox(section, number, line, report); return;
-    case 'Q': case 'q': case 'R': case 'r': ReportTargetCommand(section, number, line, report); return;
-    case 'W': case 'w': ReportWait(section, number, line, report); return;
-    case 't':
-      AddFinding(report, number, Severity::kWarning, "lowercase-t",
-                 "「t」は何もしません。最前面に固定は大文字の「T」だけです");
-      return;
-    case '\0':
-      AddFinding(report, number, Severity::kWarning, "unknown-command", "コマンド文字の無い「/」は何もしません");
-      return;
-    default: {
-      char shown[3] = {line[1], IsSjisLeadByte(static_cast<unsigned char>(line[1])) ? line[2] : '\0', '\0'};
-      AddFinding(report, number, Severity::kWarning, "unknown-command",
-                 Formatted("知らないコマンド%sは何もしません", Quoted(shown).c_str()));
-      return;
-    }
+// A "/" line that does nothing: the checker says why.
+void ReportNoCommand(int number, const char* line, Report* report) {
+  if (line[1] == 't') {
+    AddFinding(report, number, Severity::kWarning, "lowercase-t",
+               "「t」は何もしません。最前面に固定は大文字の「T」だけです");
+  } else if (line[1] == '\0') {
+    AddFinding(report, number, Severity::kWarning, "unknown-command", "コマンド文字の無い「/」は何もしません");
+  } else {
+    char shown[3] = {line[1], IsSjisLeadByte(static_cast<unsigned char>(line[1])) ? line[2] : '\0', '\0'};
+    AddFinding(report, number, Severity::kWarning, "unknown-command",
+               Formatted("知らないコマンド%sは何もしません", Quoted(shown).c_str()));
   }
+}
+
+void ReportCommand(SectionCheck* section, int number, char* line, Report* report) {
+  CommandKind kind = CommandKindOf(line[1]);
+  switch (kind) {
+    case CommandKind::kBlockEnd: ReportEnd(section, number, report); break;
+    case CommandKind::kElse: ReportElse(section, number, report); break;
+    case CommandKind::kPathTest: ReportPathTest(section, number, line, report); break;
+    case CommandKind::kQuestion:
+    case CommandKind::kMessage: ReportBox(section, number, kind, line, report); break;
+    case CommandKind::kWindowTest:
+    case CommandKind::kVisibleTest:
+    case CommandKind::kTopmost:
+    case CommandKind::kClose: ReportWindowCommand(section, number, kind, line, report); break;
+    case CommandKind::kBeep: ReportBeep(section, number, line, report); break;
+    case CommandKind::kCloseTarget:
+    case CommandKind::kWaitTarget: ReportTargetCommand(section, number, kind, report); break;
+    case CommandKind::kWait: ReportWait(section, number, line, report); break;
+    case CommandKind::kNone: ReportNoCommand(number, line, report); break;
+  }
+  if (OpensBlock(kind)) OpenBlock(section, number, report);
 }
 
 const char* ShowModeName(int mode) {

@@ -1,3 +1,4 @@
+// Windows only, as all of win32/.
 // The opaque handles of AppState as the Win32 types they stand for.
 #pragma once
 #include <windows.h>

@@ -1,3 +1,4 @@
+// Windows only: defined in commands_win.cpp.
 // The program's commands: every entry of the popup menu, the close box and the help key.
 #pragma once
 #include <cstdint>
@@ -5,3 +6,7 @@
 // Carries out the command of a popup-menu entry id (resources/resource.h); any other value,
 // 0 for a menu closed without a choice included, does nothing.
 void DoCommand(std::uint32_t command);
+
+// Runs the script section that starts at section (null: none) on the real desktop: the test
+// entries, the start after the delayed start and the quit at the end.
+void RunScriptSection(const char* section);

@@ -15,12 +15,11 @@
 #include "resources/program_names.h"
 #include "window/string_message.h"
 #include "win32/win32_handles.h"
+#include "win32/win_util.h"
 
 namespace {
 
-constexpr UINT kMoveOnly = SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE;  // 0x15
-// MB_OK | MB_ICONINFORMATION | MB_SYSTEMMODAL | MB_SETFOREGROUND | MB_TOPMOST
-constexpr UINT kAboutBoxType = 0x51040;
+constexpr UINT kAboutBoxType = MB_OK | MB_ICONINFORMATION | MB_SYSTEMMODAL | MB_SETFOREGROUND | MB_TOPMOST;
 
 void ApplyEditorText() {
   if (!ApplyScript(nullptr)) return;
@@ -34,12 +33,8 @@ void ToggleBinding() {
 
 // The z-order stays as it is; the avoid line follows when the pane next opens.
 void ToggleAvoidance() {
-  g_app.settings.avoidState = g_app.settings.avoidState != kAvoidOff ? kAvoidOff : kAvoidOn;
+  g_app.settings.avoidState = AvoidanceOn(g_app.settings) ? kAvoidOff : kAvoidOn;
   g_app.syncFlags = (g_app.syncFlags & ~kSyncEditorCurrent) | kSyncAvoidPending;
-}
-
-void RunScriptSection(const char* section) {
-  RunSection(&g_app, Win32Desktop(), Win32StringMessages(), section);
 }
 
 void SaveAs() {
@@ -56,7 +51,7 @@ void OpenChosenScript() {
 
 // Shift held restarts the count; otherwise the About box, titled with the version.
 void ShowVersion() {
-  if ((GetAsyncKeyState(VK_SHIFT) & 0x8000) != 0) {
+  if (KeyHeld(VK_SHIFT)) {
     g_app.elapsedSeconds = 0;
     return;
   }
@@ -73,6 +68,10 @@ void MinimizeOrRestore() {
 }
 
 }  // namespace
+
+void RunScriptSection(const char* section) {
+  RunSection(&g_app, Win32Desktop(), Win32StringMessages(), section);
+}
 
 void DoCommand(std::uint32_t command) {
   switch (command) {

@@ -1,3 +1,4 @@
+// Windows only: defined in editor_pane_win.cpp.
 // The editor pane: the edit control that fills the timer window while it is expanded.
 #pragma once
 #include <cstdint>

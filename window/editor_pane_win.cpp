@@ -7,14 +7,13 @@
 #include "resources/resource.h"
 #include "window/private_messages.h"
 #include "win32/win32_handles.h"
+#include "win32/win_util.h"
 
 namespace {
 
-constexpr UINT kResizeOnly = SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE;
-// WS_CHILD | WS_VISIBLE | WS_VSCROLL | ES_WANTRETURN | ES_AUTOHSCROLL | ES_AUTOVSCROLL |
-// ES_MULTILINE: long lines stay unwrapped and scroll sideways with the caret.
-constexpr DWORD kEditorStyle = 0x502010C4;
-constexpr int kTemplateLimit = 120;
+// Long lines stay unwrapped and scroll sideways with the caret.
+constexpr DWORD kEditorStyle =
+    WS_CHILD | WS_VISIBLE | WS_VSCROLL | ES_WANTRETURN | ES_AUTOHSCROLL | ES_AUTOVSCROLL | ES_MULTILINE;
 constexpr int kFallbackFontHeight = 15;
 
 int GuiFontHeight() {
@@ -25,9 +24,9 @@ int GuiFontHeight() {
   return std::abs(static_cast<int>(font.lfHeight));
 }
 
-// Compact: a caption bar without client area. Expanded: room for the text, grown with the font.
+// Compact, or expanded with room for the text, grown with the font.
 SIZE TargetSize(bool expanded) {
-  if (!expanded) return {GetSystemMetrics(SM_CXMIN) + 27, GetSystemMetrics(SM_CYMIN)};
+  if (!expanded) return CompactTimerSize();
   int v = 12 * GuiFontHeight();
   return {GetSystemMetrics(SM_CXVSCROLL) + 2 * v + 12, GetSystemMetrics(SM_CYMINTRACK) + v + 4};
 }
@@ -35,9 +34,7 @@ SIZE TargetSize(bool expanded) {
 // The applied script's text, or the template when nothing has been applied.
 const char* InitialEditorText() {
   if (g_app.scriptBuffer != nullptr) return g_app.scriptBuffer;
-  if (LoadStringA(ToInstance(g_app.instance), IDS_TEMPLATE, g_app.messageBuffer, kTemplateLimit) <= 0) {
-    g_app.messageBuffer[0] = '\0';
-  }
+  LoadTableString(IDS_TEMPLATE, g_app.messageBuffer);
   return g_app.messageBuffer;
 }
 
@@ -61,7 +58,7 @@ bool CreateEditor(int width, int height) {
 int LayoutEditor(std::uint32_t size) {
   if (size == 0) {
     // Only the size changes here; the WM_SIZE that follows opens or closes the pane.
-    SIZE target = TargetSize((g_app.uiMode & kUiEditorOpen) == 0);
+    SIZE target = TargetSize(!EditorOpen(g_app));
     SetWindowPos(ToHwnd(g_app.mainWindow), nullptr, 0, 0, target.cx, target.cy, kResizeOnly);
     return 1;
   }
@@ -73,8 +70,8 @@ int LayoutEditor(std::uint32_t size) {
     SetWindowPos(ToHwnd(g_app.editor), nullptr, 0, 0, width, height, kResizeOnly);
   }
   // Posted: the handler acts only once OnSize has marked the pane open.
-  if ((g_app.syncFlags & kSyncEditorCurrent) == 0) {
-    PostMessageA(ToHwnd(g_app.mainWindow), MSG_WRITE_BACK, g_app.syncFlags & kSyncAvoidPending, 0);
+  if (!EditorCurrent(g_app)) {
+    PostMessageA(ToHwnd(g_app.mainWindow), MSG_WRITE_BACK, AvoidLinePending(g_app), 0);
   }
   return 1;
 }
@@ -93,6 +90,6 @@ int OnSize(std::uintptr_t kind, std::intptr_t clientSize) {
 }
 
 int OnSetFocus() {
-  if ((g_app.uiMode & kUiEditorOpen) != 0) SetFocus(ToHwnd(g_app.editor));
+  if (EditorOpen(g_app)) SetFocus(ToHwnd(g_app.editor));
   return 0;
 }

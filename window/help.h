@@ -1,3 +1,4 @@
+// Windows only: defined in help_win.cpp.
 // Opening the user's help: the help file beside the program, or the HTML guide when the
 // shell cannot open that (today's Windows no longer opens .HLP files).
 #pragma once

@@ -4,12 +4,11 @@
 #include <shellapi.h>
 
 #include "win32/late_bound_win.h"
+#include "script/app_state.h"
 #include "script/paths.h"
 #include "script/script_file.h"
 
 namespace {
-
-constexpr std::size_t kPathSize = 260;
 
 // ShellExecuteA's result is an error code of 32 or less when nothing was opened.
 bool ShellOpen(const char* path) {

@@ -1,3 +1,4 @@
+// Windows only: defined in key_write_back_win.cpp.
 // Keeping the editor text's key lines in step with the window.
 #pragma once
 #include <cstdint>

@@ -27,7 +27,7 @@ WPARAM ControlPosition(const char* excerpt, std::size_t byteOffset, bool countsC
 }  // namespace
 
 void WriteBackKey(const char* key) {
-  if ((g_app.uiMode & kUiEditorOpen) == 0) return;
+  if (!EditorOpen(g_app)) return;
   HWND editor = ToHwnd(g_app.editor);
   char* excerpt = g_app.lineBuffer;
   LRESULT copied = SendMessageA(editor, WM_GETTEXT, kWriteBackExcerptSize,

@@ -1,3 +1,4 @@
+// Windows only: defined in moving_win.cpp.
 // Where the timer window is and keeping it out of the cursor's way.
 #pragma once
 

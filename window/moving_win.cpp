@@ -2,19 +2,12 @@
 
 #include <windows.h>
 
+#include "runner/desktop_constants.h"
 #include "script/apply.h"
 #include "script/settings.h"
 #include "win32/win32_handles.h"
+#include "win32/win_util.h"
 #include "window/key_write_back.h"
-
-namespace {
-
-constexpr UINT kMoveOnly = SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE;
-constexpr UINT kZOrderOnly = SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE;
-
-bool ControlHeld() { return (GetAsyncKeyState(VK_CONTROL) & 0x8000) != 0; }
-
-}  // namespace
 
 int OnMove(WindowHandle window) {
   HWND hwnd = ToHwnd(window);
@@ -36,8 +29,8 @@ int OnNcMouseMove(WindowHandle window) {
   HWND foreground = GetForegroundWindow();
   if (foreground == ToHwnd(window)) return 0;
   g_app.lastForeground = FromHwnd(foreground);
-  if (g_app.settings.avoidState > 0 && !ControlHeld() &&
-      SetWindowPos(ToHwnd(window), HWND_BOTTOM, 0, 0, 0, 0, kZOrderOnly)) {
+  if (AvoidanceArmed(g_app.settings) && !KeyHeld(VK_CONTROL) &&
+      SetWindowPos(ToHwnd(window), HWND_BOTTOM, 0, 0, 0, 0, kSwpZOrderOnly)) {
     // At the bottom the window has lost its topmost place; the tick raises it again.
     g_app.settings.avoidState = kAvoidSunk;
   }

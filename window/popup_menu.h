@@ -1,3 +1,4 @@
+// Windows only: defined in popup_menu_win.cpp.
 // The popup menu of the timer window: opening it, bringing its entries up to date, the
 // highlight of the windows it refers to, and the close box and help key mapped onto commands.
 #pragma once

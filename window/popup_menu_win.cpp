@@ -5,19 +5,15 @@
 #include "resources/resource.h"
 #include "window/commands.h"
 #include "win32/win32_handles.h"
+#include "win32/win_util.h"
 
 namespace {
 
 constexpr DWORD kButtonPoll = 17;   // ms between looks at the right button
-constexpr int kMenuTextLimit = 120;
-
-bool KeyDown(int key) { return (GetAsyncKeyState(key) & 0x8000) != 0; }
 
 // The entry's text from the string table, keeping its id; the text goes through messageBuffer.
 void SetEntryText(HMENU menu, UINT id, UINT stringId, UINT state) {
-  if (LoadStringA(ToInstance(g_app.instance), stringId, g_app.messageBuffer, kMenuTextLimit) <= 0) {
-    g_app.messageBuffer[0] = '\0';
-  }
+  LoadTableString(stringId, g_app.messageBuffer);
   ModifyMenuA(menu, id, MF_BYCOMMAND | MF_STRING | state, id, g_app.messageBuffer);
 }
 
@@ -36,7 +32,7 @@ int OnPopupMenuRequest(WindowHandle window, std::intptr_t screenPoint) {
   ReplyMessage(0);  // a sender such as the taskbar need not wait while the menu is open
   // The menu takes its choice with the left button; opening it under a held right button
   // would let the release pick an entry.
-  while (KeyDown(VK_RBUTTON)) Sleep(kButtonPoll);
+  while (KeyHeld(VK_RBUTTON)) Sleep(kButtonPoll);
   const int x = static_cast<short>(LOWORD(screenPoint));  // negative left of the primary monitor
   const int y = static_cast<short>(HIWORD(screenPoint));
   g_app.uiMode |= kUiMenuOpen;
@@ -50,17 +46,14 @@ int OnPopupMenuRequest(WindowHandle window, std::intptr_t screenPoint) {
 int OnInitMenuPopup(WindowHandle window, void* shown) {
   HMENU menu = ToMenu(shown);
   const bool minimised = IsIconic(ToHwnd(window)) != FALSE;
-  SetEntryText(menu, IDM_EDITOR, (g_app.uiMode & kUiEditorOpen) != 0 ? IDS_CLOSE_TEXT : IDS_EDIT_SETTINGS,
+  SetEntryText(menu, IDM_EDITOR, EditorOpen(g_app) ? IDS_CLOSE_TEXT : IDS_EDIT_SETTINGS,
                minimised ? MF_GRAYED : MF_ENABLED);
   SetEntryText(menu, IDM_MINIMIZE, minimised ? IDS_RESTORE : IDS_MINIMIZE, MF_ENABLED);
-  const bool saveable = (g_app.syncFlags & kSyncNothingApplied) == 0 && g_app.currentScriptPath[0] != '\0';
-  EnableMenuItem(menu, IDM_SAVE, MF_BYCOMMAND | (saveable ? MF_ENABLED : MF_GRAYED));
-  EnableMenuItem(menu, IDM_APPLY, MF_BYCOMMAND | (EditorTextModified() ? MF_ENABLED : MF_GRAYED));
-  // Bit 3 is set for both "on" states, 8 and -1 (sunk).
-  const bool avoiding = (g_app.settings.avoidState & kAvoidOn) != 0;
-  CheckMenuItem(menu, IDM_AVOID, MF_BYCOMMAND | (avoiding ? MF_CHECKED : MF_UNCHECKED));
-  const bool bound = g_app.closeWithWindow != kNoWindow;
-  CheckMenuItem(menu, IDM_CLOSE_WITH, MF_BYCOMMAND | (bound ? MF_CHECKED : MF_UNCHECKED));
+  const bool saveable = !NothingApplied(g_app) && g_app.currentScriptPath[0] != '\0';
+  EnableMenuEntry(menu, IDM_SAVE, saveable);
+  EnableMenuEntry(menu, IDM_APPLY, EditorTextModified());
+  CheckMenuEntry(menu, IDM_AVOID, AvoidanceOn(g_app.settings));
+  CheckMenuEntry(menu, IDM_CLOSE_WITH, g_app.closeWithWindow != kNoWindow);
   return 0;
 }
 
@@ -79,7 +72,7 @@ std::intptr_t OnSysCommand(WindowHandle window, std::uintptr_t command, std::int
   if ((command & 0xFFF0) != SC_CLOSE) {
     return DefWindowProcA(ToHwnd(window), WM_SYSCOMMAND, command, lParam);
   }
-  const bool paneOpen = (g_app.uiMode & kUiEditorOpen) != 0;
+  const bool paneOpen = EditorOpen(g_app);
   if (!paneOpen) NoteEndReason(&g_app, "close command");
   DoCommand(paneOpen ? IDM_EDITOR : IDM_EXIT);
   return 0;

@@ -3,24 +3,24 @@
 #include <objbase.h>
 
 #include "resources/resource.h"
-#include "runner/section_runner.h"
-#include "runner/win32_desktop.h"
 #include "script/app_state.h"
 #include "script/paths.h"
 #include "script/script_buffer.h"
 #include "script/script_file.h"
+#include "window/commands.h"
 #include "window/main_window_win.h"
 #include "window/private_messages.h"
 #include "resources/program_names.h"
-#include "window/string_message.h"
 #include "window/tick_win.h"
 #include "win32/win32_handles.h"
+#include "win32/win_util.h"
 
 namespace {
 
 constexpr UINT kClassStyle = CS_VREDRAW | CS_HREDRAW | CS_OWNDC;  // 0x23
 constexpr DWORD kTimerExStyle = WS_EX_TOPMOST | WS_EX_APPWINDOW;  // 0x40008
-constexpr DWORD kTimerStyle = 0x92CC0000;  // popup, visible, clip children, caption, system menu, frame
+constexpr DWORD kTimerStyle =
+    WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME;  // 0x92CC0000
 constexpr char kInitialCaption[] = "  0：00：00";
 constexpr UINT_PTR kTickTimerId = 1;
 constexpr UINT kTickPeriod = 1000;
@@ -40,8 +40,6 @@ void BecomeDpiAware() {
   FreeLibrary(user32);
 }
 
-bool ShiftHeld() { return (GetAsyncKeyState(VK_SHIFT) & 0x8000) != 0; }
-
 void RegisterTimerClass(HINSTANCE instance) {
   WNDCLASSA windowClass{};
   windowClass.style = kClassStyle;
@@ -55,9 +53,9 @@ void RegisterTimerClass(HINSTANCE instance) {
 
 HWND CreateTimerWindow(HINSTANCE instance) {
   const Point32 position = g_app.settings.position;
+  const SIZE size = CompactTimerSize();
   return CreateWindowExA(kTimerExStyle, kProgramTitle, kInitialCaption, kTimerStyle, position.x, position.y,
-                         GetSystemMetrics(SM_CXMIN) + 27, GetSystemMetrics(SM_CYMIN), nullptr, nullptr,
-                         instance, nullptr);
+                         size.cx, size.cy, nullptr, nullptr, instance, nullptr);
 }
 
 void RunMessageLoop() {
@@ -78,17 +76,13 @@ void SayEndReason() {
   OutputDebugStringA(line);
 }
 
-void RunScriptSection(const char* section) {
-  RunSection(&g_app, Win32Desktop(), Win32StringMessages(), section);
-}
-
 }  // namespace
 
 void ProgramEntry() {
   BecomeDpiAware();
   HINSTANCE instance = GetModuleHandleA(nullptr);
   g_app.instance = instance;
-  const bool skipStartSection = ShiftHeld();  // sampled before the script is loaded
+  const bool skipStartSection = KeyHeld(VK_SHIFT);  // sampled before the script is loaded
   HMENU menu = LoadMenuA(instance, MAKEINTRESOURCEA(IDR_MAIN_MENU));
   g_app.popupMenu = GetSubMenu(menu, 0);
   g_app.icon = LoadIconA(instance, MAKEINTRESOURCEA(IDI_MAIN));
@@ -106,7 +100,7 @@ void ProgramEntry() {
     if (!skipStartSection) PostMessageA(timerWindow, MSG_DELAYED_START, 0, kDelayedStartCount);
     RunMessageLoop();
     SayEndReason();
-    if (!ShiftHeld()) RunScriptSection(g_app.settings.quitSection);
+    if (!KeyHeld(VK_SHIFT)) RunScriptSection(g_app.settings.quitSection);
     CoUninitialize();
   } else {
     NoteEndReason(&g_app, "no timer window");

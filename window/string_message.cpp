@@ -2,18 +2,14 @@
 
 #include <cstring>
 
-namespace {
-
-constexpr std::uint32_t kTaskModal = 0x2000;    // MB_TASKMODAL: the box of a failed launch
-constexpr std::size_t kStringLoadLimit = 120;   // string-table texts keep at most 119 bytes
-
-}  // namespace
+#include "resources/string_table.h"
+#include "runner/desktop_constants.h"
 
 char* StringMessagePlace(char* buffer, std::uint32_t type, std::size_t* room) {
   char* place = buffer;
   // A failed launch names its file first; the string follows it.
-  if ((type & kTaskModal) != 0 && buffer[0] != '\0') place += strnlen(buffer, kPathSize - 1);
+  if ((type & kMbTaskModal) != 0 && buffer[0] != '\0') place += strnlen(buffer, kPathSize - 1);
   std::size_t left = kPathSize - static_cast<std::size_t>(place - buffer);
-  *room = left < kStringLoadLimit ? left : kStringLoadLimit;
+  *room = left < kStringTextSize ? left : kStringTextSize;
   return place;
 }

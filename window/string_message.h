@@ -1,3 +1,4 @@
+// Windows only (string_message_win.cpp) but for StringMessagePlace, which is portable.
 // Message boxes with string-table texts, and their placement below the timer window.
 #pragma once
 #include <cstddef>

@@ -3,13 +3,12 @@
 #include "script/paths.h"
 #include "window/private_messages.h"
 #include "resources/program_names.h"
+#include "resources/string_table.h"
 #include "window/string_message.h"
 #include "win32/win32_handles.h"
+#include "win32/win_util.h"
 
 namespace {
-
-constexpr int kStringLoadSize = 120;
-constexpr UINT kMoveOnly = SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE;
 
 // The timer window as the owner of a box; none once it is gone (a launch failing in the
 // quit section at exit), so the box does not hang off a dead handle.
@@ -40,8 +39,8 @@ void ShowStringMessageTitled(std::uint32_t stringId, std::uint32_t type, const c
   HWND owner = BoxOwner();
   // Handled by the box's own modal loop, once the box exists.
   if (owner != nullptr) PostMessageA(owner, MSG_PLACE_POPUP, 0, 0);
-  char text[kStringLoadSize];
-  if (LoadStringA(ToInstance(g_app.instance), stringId, text, kStringLoadSize) <= 0) text[0] = '\0';
+  char text[kStringTextSize];
+  LoadTableString(stringId, text);
   CopyBounded(place, room, text);
   MessageBoxA(owner, g_app.messageBuffer, title, type);
 }
@@ -52,7 +51,7 @@ void PlacePopup(WindowHandle timerWindow) {
   if (popup == nullptr || popup == timer) return;
   SendMessageA(popup, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(ToIcon(g_app.icon)));
   SetWindowPos(popup, nullptr, g_app.settings.position.x,
-               g_app.settings.position.y + GetSystemMetrics(SM_CYMIN), 0, 0, kMoveOnly);
+               g_app.settings.position.y + CompactTimerSize().cy, 0, 0, kMoveOnly);
 }
 
 StringMessages* Win32StringMessages() { return &g_stringMessageBoxes; }

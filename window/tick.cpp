@@ -12,8 +12,7 @@ const char kReportSuffix[12] = " 経過。　　";
 
 namespace {
 
-constexpr std::uint32_t kRaiseFlags = 0x13;        // SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE
-constexpr std::uint32_t kReportBoxType = 0x40040;  // MB_TOPMOST | MB_ICONINFORMATION, OK only
+constexpr std::uint32_t kReportBoxType = kMbOk | kMbIconInformation | kMbTopmost;
 
 // The checks that end the program: time limit, bound window, watched window. The reason
 // why it ends, or null.
@@ -65,14 +64,14 @@ void Report(AppState* app, DesktopOps* ops, WindowHandle timerWindow, std::uint3
 
 // Brings the window back to the top once the cursor has left it after avoidance sank it.
 void RaiseAfterAvoidance(AppState* app, DesktopOps* ops, TimerWindowOps* window, WindowHandle timerWindow) {
-  if (app->settings.avoidState >= 0) return;
+  if (!AvoidanceSunk(app->settings)) return;
   Rect32 rect{};
   Point32 cursor{};
   window->GetWindowRect(timerWindow, &rect);
   window->GetCursorPos(&cursor);
   if (PointInRect(rect, cursor)) return;
-  if (ops->SetWindowPos(timerWindow, kHwndTop, 0, 0, 0, 0, kRaiseFlags) == 0) return;
-  if (ops->SetWindowPos(timerWindow, kHwndTopmost, 0, 0, 0, 0, kRaiseFlags) == 0) return;
+  if (ops->SetWindowPos(timerWindow, kHwndTop, 0, 0, 0, 0, kSwpZOrderOnly) == 0) return;
+  if (ops->SetWindowPos(timerWindow, kHwndTopmost, 0, 0, 0, 0, kSwpZOrderOnly) == 0) return;
   app->settings.avoidState = kAvoidOn;
 }
 
@@ -84,9 +83,9 @@ bool PointInRect(const Rect32& rect, Point32 point) {
 
 void Tick(AppState* app, DesktopOps* ops, TimerWindowOps* window, WindowHandle timerWindow) {
   ++app->elapsedSeconds;
-  if (app->uiMode < 0) app->uiMode += 4;
+  if (InGraceCountdown(*app)) app->uiMode += kGraceStep;
 
-  if (app->uiMode == 0) {
+  if (UiIdle(*app)) {
     if (const char* reason = ProgramEndReason(app, ops)) {
       NoteEndReason(app, reason);
       window->DestroyWindow(timerWindow);
@@ -98,7 +97,7 @@ void Tick(AppState* app, DesktopOps* ops, TimerWindowOps* window, WindowHandle t
   FormatElapsed(app->lineBuffer, kPathSize, app->elapsedSeconds);
   window->SetWindowTextA(timerWindow, app->lineBuffer);
 
-  if (app->uiMode != 0) return;
+  if (!UiIdle(*app)) return;
   const std::uint32_t interval = app->settings.reportInterval;
   if (interval != 0 && app->elapsedSeconds % interval == 0) {
     Report(app, ops, timerWindow, app->elapsedSeconds);

@@ -9,6 +9,7 @@
 #include "resources/resource.h"
 #include "script/apply.h"
 #include "script/script_buffer.h"
+#include "tests/win32/scoped_app_state.h"
 #include "win32/win32_handles.h"
 
 namespace {
@@ -37,7 +38,6 @@ RECT WorkAreaAt(int x, int y) {
 class ApplyScriptTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    g_app = AppState{};
     g_app.instance = GetModuleHandleA(nullptr);
     menu_ = LoadMenuA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDR_MAIN_MENU));
     ASSERT_NE(menu_, nullptr);
@@ -51,7 +51,6 @@ class ApplyScriptTest : public ::testing::Test {
       if (window != nullptr) DestroyWindow(window);
     }
     DestroyMenu(menu_);
-    g_app = AppState{};
   }
 
   std::string Text(UINT id) const {
@@ -68,6 +67,7 @@ class ApplyScriptTest : public ::testing::Test {
     return timer_;
   }
 
+  ScopedAppState appState_;
   HMENU menu_ = nullptr;
   HMENU popup_ = nullptr;
   HWND timer_ = nullptr;

@@ -157,6 +157,13 @@ TEST_F(DesktopProviderTest, PostedCloseClosesTheDialogUnlessItRefuses) {
   EXPECT_NE(ops_->IsWindow(ops_->FindWindowA(cls.c_str(), "A")), 0);  // the owner stays
 }
 
+// Pointers in the Windows headers, so no static_assert can compare them.
+TEST(DesktopConstants, InsertAfterValuesAreTheSystemHandles) {
+  EXPECT_EQ(ToHwnd(kHwndTop), HWND_TOP);
+  EXPECT_EQ(ToHwnd(kHwndBottom), HWND_BOTTOM);
+  EXPECT_EQ(ToHwnd(kHwndTopmost), HWND_TOPMOST);
+}
+
 TEST_F(DesktopProviderTest, SetWindowPosTopmostKeepsTheRectangle) {
   std::string cls = UniqueName("FixTop");
   auto fixture = Start("class=" + cls + " title=Top");

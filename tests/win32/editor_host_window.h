@@ -10,6 +10,7 @@
 #include "window/moving.h"
 #include "window/private_messages.h"
 #include "win32/win32_handles.h"
+#include "win32/win_util.h"
 #include "window/key_write_back.h"
 
 namespace editor_host {
@@ -73,9 +74,9 @@ class HostWindow {
     g_app.settings.position = {x, y};
     g_app.uiMode = 0;
     g_app.lastForeground = kNoWindow;
+    const SIZE compact = CompactTimerSize();
     window_ = CreateWindowExA(WS_EX_TOPMOST | WS_EX_APPWINDOW, HostClassName(), "host", 0x92CC0000, x, y,
-                              GetSystemMetrics(SM_CXMIN) + 27, GetSystemMetrics(SM_CYMIN), nullptr,
-                              nullptr, GetModuleHandleA(nullptr), nullptr);
+                              compact.cx, compact.cy, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
     g_app.mainWindow = FromHwnd(window_);
     g_app.syncFlags = kSyncEditorCurrent | kSyncNothingApplied;
     PumpMessages();

@@ -14,6 +14,7 @@
 #include "runner/win32_desktop.h"
 #include "script/script_file.h"
 #include "tests/win32/desktop_test_support.h"
+#include "tests/win32/scoped_app_state.h"
 #include "tests/win32/script_file_fixture.h"
 #include "window/string_message.h"
 
@@ -162,9 +163,6 @@ TEST_F(FileFaultTest, OddFilesLoad) {
 // is between finding them and closing them.
 class VanishingTargetTest : public ::testing::Test {
  protected:
-  void SetUp() override { g_app = AppState{}; }
-  void TearDown() override { g_app = AppState{}; }
-
   // Starts the fixture and waits until its windows exist; keeps the longest start time seen.
   std::unique_ptr<FixtureProcess> Start(const std::string& options, DWORD* longestStart) {
     const std::string marker = folder_ / UniqueName("up");
@@ -194,6 +192,7 @@ class VanishingTargetTest : public ::testing::Test {
     EXPECT_TRUE(WaitUntil([&] { return GetLastActivePopup(owner) == dialog; }));
   }
 
+  ScopedAppState appState_;
   ScratchFolder folder_;
 };
 

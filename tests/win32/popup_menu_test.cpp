@@ -59,7 +59,7 @@ void OnMenuIdle(HWND menuWindow) {
   }
 }
 
-// The timer window's procedure for what this Part handles, the host's for the rest.
+// The timer window's handlers for the menu's messages, the host's procedure for the rest.
 LRESULT CALLBACK MenuHostProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_NCRBUTTONDOWN:

@@ -13,6 +13,7 @@
 #include "script/app_state.h"
 #include "script/script_buffer.h"
 #include "tests/win32/desktop_test_support.h"
+#include "tests/win32/scoped_app_state.h"
 #include "resources/program_names.h"
 #include "win32/win32_handles.h"
 
@@ -42,7 +43,6 @@ class ScriptFileTest : public ::testing::Test {
   }
 
   void SetUp() override {
-    g_app = AppState{};
     g_app.instance = GetModuleHandleA(nullptr);
     menu_ = LoadMenuA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDR_MAIN_MENU));
     ASSERT_NE(menu_, nullptr);
@@ -54,7 +54,6 @@ class ScriptFileTest : public ::testing::Test {
     ReleaseScriptBuffers(&g_app);
     for (HWND window : windows_) DestroyWindow(window);
     DestroyMenu(menu_);
-    g_app = AppState{};
   }
 
   // A window as another instance's (or this instance's) timer window.
@@ -118,6 +117,7 @@ class ScriptFileTest : public ::testing::Test {
   }
 
   inline static bool registeredClass_ = false;
+  ScopedAppState appState_;
   HMENU menu_ = nullptr;
   HMENU popup_ = nullptr;
   std::vector<HWND> windows_;

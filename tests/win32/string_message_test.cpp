@@ -11,6 +11,7 @@
 #include "window/private_messages.h"
 #include "resources/program_names.h"
 #include "window/string_message.h"
+#include "tests/win32/scoped_app_state.h"
 #include "win32/win32_handles.h"
 
 namespace {
@@ -119,7 +120,6 @@ class StringMessageTest : public ::testing::Test {
   }
 
   void SetUp() override {
-    g_app = AppState{};
     g_app.instance = GetModuleHandleA(nullptr);
     g_app.icon = LoadIconA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDI_MAIN));
     g_app.settings.position = {100, 50};
@@ -131,7 +131,6 @@ class StringMessageTest : public ::testing::Test {
 
   void TearDown() override {
     if (IsWindow(timer_)) DestroyWindow(timer_);
-    g_app = AppState{};
   }
 
   POINT BelowTimer() const { return POINT{100, 50 + GetSystemMetrics(SM_CYMIN)}; }
@@ -143,6 +142,7 @@ class StringMessageTest : public ::testing::Test {
     return watcher.Seen();
   }
 
+  ScopedAppState appState_;
   HWND timer_ = nullptr;
 };
 

@@ -1,0 +1,24 @@
+// Windows only, as all of win32/: Win32 helpers that several parts of the timer window share.
+#pragma once
+#include <windows.h>
+
+#include <cstdint>
+
+// SetWindowPos flag sets that change one thing and leave activation alone; the z-order alone
+// is kSwpZOrderOnly (runner/desktop_constants.h), which the portable core passes too.
+constexpr UINT kMoveOnly = SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE;
+constexpr UINT kResizeOnly = SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE;
+
+// The key or mouse button virtualKey is down at this moment.
+bool KeyHeld(int virtualKey);
+
+// The timer window's compact size: a caption bar without client area.
+SIZE CompactTimerSize();
+
+// String stringId of the program's string table into out (kStringTextSize bytes); empty when
+// the table lacks it.
+void LoadTableString(std::uint32_t stringId, char* out);
+
+// Menu entry id (by command) enabled or grayed, checked or unchecked.
+void EnableMenuEntry(HMENU menu, UINT id, bool enabled);
+void CheckMenuEntry(HMENU menu, UINT id, bool checked);
