@@ -19,7 +19,6 @@
 
 namespace {
 
-constexpr UINT kAboutBoxType = MB_OK | MB_ICONINFORMATION | MB_SYSTEMMODAL | MB_SETFOREGROUND | MB_TOPMOST;
 
 void ApplyEditorText() {
   if (!ApplyScript(nullptr)) return;

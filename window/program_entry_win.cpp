@@ -40,6 +40,8 @@ void BecomeDpiAware() {
   FreeLibrary(user32);
 }
 
+}  // namespace
+
 void RegisterTimerClass(HINSTANCE instance) {
   WNDCLASSA windowClass{};
   windowClass.style = kClassStyle;
@@ -50,6 +52,8 @@ void RegisterTimerClass(HINSTANCE instance) {
   windowClass.lpszClassName = kProgramTitle;
   RegisterClassA(&windowClass);
 }
+
+namespace {
 
 HWND CreateTimerWindow(HINSTANCE instance) {
   const Point32 position = g_app.settings.position;

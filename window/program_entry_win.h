@@ -6,6 +6,9 @@
 // and ends the process with code 0.
 [[noreturn]] void ProgramEntry();
 
+// The timer window's class, named with the program title, its icon g_app.icon.
+void RegisterTimerClass(HINSTANCE instance);
+
 // MSG_DELAYED_START: lParam deliveries still to wait, then the start section.
 LRESULT OnDelayedStart(HWND window, LPARAM count);
 // WM_DESTROY: ends the message loop.

@@ -196,8 +196,8 @@ TEST(StringMessagePlace, AppendsOnlyForTaskModalBoxesWithText) {
   } cases[] = {
       {11, 0x52030, 11, 120},  // a failed launch: after the file field
       {0, 0x52030, 0, 120},    // empty field: the string alone
-      {11, 0x50030, 0, 120},   // second instance: replaces
-      {11, 0x51040, 0, 120},   // About: replaces
+      {11, kDuplicateBoxType, 0, 120},  // second instance: replaces
+      {11, kAboutBoxType, 0, 120},      // About: replaces
       {250, 0x52030, 250, 10}, // nine bytes and the NUL on the last byte
       {259, 0x52030, 259, 1},  // a full buffer keeps its text
   };

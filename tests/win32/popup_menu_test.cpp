@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "resources/program_names.h"
 #include "resources/resource.h"
 #include "script/app_state.h"
 #include "script/script_buffer.h"
@@ -19,6 +20,7 @@
 #include "window/commands.h"
 #include "window/editor_pane.h"
 #include "window/main_window_win.h"
+#include "window/program_entry_win.h"
 #include "window/private_messages.h"
 #include "window/popup_menu.h"
 #include "win32/win32_handles.h"
@@ -362,17 +364,22 @@ TEST_F(PopupMenuTest, HighlightLightsTheWindowOfTheEntryUnderTheCursor) {
   for (HWND window : {watched, foreground, bound}) DestroyWindow(window);
 }
 
-// The timer window's own procedure, not the test host's copy of it: the menu selection
+// The timer window's own class and procedure, not the test host's copy of them: the menu selection
 // lights the watched window, the focus goes on to the open pane's editor, and the delayed
 // start runs the start section on the fifth delivery of its message, each one through the
 // message loop.
 TEST_F(PopupMenuTest, TheTimerWindowProcedureRoutesMenuSelectionFocusAndTheDelayedStart) {
-  WNDCLASSA windowClass = {};
-  windowClass.lpfnWndProc = MainWndProc;
-  windowClass.hInstance = GetModuleHandleA(nullptr);
-  windowClass.lpszClassName = "VantorelRealProcedure";
-  ASSERT_NE(RegisterClassA(&windowClass), 0);
-  HWND timer = CreateWindowExA(WS_EX_TOPMOST, windowClass.lpszClassName, "timer", 0x92CC0000, 200, 150,
+  g_app.icon = LoadIconA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDI_MAIN));
+  RegisterTimerClass(GetModuleHandleA(nullptr));
+  WNDCLASSA registered = {};
+  ASSERT_TRUE(GetClassInfoA(GetModuleHandleA(nullptr), kProgramTitle, &registered));
+  EXPECT_EQ(registered.style, static_cast<UINT>(CS_VREDRAW | CS_HREDRAW | CS_OWNDC));
+  EXPECT_EQ(registered.lpfnWndProc, &MainWndProc);
+  EXPECT_EQ(registered.hIcon, ToIcon(g_app.icon));
+  EXPECT_NE(registered.hIcon, nullptr);
+  EXPECT_EQ(registered.hbrBackground, reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_MENU + 1)));
+  EXPECT_EQ(registered.hCursor, nullptr);
+  HWND timer = CreateWindowExA(WS_EX_TOPMOST, kProgramTitle, "timer", 0x92CC0000, 200, 150,
                                GetSystemMetrics(SM_CXMIN) + 27, GetSystemMetrics(SM_CYMIN), nullptr, nullptr,
                                GetModuleHandleA(nullptr), nullptr);
   ASSERT_NE(timer, nullptr);
@@ -415,7 +422,7 @@ TEST_F(PopupMenuTest, TheTimerWindowProcedureRoutesMenuSelectionFocusAndTheDelay
   DestroyWindow(timer);
   DestroyWindow(watched);
   g_app.editor = kNoWindow;
-  UnregisterClassA(windowClass.lpszClassName, GetModuleHandleA(nullptr));
+  UnregisterClassA(kProgramTitle, GetModuleHandleA(nullptr));
 }
 
 TEST_F(PopupMenuTest, CloseBoxClosesTheOpenPaneFirstThenEndsTheProgram) {
