@@ -70,7 +70,9 @@ std::string SoakScript(int x) {
 }
 
 constexpr DWORD kStepWaitMs = 3000;
-constexpr int kStepTries = 3;  // a report that falls due closes the menu a step has opened
+// A menu whose keys the program has not taken in time is closed by Choose, the entry not
+// picked: the step is tried again, once the state it aims at is seen not to hold.
+constexpr int kStepTries = 3;
 
 TEST(Soak, KeepsCountingAndItsMemoryStaysFlat) {
   const ULONGLONG soakMs = SoakMilliseconds();
@@ -108,7 +110,7 @@ TEST(Soak, KeepsCountingAndItsMemoryStaysFlat) {
       ++reports;
     }
   };
-  // Runs step until done() holds, again after answering a report that got in its way.
+  // Runs step until done() holds, again (after answering reports) when it did not take.
   auto retried = [&](const std::function<void()>& step, const std::function<bool()>& done) {
     for (int attempt = 0; attempt < kStepTries; ++attempt) {
       answerReports();
