@@ -1,7 +1,9 @@
-// The line reader and the value parser over any bytes, with any output capacity.
+// The line reader and the value parser over any bytes, with any output capacity; the elapsed
+// time against the C library's formatting.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -48,5 +50,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   char elapsed[32];
   int written = FormatElapsed(elapsed, sizeof elapsed, seconds);
   FUZZ_CHECK(written > 0 && static_cast<std::size_t>(written) < sizeof elapsed);
+  char expected[32];  // the C library's formatting as the oracle
+  std::snprintf(expected, sizeof expected, "%3u：%02u：%02u", seconds / 3600u, (seconds % 3600u) / 60u,
+                seconds % 60u);
+  FUZZ_CHECK(std::strcmp(elapsed, expected) == 0);
   return 0;
 }

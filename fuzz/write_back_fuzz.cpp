@@ -3,6 +3,7 @@
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -45,6 +46,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   char value[32];
   if (formatted) {
     FormatKeyValue(key, settings, value, sizeof value);
+    if (key == kKeyPosition) {
+      char expected[32];  // the C library's formatting as the oracle
+      std::snprintf(expected, sizeof expected, "%d,%d", settings.position.x, settings.position.y);
+      FUZZ_CHECK(std::strcmp(value, expected) == 0);
+    }
   } else {
     std::snprintf(value, sizeof value, "%s", given.c_str());
   }

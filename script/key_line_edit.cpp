@@ -1,6 +1,5 @@
 #include "script/key_line_edit.h"
 
-#include <cstdio>
 #include <cstring>
 
 #include "script/paths.h"
@@ -50,10 +49,13 @@ void BuildKeyLine(char* out, const char* key, const char* value, bool lineBreakB
 
 void FormatKeyValue(const char* key, const Settings& settings, char* out, std::size_t capacity) {
   if (std::memcmp(key, kKeyPosition, kKeyLength) == 0) {
-    std::snprintf(out, capacity, "%d,%d", static_cast<int>(settings.position.x),
-                  static_cast<int>(settings.position.y));
+    char text[kKeyValueSize];
+    char* p = WriteSignedDecimal(text, settings.position.x);
+    *p++ = ',';
+    *WriteSignedDecimal(p, settings.position.y) = '\0';
+    CopyBounded(out, capacity, text);
   } else {
-    std::snprintf(out, capacity, "%s", AvoidanceOn(settings) ? "ON" : "");
+    CopyBounded(out, capacity, AvoidanceOn(settings) ? "ON" : "");
   }
 }
 

@@ -1,6 +1,6 @@
 #include "script/text.h"
 
-#include <cstdio>
+#include "script/paths.h"
 
 int ReadScriptLine(const char** cursor, char* out, std::size_t capacity) {
   const char* start = *cursor;
@@ -59,7 +59,35 @@ std::int32_t ParseValue(const char* text) {
   return static_cast<std::int32_t>(result);
 }
 
+char* WriteDecimal(char* out, std::uint32_t value, int width, char pad) {
+  char digits[10];
+  int count = 0;
+  do {
+    digits[count++] = static_cast<char>('0' + value % 10u);
+    value /= 10u;
+  } while (value != 0);
+  for (int i = count; i < width; ++i) *out++ = pad;
+  while (count > 0) *out++ = digits[--count];
+  return out;
+}
+
+char* WriteSignedDecimal(char* out, std::int32_t value) {
+  std::uint32_t magnitude = static_cast<std::uint32_t>(value);
+  if (value < 0) {
+    *out++ = '-';
+    magnitude = 0u - magnitude;  // also right for the most negative value
+  }
+  return WriteDecimal(out, magnitude, 1, '0');
+}
+
 int FormatElapsed(char* out, std::size_t capacity, std::uint32_t seconds) {
-  return std::snprintf(out, capacity, "%3u：%02u：%02u", seconds / 3600u, (seconds % 3600u) / 60u,
-                       seconds % 60u);
+  char text[32];
+  char* p = WriteDecimal(text, seconds / 3600u, 3, ' ');
+  p = CopyString(p, "：");
+  p = WriteDecimal(p, (seconds % 3600u) / 60u, 2, '0');
+  p = CopyString(p, "：");
+  p = WriteDecimal(p, seconds % 60u, 2, '0');
+  *p = '\0';
+  CopyBounded(out, capacity, text);
+  return static_cast<int>(p - text);
 }

@@ -16,5 +16,14 @@ inline bool IsSjisLeadByte(unsigned char byte) {
   return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
 }
 
-// "%3d：%02d：%02d" of a count of seconds into out (at least 32 bytes); returns its length.
+// The decimal digits of value at out, with `pad` in front up to `width` characters, and no NUL;
+// returns the end. out needs room for 10 bytes or width, whichever is more.
+char* WriteDecimal(char* out, std::uint32_t value, int width, char pad);
+
+// The decimal digits of value at out, a '-' first when it is negative, and no NUL; returns the
+// end. out needs room for 11 bytes.
+char* WriteSignedDecimal(char* out, std::int32_t value);
+
+// A count of seconds as hours (three places at least, space-padded), minutes and seconds (two
+// places), full-width colons between, into out (at least 32 bytes); returns its length.
 int FormatElapsed(char* out, std::size_t capacity, std::uint32_t seconds);

@@ -1,7 +1,8 @@
 // Calls that most runs never make (the file dialogs, the shell, sounds) are bound when they are
 // first made. A library the program links against is loaded at every start with all the
 // libraries it brings: under Wine the common dialogs alone cost a quarter of the start-up time
-// and 9 MB of working set, for a dialog few runs open.
+// and 9 MB of working set, for a dialog few runs open. COM (ole32) is bound the same way so
+// that it is loaded once the window shows, not before.
 #pragma once
 #include <windows.h>
 

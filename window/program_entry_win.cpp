@@ -12,6 +12,7 @@
 #include "window/private_messages.h"
 #include "resources/program_names.h"
 #include "window/tick_win.h"
+#include "win32/late_bound_win.h"
 #include "win32/win32_handles.h"
 #include "win32/win_util.h"
 
@@ -30,14 +31,20 @@ constexpr DWORD kApartmentNoOle1 = COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE
 
 // Older systems lack the call, so it is looked up rather than linked.
 void BecomeDpiAware() {
-  HMODULE user32 = LoadLibraryA("user32.dll");
-  if (user32 == nullptr) return;
-  FARPROC proc = GetProcAddress(user32, "SetProcessDPIAware");
-  if (proc != nullptr) {
-    using SetAwareFn = BOOL(WINAPI*)();
-    reinterpret_cast<SetAwareFn>(reinterpret_cast<void (*)()>(proc))();
-  }
-  FreeLibrary(user32);
+  auto becomeAware = LateBound<BOOL(WINAPI*)()>("user32.dll", "SetProcessDPIAware");
+  if (becomeAware != nullptr) becomeAware();
+}
+
+// COM for the shell calls, set up once the window shows. ole32 is bound late: linked, it and
+// the libraries it brings would be loaded before the window could show.
+void StartCom() {
+  auto start = LateBound<decltype(&::CoInitializeEx)>("ole32.dll", "CoInitializeEx");
+  if (start != nullptr) start(nullptr, kApartmentNoOle1);
+}
+
+void EndCom() {
+  auto end = LateBound<decltype(&::CoUninitialize)>("ole32.dll", "CoUninitialize");
+  if (end != nullptr) end();
 }
 
 }  // namespace
@@ -96,7 +103,7 @@ void ProgramEntry() {
   if (OpenScript(nullptr, kOpenLoad) >= 0) timerWindow = CreateTimerWindow(instance);
   if (timerWindow != nullptr) {
     g_app.mainWindow = FromHwnd(timerWindow);
-    CoInitializeEx(nullptr, kApartmentNoOle1);
+    StartCom();
     SetTimer(timerWindow, kTickTimerId, kTickPeriod, TickProc);
     char markerName[kInstanceMarkerSize];
     SetPropA(timerWindow, InstanceMarkerName(g_app.currentScriptPath, markerName), reinterpret_cast<HANDLE>(1));
@@ -105,7 +112,7 @@ void ProgramEntry() {
     RunMessageLoop();
     SayEndReason();
     if (!KeyHeld(VK_SHIFT)) RunScriptSection(g_app.settings.quitSection);
-    CoUninitialize();
+    EndCom();
   } else {
     NoteEndReason(&g_app, "no timer window");
     SayEndReason();

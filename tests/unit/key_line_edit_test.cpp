@@ -90,6 +90,7 @@ TEST(FormatKeyValue, PositionAndAvoidance) {
   };
   const ValueCase cases[] = {
       {kKeyPosition, {120, -8}, kAvoidOff, "120,-8"},
+      {kKeyPosition, {0, 0}, kAvoidOff, "0,0"},
       {kKeyPosition, {INT_MIN, INT_MAX}, kAvoidOn, "-2147483648,2147483647"},
       {kKeyAvoid, {0, 0}, kAvoidOn, "ON"},
       {kKeyAvoid, {0, 0}, kAvoidSunk, "ON"},

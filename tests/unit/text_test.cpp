@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -110,6 +111,14 @@ TEST(FormatElapsed, PadsHoursToThreePlacesAndNeverCutsThem) {
     EXPECT_EQ(std::string(out), c.text);
     EXPECT_EQ(n, static_cast<int>(std::string(c.text).size()));
   }
+}
+
+TEST(FormatElapsed, ACutTextKeepsWholeCharactersAndTellsTheFullLength) {
+  char out[8];
+  std::memset(out, 'x', sizeof out);
+  EXPECT_EQ(FormatElapsed(out, 5, 605), 11);
+  EXPECT_STREQ(out, "  0");  // the colon's two bytes do not fit beside the NUL
+  EXPECT_EQ(out[5], 'x');
 }
 
 TEST(Charset, NarrowLiteralsAreShiftJis) {
