@@ -1,5 +1,6 @@
 # Checks the release zip: it holds exactly the files a Windows user is promised, in one
-# folder, and its Vantorel.exe carries no symbol table.
+# folder, its Vantorel.exe carries no symbol table, and its starter script does no harm when
+# the program is started with nothing (no section, no time limit, no watched window).
 #   cmake -DPACKAGE=BUILD/windows/Vantorel-1.5.0-win64.zip -P cmake/check_package.cmake
 # Prints a summary in the test suite's form; fails when a check fails.
 if(NOT PACKAGE OR NOT EXISTS "${PACKAGE}")
@@ -9,7 +10,7 @@ get_filename_component(top "${PACKAGE}" NAME)
 string(REGEX REPLACE "\\.zip$" "" top "${top}")
 
 set(expected
-  Vantorel.exe Vantorel.html README.txt LICENSE.txt
+  Vantorel.exe Vantorel.VTL Vantorel.html Vantorel.en.html vtlcheck.exe vtlcheck.html README.txt LICENSE.txt
   examples/demo.VTL examples/session-1h.VTL examples/watch-window.VTL examples/programs-in-order.VTL)
 list(TRANSFORM expected PREPEND "${top}/")
 list(SORT expected)
@@ -56,9 +57,27 @@ else()
   math(EXPR failures "${failures} + 1")
   message("Vantorel.exe: not in the package")
 endif()
+
+# 3. The starter script: the header, and no key line that starts or quits anything, ends the
+#    program or watches a window (a key is its first two characters after the colon).
+set(starter "${work}/${top}/Vantorel.VTL")
+if(EXISTS "${starter}")
+  file(STRINGS "${starter}" header LIMIT_COUNT 1 ENCODING UTF-8)  # its BOM is not part of the line
+  file(READ "${starter}" starter_text)
+  string(REGEX MATCH "(^|\n):(起動|終了|時限|監視)[^\r\n]*" harmful "${starter_text}")
+  if(header MATCHES "^Vantorel" AND NOT harmful)
+    message("Vantorel.VTL: a header and no section, limit or watch")
+  else()
+    math(EXPR failures "${failures} + 1")
+    message("Vantorel.VTL: header '${header}', harmful lines [${harmful}]")
+  endif()
+else()
+  math(EXPR failures "${failures} + 1")
+  message("Vantorel.VTL: not in the package")
+endif()
 file(REMOVE_RECURSE "${work}")
 
-math(EXPR passed "2 - ${failures}")
+math(EXPR passed "3 - ${failures}")
 message("[  PASSED  ] ${passed} tests.")
 if(failures GREATER 0)
   message("[  FAILED  ] ${failures} tests, listed above")

@@ -1,6 +1,7 @@
-# The release zip for Windows users (cmake --build BUILD --target package): the program, its
-# HTML guide, the example scripts, a read-me and the licence, in one folder. Only the Windows
-# build has a program to ship.
+# The release zip for Windows users (cmake --build BUILD --target package): the program, a
+# harmless starter script, its HTML guides (Japanese and English), the checker with its guide,
+# the example scripts, a read-me and the licence, in one folder. Only the Windows build has a
+# program to ship.
 if(NOT WIN32 OR NOT TARGET Vantorel)
   return()
 endif()
@@ -23,18 +24,25 @@ else()
   set(pandoc_embed --standalone --self-contained)
 endif()
 
-set(guide_source ${PROJECT_SOURCE_DIR}/docs/guide.ja.md)
-set(guide_html ${CMAKE_BINARY_DIR}/Vantorel.html)
 file(GLOB guide_images CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/docs/images/*.png)
-add_custom_command(
-  OUTPUT ${guide_html}
-  COMMAND ${VANTOREL_PANDOC} ${pandoc_embed} --toc --from markdown --to html5
-          --resource-path ${PROJECT_SOURCE_DIR}/docs --output ${guide_html} ${guide_source}
-  DEPENDS ${guide_source} ${guide_images}
-  WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}/docs
-  COMMENT "Turning the user guide into Vantorel.html"
-  VERBATIM)
-add_custom_target(guide ALL DEPENDS ${guide_html})
+set(guide_pages)
+# vantorel_html_page(MARKDOWN HTML TITLE): one page of docs/ as self-contained HTML.
+function(vantorel_html_page markdown html title)
+  add_custom_command(
+    OUTPUT ${CMAKE_BINARY_DIR}/${html}
+    COMMAND ${VANTOREL_PANDOC} ${pandoc_embed} --toc --from markdown --to html5 --metadata pagetitle=${title}
+            --resource-path ${PROJECT_SOURCE_DIR}/docs --output ${CMAKE_BINARY_DIR}/${html}
+            ${PROJECT_SOURCE_DIR}/docs/${markdown}
+    DEPENDS ${PROJECT_SOURCE_DIR}/docs/${markdown} ${guide_images}
+    WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}/docs
+    COMMENT "Turning docs/${markdown} into ${html}"
+    VERBATIM)
+  set(guide_pages ${guide_pages} ${CMAKE_BINARY_DIR}/${html} PARENT_SCOPE)
+endfunction()
+vantorel_html_page(guide.ja.md Vantorel.html Vantorel)
+vantorel_html_page(guide.en.md Vantorel.en.html Vantorel)
+vantorel_html_page(vtlcheck.md vtlcheck.html vtlcheck)
+add_custom_target(guide ALL DEPENDS ${guide_pages})
 
 # The build folder holds the program as the zip does: Vantorel.exe, Vantorel.html and the
 # examples beside them, so the end-to-end tests run what a user unzips.
@@ -52,8 +60,10 @@ add_custom_target(examples ALL DEPENDS ${example_copies})
 # Everything in the zip belongs to one install component, so that install rules of other
 # targets (tests, tools) never reach it.
 set(release_component vantorel_release)
-install(TARGETS Vantorel RUNTIME DESTINATION . COMPONENT ${release_component})
-install(FILES ${guide_html} DESTINATION . COMPONENT ${release_component})
+install(TARGETS Vantorel vtlcheck RUNTIME DESTINATION . COMPONENT ${release_component})
+install(FILES ${guide_pages} DESTINATION . COMPONENT ${release_component})
+# Read when the program is started with nothing: comments only, so it launches and closes nothing.
+install(FILES ${PROJECT_SOURCE_DIR}/docs/Vantorel.VTL DESTINATION . COMPONENT ${release_component})
 install(FILES ${example_scripts} DESTINATION examples COMPONENT ${release_component})
 install(FILES ${PROJECT_SOURCE_DIR}/docs/README-windows.txt DESTINATION . RENAME README.txt
         COMPONENT ${release_component})

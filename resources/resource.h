@@ -39,6 +39,13 @@
 #define IDS_ABOUT 16
 #define IDS_TEMPLATE 17
 #define IDS_DUPLICATE 18
+#define IDS_LOAD_NOT_FOUND 30
+#define IDS_LOAD_CANNOT_OPEN 31
+#define IDS_LOAD_EMPTY 32
+#define IDS_LOAD_TOO_LARGE 33
+#define IDS_LOAD_NO_HEADER 34
+#define IDS_LOAD_UNDECODABLE 35
+#define IDS_SAVE_UNENCODABLE 36
 
 // The editor pane's edit control.
 #define IDC_EDITOR 0x80F0

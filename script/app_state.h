@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "script/script_encoding.h"
+
 using WindowHandle = std::uintptr_t;
 constexpr WindowHandle kNoWindow = 0;
 
@@ -67,6 +69,7 @@ struct AppState {
   RetiredScript* retiredScripts;       // buffers replaced during those runs, freed when the last ends
   int reportBoxOpen;                   // a tick is showing a report box
   std::uint32_t reportDue;             // count of a report that waits for that box to go, 0 none
+  ScriptEncoding scriptEncoding;       // encoding of the script last loaded: how a save writes it
   const char* endReason;               // why the timer window goes, the first path that ended it; null none
 };
 

@@ -14,6 +14,7 @@
 #include "script/app_state.h"
 #include "script/paths.h"
 #include "script/script_buffer.h"
+#include "script/script_encoding.h"
 #include "resources/program_names.h"
 #include "resources/string_table.h"
 // The one include from window/ in script/ and runner/ (tools/include_rules.sh lists it): a
@@ -24,10 +25,17 @@
 
 namespace {
 
+constexpr UINT kFileFailureBoxType = MB_OK | MB_ICONEXCLAMATION | MB_TASKMODAL | MB_SETFOREGROUND | MB_TOPMOST;
 constexpr std::size_t kExtensionLength = 4;       // ".VTL", the end of every resolved path
 constexpr std::size_t kPropertyNameLimit = 255;   // property names are atoms
 constexpr char kLongPathMarkerPrefix[] = "　Vantorel|";  // '|' never occurs in a path
 constexpr char kDialogFilter[] = " VTL リスト\0*.VTL\0 全て\0*.*\0";
+
+// A box that names the file at path, followed by string stringId.
+void ShowFileMessage(const char* path, std::uint32_t stringId) {
+  CopyBounded(g_app.messageBuffer, kPathSize, path);
+  ShowStringMessage(stringId, kFileFailureBoxType);
+}
 
 // True when another timer window carries the marker.
 bool HeldByAnotherInstance(const char* marker) {
@@ -39,39 +47,74 @@ bool HeldByAnotherInstance(const char* marker) {
   return false;
 }
 
-// The whole file as a fresh script block with a NUL after it, or null. Refuses an empty file
-// and any size the result cannot report, so the block's size + 1 always fits.
-char* ReadWholeFile(HANDLE file, DWORD* size) {
-  DWORD high = 0;
-  DWORD low = GetFileSize(file, &high);  // INVALID_FILE_SIZE is above INT_MAX too
-  if (low == 0 || high != 0 || low > static_cast<DWORD>(INT_MAX)) return nullptr;
-  char* text = AllocScriptText(low);
-  if (text == nullptr) return nullptr;
-  DWORD read = 0;
-  if (!ReadFile(file, text, low, &read, nullptr) || read != low) {
-    FreeScriptText(text);
-    return nullptr;
-  }
-  text[low] = '\0';
-  *size = low;
-  return text;
+LoadFailure OpenFailure(DWORD error) {
+  return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? LoadFailure::kNotFound
+                                                                         : LoadFailure::kCannotOpen;
 }
 
-int LoadScript(const char* path) {
+// The whole file as a fresh block with a NUL after it, or null with the reason. Refuses an
+// empty file and any size the result cannot report, so the block's size + 1 always fits.
+char* ReadWholeFile(HANDLE file, DWORD* size, LoadFailure* failure) {
+  DWORD high = 0;
+  DWORD low = GetFileSize(file, &high);  // INVALID_FILE_SIZE is above INT_MAX too
+  if (low == 0 && high == 0) {
+    *failure = LoadFailure::kEmpty;
+    return nullptr;
+  }
+  *failure = LoadFailure::kTooLarge;
+  if (high != 0 || low > static_cast<DWORD>(INT_MAX)) return nullptr;
+  char* bytes = AllocScriptText(low);
+  if (bytes == nullptr) return nullptr;
+  DWORD read = 0;
+  if (!ReadFile(file, bytes, low, &read, nullptr) || read != low) {
+    FreeScriptText(bytes);
+    *failure = LoadFailure::kCannotOpen;
+    return nullptr;
+  }
+  bytes[low] = '\0';
+  *size = low;
+  *failure = LoadFailure::kNone;
+  return bytes;
+}
+
+// The file's bytes as the program's code page 932 text (bytes is used up), its encoding in
+// *encoding; null with the reason when a character has no code page 932 form.
+char* DecodedText(char* bytes, DWORD size, ScriptEncoding* encoding, LoadFailure* failure) {
+  *encoding = DetectScriptEncoding(bytes, size);
+  if (*encoding == ScriptEncoding::kCodePage932) return bytes;
+  ConvertedScript text = DecodeScriptFile(bytes, size, *encoding);
+  FreeScriptText(bytes);
+  if (text.block == nullptr) *failure = text.unconvertible ? LoadFailure::kUndecodable : LoadFailure::kTooLarge;
+  return text.block;
+}
+
+int LoadScript(const char* path, LoadFailure* failure) {
   HANDLE file =
       CreateFileA(path, GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return 0;
+  if (file == INVALID_HANDLE_VALUE) {
+    *failure = OpenFailure(GetLastError());
+    return 0;
+  }
   DWORD size = 0;
-  char* text = ReadWholeFile(file, &size);
+  char* bytes = ReadWholeFile(file, &size, failure);
   CloseHandle(file);
-  if (text == nullptr || !ApplyScript(text)) return 0;
+  if (bytes == nullptr) return 0;
+  ScriptEncoding encoding = ScriptEncoding::kCodePage932;
+  char* text = DecodedText(bytes, size, &encoding, failure);
+  if (text == nullptr) return 0;
+  if (!ApplyScript(text)) {
+    *failure = LoadFailure::kNoHeader;
+    return 0;
+  }
+  g_app.scriptEncoding = encoding;
   HWND editor = ToHwnd(g_app.editor);
   if (editor != nullptr) SendMessageA(editor, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(g_app.scriptBuffer));
   return static_cast<int>(size);
 }
 
-// The applied text replaces the file's contents as a whole, or the old ones stay.
-int SaveScript(const char* path) {
+// The bytes replace the file's contents as a whole, or the old ones stay (ReplaceFileContents).
+// Returns 1 when they did, else 0.
+int WriteScriptBytes(const char* path, const char* bytes, std::size_t length) {
   // A read-only script stays as it is. Windows refuses to open it for writing, but where the
   // owner may write anyway (Wine run by root) the replacement would go through all the same.
   DWORD attributes = GetFileAttributesA(path);
@@ -82,11 +125,24 @@ int SaveScript(const char* path) {
                               FILE_ATTRIBUTE_NORMAL, nullptr);
   if (script == INVALID_HANDLE_VALUE) return 0;
   CloseHandle(script);
+  if (length == 0 || length > static_cast<std::size_t>(INT_MAX)) return 0;
+  return ReplaceFileContents(path, bytes, static_cast<DWORD>(length)) ? 1 : 0;
+}
+
+// Saves the applied text in the encoding of the file it came from. Text that encoding cannot
+// hold is not written at all, and the box says so.
+int SaveScript(const char* path) {
   const char* text = g_app.scriptBuffer;
   std::size_t length = text != nullptr ? std::strlen(text) : 0;
-  if (length == 0 || length > static_cast<std::size_t>(INT_MAX)) return 0;
-  if (!ReplaceFileContents(path, text, static_cast<DWORD>(length))) return 0;
-  return static_cast<int>(length);
+  if (length == 0 || length > static_cast<std::size_t>(INT_MAX)) return WriteScriptBytes(path, nullptr, 0);
+  ConvertedScript bytes = EncodeScriptText(text, length, g_app.scriptEncoding);
+  if (bytes.block == nullptr) {
+    if (bytes.unconvertible) ShowFileMessage(path, IDS_SAVE_UNENCODABLE);
+    return 0;
+  }
+  int written = WriteScriptBytes(path, bytes.block, bytes.length);
+  FreeScriptText(bytes.block);
+  return written != 0 ? static_cast<int>(length) : 0;
 }
 
 // After a load or save: the marker, the current path, the file submenu's caption and the flags.
@@ -142,17 +198,63 @@ const char* InstanceMarkerName(const char* path, char* out) {
   return out;
 }
 
-int OpenScript(const char* path, int mode) {
+int OpenScriptExplained(const char* path, int mode, LoadFailure* failure) {
+  *failure = LoadFailure::kNone;
   ResolvedScript resolved;
-  if (!ResolveScriptPath(path, GetCommandLineA(), &resolved)) return 0;
+  if (!ResolveScriptPath(path, GetCommandLineA(), &resolved)) {
+    *failure = LoadFailure::kNotFound;
+    return 0;
+  }
   char marker[kInstanceMarkerSize];
   if (HeldByAnotherInstance(InstanceMarkerName(resolved.path, marker))) {
     ShowStringMessage(IDS_DUPLICATE, kDuplicateBoxType);
     return -1;
   }
-  int result = mode == kOpenSave ? SaveScript(resolved.path) : LoadScript(resolved.path);
+  int result = mode == kOpenSave ? SaveScript(resolved.path) : LoadScript(resolved.path, failure);
   if (result > 0) RecordCurrentScript(resolved);
   return result;
+}
+
+int OpenScript(const char* path, int mode) {
+  LoadFailure failure;
+  int result = OpenScriptExplained(path, mode, &failure);
+  // The other failures of a load from the menu stay as quiet as ever; this one alone would
+  // look like a file the program cannot read at all.
+  if (failure == LoadFailure::kUndecodable) ShowLoadFailure(path, failure);
+  return result;
+}
+
+LoadFailure OpenStartScript(int* result) {
+  LoadFailure failure;
+  *result = OpenScriptExplained(nullptr, kOpenLoad, &failure);
+  // Without an argument a missing default script is the normal case: a plain timer.
+  bool named = SplitCommandLine(GetCommandLineA()).argument != nullptr;
+  return failure == LoadFailure::kNotFound && !named ? LoadFailure::kNone : failure;
+}
+
+void ShowLoadFailure(const char* path, LoadFailure failure) {
+  static const std::uint32_t kReasonStrings[] = {0,
+                                                 IDS_LOAD_NOT_FOUND,
+                                                 IDS_LOAD_CANNOT_OPEN,
+                                                 IDS_LOAD_EMPTY,
+                                                 IDS_LOAD_TOO_LARGE,
+                                                 IDS_LOAD_NO_HEADER,
+                                                 IDS_LOAD_UNDECODABLE};
+  if (failure == LoadFailure::kNone) return;
+  ResolvedScript resolved;
+  char shown[kPathSize];
+  if (ResolveScriptPath(path, GetCommandLineA(), &resolved)) {
+    CopyString(shown, resolved.path);
+  } else if (path != nullptr) {
+    CopyBounded(shown, sizeof shown, path);
+  } else {
+    // Too long to resolve: the argument as given, as much as fits.
+    CommandLineParts parts = SplitCommandLine(GetCommandLineA());
+    std::size_t room = parts.argument != nullptr && parts.argumentLength < sizeof shown ? parts.argumentLength + 1
+                                                                                         : sizeof shown;
+    CopyBounded(shown, room, parts.argument != nullptr ? parts.argument : "");
+  }
+  ShowFileMessage(shown, kReasonStrings[static_cast<int>(failure)]);
 }
 
 const char* HelpFilePath() {

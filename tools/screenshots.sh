@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Takes the user guide's screenshots from the real program under Wine: the timer window, the
-# open menu, a report box and the editor pane, cropped and saved as PNG files.
+# open menu, a report box, the editor pane, a start-section question, a failed launch and a
+# script that could not be loaded, cropped and saved as PNG files.
 #   bash tools/screenshots.sh [OUT_DIR]     (default docs/images)
 # It builds Vantorel.exe of the windows preset first. The program is driven with real mouse
 # clicks and keys (xdotool) in an Xvfb of its own, which tools/winerun.sh starts and stops.
@@ -59,6 +60,42 @@ if [[ "${1:-}" == --under-wine ]]; then
   xdotool key e
   sleep 1.5
   shot editor 360 200
+  kill "$program"
+  wait "$program" 2>/dev/null || true
+
+  # A question of the start section (a box without owner, in the middle of the screen), then a
+  # launch that fails (a box of the timer window, below it).
+  printf 'Vantorel\r\n:位置:%d,%d\r\n:起動:\r\n/?今日の作業を始めますか？'"''"'「いいえ」なら何も開きません。\t作業の開始\r\nnothing_here.exe\r\n/.\r\n' \
+    "$x0" "$y0" | iconv -f UTF-8 -t CP932 >"$work/question.VTL"
+  wine "$build/windows/Vantorel.exe" "$(winepath -w "$work/question.VTL")" &
+  program=$!
+  sleep 4
+  import -window root "$work/full.png"
+  # The Wine desktop (1024x700), less its own colour around the timer window and the box.
+  convert "$work/full.png" -crop 1024x700+0+0 +repage -fuzz 3% -trim +repage \
+    -bordercolor "$(convert "$work/full.png" -format '%[pixel:p{1000,690}]' info:)" -border 8 "$out/question.png"
+  echo "Saved $out/question.png"
+  xdotool key Return
+  sleep 2
+  shot failed-launch 330 150
+  xdotool key Return
+  sleep 1
+  kill "$program"
+  wait "$program" 2>/dev/null || true
+
+  # A script named on the command line that cannot be loaded: the timer has no position, so
+  # it and the box sit in the top-left corner. The script lies on drive C: for a short path.
+  scripts="$WINEPREFIX/drive_c/Scripts"
+  mkdir -p "$scripts"
+  printf 'vantorel\r\n' >"$scripts/mywork.VTL"
+  wine "$build/windows/Vantorel.exe" 'C:\Scripts\mywork.VTL' &
+  program=$!
+  sleep 4
+  import -window root "$work/full.png"
+  convert "$work/full.png" -crop 360x132+0+0 +repage "$out/failed-load.png"
+  echo "Saved $out/failed-load.png"
+  xdotool key Return
+  rm -rf "$scripts"
   exit 0
 fi
 

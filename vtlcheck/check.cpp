@@ -1,6 +1,9 @@
 #include "vtlcheck/check.h"
 
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
 
 #include "script/app_state.h"
 #include "script/settings.h"
@@ -32,12 +35,25 @@ void ReportEarlyEnd(const LineIndex& index, int emptyLine, Report* report) {
   }
 }
 
+// A line outside the sections that begins with a full-width colon: a key line to its author.
+void ReportFullWidthColon(int number, const char* line, Report* report) {
+  static const char kFullWidthColon[] = "：";
+  if (std::strncmp(line, kFullWidthColon, 2) != 0) return;
+  const char* likely = LikelyKeyName(line + 2);
+  std::string guess = likely != nullptr ? Formatted("「:%.4s:」の間違いですか？", likely) : std::string();
+  AddFinding(report, number, Severity::kWarning, "full-width-colon",
+             "全角の「：」で始まる行はキーの行ではないので無視されます。" + guess);
+}
+
 }  // namespace
 
 void CheckScriptText(const std::string& bytes, Report* report) {
-  const char* text = bytes.c_str();
+  std::string decoded;
+  ScriptEncoding encoding = ScriptEncoding::kCodePage932;
+  if (!DecodeAsTheProgramDoes(bytes, &decoded, &encoding, report)) return;
+  const char* text = decoded.c_str();
   LineIndex index = IndexLines(text);
-  ReportEncoding(bytes, index, report);
+  ReportTextBytes(decoded, index, encoding, report);
   ReportHeader(text, report);
   ScriptKeys keys = ReadScriptKeys(text, index);
   ReportMissingSectionKeys(keys, report);
@@ -65,6 +81,7 @@ void CheckScriptText(const std::string& bytes, Report* report) {
     if (number == 1 || length == 0) continue;
     if (line[0] != ':') {
       AddFinding(report, number, Severity::kNote, "ignored-line", "セクションの外の行は無視されます");
+      ReportFullWidthColon(number, line, report);
       continue;
     }
     ReportKeyLine(keys, index, number, line, report);
@@ -79,19 +96,32 @@ void CheckScriptText(const std::string& bytes, Report* report) {
 }
 
 void CheckScriptFile(const char* path, Report* report) {
-  std::FILE* file = std::fopen(path, "rb");
-  if (file == nullptr) {
-    AddFinding(report, 0, Severity::kError, "unreadable", "ファイルを読めません");
+  std::error_code error;
+  std::filesystem::file_status status = std::filesystem::status(path, error);
+  if (status.type() == std::filesystem::file_type::not_found) {
+    AddFinding(report, 0, Severity::kError, "not-found", "ファイルが有りません");
     return;
   }
+  if (status.type() == std::filesystem::file_type::directory) {
+    AddFinding(report, 0, Severity::kError, "directory", "フォルダです。スクリプトのファイルを指定して下さい");
+    return;
+  }
+  std::FILE* file = std::fopen(path, "rb");
   std::string bytes;
-  char chunk[4096];
-  std::size_t got;
-  while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) bytes.append(chunk, got);
-  bool failed = std::ferror(file) != 0;
-  std::fclose(file);
+  bool failed = file == nullptr;
+  if (file != nullptr) {
+    char chunk[4096];
+    std::size_t got;
+    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) bytes.append(chunk, got);
+    failed = std::ferror(file) != 0;
+    std::fclose(file);
+  }
   if (failed) {
-    AddFinding(report, 0, Severity::kError, "unreadable", "ファイルを読めません");
+    AddFinding(report, 0, Severity::kError, "unreadable", "ファイルを読めません（読む権限が無いか、使用中です）");
+    return;
+  }
+  if (bytes.empty()) {
+    AddFinding(report, 0, Severity::kError, "empty-script", "空のファイルです。Vantorel は読み込みません");
     return;
   }
   CheckScriptText(bytes, report);

@@ -7,6 +7,7 @@
 #include "script/settings.h"
 #include "script/text.h"
 #include "vtlcheck/quote.h"
+#include "vtlcheck/value_report.h"
 
 namespace {
 
@@ -102,51 +103,109 @@ void ReportMonitorValue(const OneKeyLine& one, int number, Report* report) {
     AddFinding(report, number, Severity::kWarning, "empty-spec",
                "クラスが空なので合うウィンドウは有りません");
   }
+  if (parts.className == nullptr && parts.title == nullptr) {
+    AddFinding(report, number, Severity::kWarning, "monitor-any",
+               "クラスもタイトルも無いので、どのウィンドウでも合い、監視では終わりません");
+  }
+  ReportClassBlanks(number, parts, report);
   if (parts.title != nullptr && parts.title[0] == '-') {
     AddFinding(report, number, Severity::kWarning, "monitor-dash",
                "監視のタイトルは完全一致で比べます。先頭の「-」も否定ではなくタイトルの文字です");
   }
 }
 
+// What each key's value reads as, and what in it would hurt. value: the text after the
+// second colon ("" when there is none); shown: the same in 「」.
+struct KeyValue {
+  const OneKeyLine& one;
+  int number;
+  const char* value;
+  const std::string& shown;
+};
+
+void ReportPosition(const KeyValue& v, Report* report) {
+  AddFinding(report, v.number, Severity::kNote, "position",
+             Formatted("位置: 値%s → x=%d, y=%d", v.shown.c_str(), v.one.settings.position.x,
+                       v.one.settings.position.y));
+  ReportPositionText(v.number, v.value, v.one.settings.position, report);
+}
+
+void ReportInterval(const KeyValue& v, Report* report) {
+  AddFinding(report, v.number, Severity::kNote, "report",
+             Formatted("警告（報告の間隔）: 値%s → %s", v.shown.c_str(),
+                       Duration(v.one.settings.reportInterval, "報告しません", "毎に報告").c_str()));
+  ReportDurationText(v.number, v.value, v.one.settings.reportInterval, report);
+}
+
+void ReportLimit(const KeyValue& v, Report* report) {
+  std::uint32_t limit = v.one.settings.timeLimit;
+  AddFinding(report, v.number, Severity::kNote, "limit",
+             Formatted("時限: 値%s → %s", v.shown.c_str(), Duration(limit, "時限無し", "後に終了").c_str()));
+  ReportDurationText(v.number, v.value, limit, report);
+  if (limit > 0 && limit < 60) {
+    AddFinding(report, v.number, Severity::kWarning, "limit-short",
+               Formatted("時限が%u秒です。1分に満たないので、始まってすぐに終わります（終了セクションも動きます）",
+                         limit));
+  }
+}
+
+void ReportAvoid(const KeyValue& v, Report* report) {
+  bool on = AvoidanceOn(v.one.settings);
+  AddFinding(report, v.number, Severity::kNote, "avoid",
+             Formatted("回避: 値%s → %s", v.shown.c_str(), on ? "オン" : "オフ"));
+  if (!IsPlainAvoidValue(v.value)) {
+    AddFinding(report, v.number, Severity::kWarning, "avoid-value",
+               Formatted("回避は値の最初のバイトが奇数ならオンです（%sは%s）。"
+                         "オンは「ON」、オフは空の値にして下さい",
+                         v.shown.c_str(), on ? "オン" : "オフ"));
+  }
+}
+
+void ReportMonitor(const KeyValue& v, Report* report) {
+  if (v.one.monitorSpec[0] != '\0') ReportMonitorValue(v.one, v.number, report);
+}
+
+void ReportNoValue(const KeyValue&, Report*) {}
+
+// One row per key: its name's four bytes after the colon, and the report of its value. A new
+// key is one more row (and its ScriptKey).
+struct KeyRule {
+  ScriptKey key;
+  const char* bytes;
+  void (*reportValue)(const KeyValue& value, Report* report);
+  bool takesValue;  // false: a missing second colon does no harm
+};
+
+const KeyRule kKeyRules[] = {
+    {ScriptKey::kPosition, kKeyPosition, ReportPosition, true},
+    {ScriptKey::kReport, kKeyReport, ReportInterval, true},
+    {ScriptKey::kLimit, kKeyLimit, ReportLimit, true},
+    {ScriptKey::kAvoid, kKeyAvoid, ReportAvoid, true},
+    {ScriptKey::kMonitor, kKeyMonitor, ReportMonitor, true},
+    {ScriptKey::kStart, kKeyStart, ReportNoValue, false},
+    {ScriptKey::kQuit, kKeyQuit, ReportNoValue, false},
+};
+
+const KeyRule* RuleOf(ScriptKey key) {
+  for (const KeyRule& rule : kKeyRules) {
+    if (rule.key == key) return &rule;
+  }
+  return nullptr;
+}
+
+// The same two bytes at offset in both texts (one double-byte character).
+bool SameCharacter(const char* a, const char* b) { return a[0] == b[0] && a[0] != '\0' && a[1] == b[1]; }
+
+std::string KeyName(const char* bytes) { return std::string(":") + std::string(bytes, 4) + ":"; }
+
 void ReportValue(const LineIndex& index, int number, const char* line, ScriptKey key, Report* report) {
+  const KeyRule* rule = RuleOf(key);
+  if (rule == nullptr) return;
   OneKeyLine one = ReadOneKeyLine(index, number);
   const char* value = ValueText(line);
   std::string shown = Quoted(value != nullptr ? value : "");
-  switch (key) {
-    case ScriptKey::kPosition:
-      AddFinding(report, number, Severity::kNote, "position",
-                 Formatted("位置: 値%s → x=%d, y=%d", shown.c_str(), one.settings.position.x,
-                           one.settings.position.y));
-      break;
-    case ScriptKey::kReport:
-      AddFinding(report, number, Severity::kNote, "report",
-                 Formatted("警告（報告の間隔）: 値%s → %s", shown.c_str(),
-                           Duration(one.settings.reportInterval, "報告しません", "毎に報告").c_str()));
-      break;
-    case ScriptKey::kLimit:
-      AddFinding(report, number, Severity::kNote, "limit",
-                 Formatted("時限: 値%s → %s", shown.c_str(),
-                           Duration(one.settings.timeLimit, "時限無し", "後に終了").c_str()));
-      break;
-    case ScriptKey::kAvoid: {
-      bool on = AvoidanceOn(one.settings);
-      AddFinding(report, number, Severity::kNote, "avoid",
-                 Formatted("回避: 値%s → %s", shown.c_str(), on ? "オン" : "オフ"));
-      if (value != nullptr && !IsPlainAvoidValue(value)) {
-        AddFinding(report, number, Severity::kWarning, "avoid-value",
-                   Formatted("回避は値の最初のバイトが奇数ならオンです（%sは%s）。"
-                             "オンは「ON」、オフは空の値にして下さい",
-                             shown.c_str(), on ? "オン" : "オフ"));
-      }
-      break;
-    }
-    case ScriptKey::kMonitor:
-      if (one.monitorSpec[0] != '\0') ReportMonitorValue(one, number, report);
-      break;
-    default:
-      break;
-  }
-  if (value == nullptr && key != ScriptKey::kStart && key != ScriptKey::kQuit) {
+  rule->reportValue(KeyValue{one, number, value != nullptr ? value : "", shown}, report);
+  if (value == nullptr && rule->takesValue) {
     AddFinding(report, number, Severity::kWarning, "missing-colon",
                "キーの後に2つ目の「:」が無いので値は空として読まれます");
   }
@@ -155,21 +214,22 @@ void ReportValue(const LineIndex& index, int number, const char* line, ScriptKey
 }  // namespace
 
 ScriptKey KeyOfLine(const char* line) {
-  struct Name {
-    const char* bytes;
-    ScriptKey key;
-  };
-  const Name names[] = {{kKeyPosition, ScriptKey::kPosition}, {kKeyReport, ScriptKey::kReport},
-                        {kKeyLimit, ScriptKey::kLimit},       {kKeyAvoid, ScriptKey::kAvoid},
-                        {kKeyMonitor, ScriptKey::kMonitor},   {kKeyStart, ScriptKey::kStart},
-                        {kKeyQuit, ScriptKey::kQuit}};
   // The key bytes stop at the line's end; a NUL never equals a byte of a key name.
-  for (const Name& name : names) {
+  for (const KeyRule& rule : kKeyRules) {
     int i = 0;
-    while (i < 4 && line[1 + i] == name.bytes[i]) ++i;
-    if (i == 4) return name.key;
+    while (i < 4 && line[1 + i] == rule.bytes[i]) ++i;
+    if (i == 4) return rule.key;
   }
   return ScriptKey::kUnknown;
+}
+
+const char* LikelyKeyName(const char* name) {
+  for (const KeyRule& rule : kKeyRules) {
+    if (SameCharacter(name, rule.bytes) || (name[0] != '\0' && name[1] != '\0' && SameCharacter(name + 2, rule.bytes + 2))) {
+      return rule.bytes;
+    }
+  }
+  return nullptr;
 }
 
 ScriptKeys ReadScriptKeys(const char* text, const LineIndex& index) {
@@ -192,8 +252,10 @@ void ReportKeyLine(const ScriptKeys& keys, const LineIndex& index, int number, c
                    Report* report) {
   ScriptKey key = KeyOfLine(line);
   if (key == ScriptKey::kUnknown) {
+    const char* likely = LikelyKeyName(line + 1);
+    std::string guess = likely != nullptr ? "。「" + KeyName(likely) + "」の間違いですか？" : std::string();
     AddFinding(report, number, Severity::kWarning, "unknown-key",
-               Formatted("知らないキーの行%sは無視されます", Quoted(line).c_str()));
+               Formatted("知らないキーの行%sは無視されます", Quoted(line).c_str()) + guess);
     return;
   }
   int deciding = keys.decidingLine[Slot(key)];

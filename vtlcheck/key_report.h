@@ -10,6 +10,10 @@ enum class ScriptKey { kUnknown, kPosition, kReport, kLimit, kAvoid, kMonitor, k
 // The key a line beginning with ":" names, by the four bytes after that colon.
 ScriptKey KeyOfLine(const char* line);
 
+// The four bytes of a known key name that shares one of its two characters, in the same
+// place, with name (the bytes of a mistyped key): the one likely meant. Null when none does.
+const char* LikelyKeyName(const char* name);
+
 // What the whole script sets, and for each key the line that decides it (0: none).
 struct ScriptKeys {
   Settings settings;

@@ -17,7 +17,7 @@ int ExitStatus(const Report& report) {
   return status;
 }
 
-std::string FormatReport(const Report& report, bool quiet) {
+std::string FormatReport(const Report& report, Verbosity verbosity) {
   // Findings are added per concern (encoding, keys, sections); the reader wants line order.
   std::vector<const Finding*> ordered;
   for (const Finding& finding : report.findings) ordered.push_back(&finding);
@@ -34,7 +34,7 @@ std::string FormatReport(const Report& report, bool quiet) {
     } else if (finding->severity == Severity::kError) {
       label = "エラー: ";
       ++errors;
-    } else if (quiet) {
+    } else if (verbosity != Verbosity::kVerbose) {
       continue;
     }
     out += finding->line > 0 ? Formatted(":%d: ", finding->line) : std::string(": ");
@@ -42,7 +42,7 @@ std::string FormatReport(const Report& report, bool quiet) {
     out += finding->text;
     out += Formatted(" [%s]\n", finding->code);
   }
-  if (!quiet) out += Formatted(": 結果: エラー %d件、注意 %d件 [summary]\n", errors, warnings);
+  if (verbosity != Verbosity::kQuiet) out += Formatted(": 結果: エラー %d件、注意 %d件 [summary]\n", errors, warnings);
   return out;
 }
 

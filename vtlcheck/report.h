@@ -21,10 +21,16 @@ void AddFinding(Report* report, int line, Severity severity, const char* code, s
 // 0 when nothing calls for attention, 1 with warnings, 2 with errors.
 int ExitStatus(const Report& report);
 
+// How much of a report is printed.
+enum class Verbosity {
+  kQuiet,    // warnings and errors only
+  kDefault,  // warnings and errors, then the summary line
+  kVerbose,  // every finding (the line-by-line dry run), then the summary line
+};
+
 // One Shift-JIS line per finding, in line order: ":12: 注意: ... [code]" (":" alone for the
-// file as a whole), then a summary line. With quiet only warnings and errors, no summary.
-// The caller puts the script's name in front of each line.
-std::string FormatReport(const Report& report, bool quiet);
+// file as a whole). The caller puts the script's name in front of each line.
+std::string FormatReport(const Report& report, Verbosity verbosity);
 
 // printf into a std::string.
 std::string Formatted(const char* format, ...);

@@ -10,6 +10,7 @@
 #include "script/paths.h"
 #include "script/text.h"
 #include "vtlcheck/quote.h"
+#include "vtlcheck/value_report.h"
 
 namespace {
 
@@ -89,7 +90,13 @@ void ReportWindowCommand(SectionCheck* section, int number, CommandKind kind, ch
   } else if (parts.className == nullptr && firstOnly) {
     AddFinding(report, number, Severity::kWarning, "no-class",
                "クラスが無いので、一番上のトップレベルウィンドウ1つだけを調べます");
+  } else if (parts.className == nullptr) {
+    AddFinding(report, number, Severity::kWarning, "close-any-class",
+               parts.title != nullptr
+                   ? "クラスが無いので、タイトルが合えばどのプログラムのウィンドウでも閉じます（一度に65個まで）"
+                   : "クラスもタイトルも無いので、どのプログラムのウィンドウでも閉じるよう頼みます（一度に65個まで）");
   }
+  ReportClassBlanks(number, parts, report);
   if (kind == CommandKind::kWindowTest || kind == CommandKind::kVisibleTest) section->targetTested = true;
 }
 
@@ -102,6 +109,11 @@ void ReportPathTest(SectionCheck* section, int number, const char* line, Report*
     AddFinding(report, number, Severity::kWarning, "empty-path", "パスが空なので検査は必ず失敗します");
   } else if (path[0] == ' ' || path[length - 1] == ' ') {
     AddFinding(report, number, Severity::kWarning, "path-blank", "パスの前後の空白もそのままパスの一部です");
+  }
+  const char* percent = std::strchr(path, '%');
+  if (percent != nullptr && std::strchr(percent + 1, '%') != nullptr) {
+    AddFinding(report, number, Severity::kWarning, "exists-variable",
+               "「/+」のパスの環境変数（%…%）は展開されないので、そのままの名前を探します。フルパスで書いて下さい");
   }
 }
 
@@ -268,6 +280,39 @@ void ReportWorkingFolder(int number, char* const fields[kLaunchFieldCount], Repo
              "作業フォルダ: " + order + "フォルダが有るか確かめ、最初に有ったものを使います（どれも無ければ指定しません）");
 }
 
+bool EndsWithProgramExtension(const char* text, std::size_t length) {
+  static const char* const kExtensions[] = {".exe", ".com", ".bat", ".cmd"};
+  if (length < 4) return false;
+  for (const char* extension : kExtensions) {
+    int i = 0;
+    while (i < 4 && (text[length - 4 + i] | 0x20) == extension[i]) ++i;
+    if (i == 4) return true;
+  }
+  return false;
+}
+
+// A program name followed by a blank and more text: the author meant a TAB there. A blank
+// inside a folder name ("C:\Program Files\...") is no sign of that.
+bool BlankWhereTabBelongs(const char* file) {
+  for (const char* blank = std::strchr(file, ' '); blank != nullptr; blank = std::strchr(blank + 1, ' ')) {
+    if (EndsWithProgramExtension(file, static_cast<std::size_t>(blank - file)) && blank[1] != '\0') return true;
+  }
+  return false;
+}
+
+void ReportFileField(int number, const char* file, Report* report) {
+  std::size_t length = std::strlen(file);
+  if (file[0] == ' ' || file[length - 1] == ' ') {
+    AddFinding(report, number, Severity::kWarning, "file-blank",
+               "ファイルの欄の前後の空白もファイル名の一部なので、そのファイルは見つかりません");
+  }
+  if (BlankWhereTabBelongs(file)) {
+    AddFinding(report, number, Severity::kWarning, "launch-blank",
+               "ファイルの欄" + Quoted(file) + "のプログラム名の後が空白です。欄の区切りはTABだけなので、"
+               "空白の後ろもファイル名として開こうとします");
+  }
+}
+
 void ReportLaunchLine(SectionCheck* section, int number, char* line, Report* report) {
   bool blanks = line[std::strspn(line, " ")] == '\0';
   char* fields[kLaunchFieldCount];
@@ -283,6 +328,8 @@ void ReportLaunchLine(SectionCheck* section, int number, char* line, Report* rep
     AddFinding(report, number, Severity::kWarning, "blank-launch", "空白だけの行はコメントではなく起動の行です");
   } else if (fields[0][0] == '\0') {
     AddFinding(report, number, Severity::kWarning, "empty-file", "ファイルの欄が空です");
+  } else {
+    ReportFileField(number, fields[0], report);
   }
   unsigned char mode = count == kLaunchFieldCount ? static_cast<unsigned char>(fields[3][0]) : '\0';
   if (mode != '\0' && mode != ' ' && (mode < '0' || mode > '9')) {

@@ -34,6 +34,7 @@ LRESULT CALLBACK MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
     case MSG_WRITE_BACK: return OnWriteBack(wParam);
     case MSG_PLACE_POPUP: PlacePopup(FromHwnd(window)); return 0;
     case MSG_DELAYED_START: return OnDelayedStart(window, lParam);
+    case MSG_LOAD_FAILED: return OnLoadFailed(wParam);
     default: return DefWindowProcA(window, message, wParam, lParam);
   }
 }

@@ -100,7 +100,9 @@ void ProgramEntry() {
   RegisterTimerClass(instance);
 
   HWND timerWindow = nullptr;
-  if (OpenScript(nullptr, kOpenLoad) >= 0) timerWindow = CreateTimerWindow(instance);
+  int loaded = 0;
+  const LoadFailure failure = OpenStartScript(&loaded);
+  if (loaded >= 0) timerWindow = CreateTimerWindow(instance);
   if (timerWindow != nullptr) {
     g_app.mainWindow = FromHwnd(timerWindow);
     StartCom();
@@ -108,6 +110,8 @@ void ProgramEntry() {
     char markerName[kInstanceMarkerSize];
     SetPropA(timerWindow, InstanceMarkerName(g_app.currentScriptPath, markerName), reinterpret_cast<HANDLE>(1));
     g_app.syncFlags = kSyncEditorCurrent | kSyncNothingApplied;
+    // From the message loop, so that the box has its owner and its place like every other.
+    if (failure != LoadFailure::kNone) PostMessageA(timerWindow, MSG_LOAD_FAILED, static_cast<WPARAM>(failure), 0);
     if (!skipStartSection) PostMessageA(timerWindow, MSG_DELAYED_START, 0, kDelayedStartCount);
     RunMessageLoop();
     SayEndReason();
@@ -137,6 +141,11 @@ LRESULT OnDestroy(HWND window) {
   // Boxes shown after this (a failed launch in the quit section) must not name a dead owner.
   if (FromHwnd(window) == g_app.mainWindow) g_app.mainWindow = kNoWindow;
   PostQuitMessage(0);
+  return 0;
+}
+
+LRESULT OnLoadFailed(WPARAM failure) {
+  ShowLoadFailure(nullptr, static_cast<LoadFailure>(failure));
   return 0;
 }
 

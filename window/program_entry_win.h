@@ -11,6 +11,8 @@ void RegisterTimerClass(HINSTANCE instance);
 
 // MSG_DELAYED_START: lParam deliveries still to wait, then the start section.
 LRESULT OnDelayedStart(HWND window, LPARAM count);
+// MSG_LOAD_FAILED: the box that says why the script named at start was not loaded.
+LRESULT OnLoadFailed(WPARAM failure);
 // WM_DESTROY: ends the message loop.
 LRESULT OnDestroy(HWND window);
 // WM_QUERYENDSESSION: the logon ends, so does the program; nonzero when the window went.

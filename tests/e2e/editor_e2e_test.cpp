@@ -78,14 +78,21 @@ TEST(EditorPaneE2e, OpensExpandedWithTheTemplateOrTheAppliedScript) {
     const char* name;
     std::string script;
     std::string expected;
+    bool loadFails;  // the box that says so comes first
   };
   const Case cases[] = {
-      {"editor-pane-template", folder.File("missing.VTL"), kTemplate},
-      {"editor-pane-script", folder.File("work.VTL"), applied},
+      {"editor-pane-template", folder.File("missing.VTL"), kTemplate, true},
+      {"editor-pane-script", folder.File("work.VTL"), applied, false},
   };
   for (const Case& c : cases) {
     Program program(c.script);
     ASSERT_NE(program.timer, nullptr) << c.name;
+    if (c.loadFails) {
+      HWND box = WaitForOwnedBox(program.timer);
+      ASSERT_NE(box, nullptr) << c.name;
+      PressOk(box);
+      ASSERT_TRUE(WaitUntil([&] { return !IsWindow(box); })) << c.name;
+    }
     HWND editor = OpenPane(program.timer);
     ASSERT_NE(editor, nullptr) << c.name;
     EXPECT_TRUE(WaitForText(editor, c.expected)) << c.name << ": " << WindowText(editor);

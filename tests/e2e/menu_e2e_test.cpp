@@ -113,6 +113,28 @@ TEST(PopupMenu, SaveWritesTheAppliedTextOnlyAfterAnApply) {
   EXPECT_EQ(ReadFileBytes(script), outside) << "saved right after a save";
 }
 
+// A script as today's Notepad saves it (UTF-8 with a BOM) works, and stays UTF-8 after a save.
+TEST(PopupMenu, AUtf8ScriptLoadsAndIsSavedBackAsUtf8) {
+  TempFolder folder;
+  const std::string script = folder.File("notepad.VTL");
+  const std::string bom = "\xEF\xBB\xBF";
+  WriteFileBytes(script, bom + u8"Vantorel\r\n:位置:100,50\r\n:時限:1:00:00\r\n");
+  Program program(script);
+  ASSERT_NE(program.timer, nullptr);
+  EXPECT_TRUE(WaitForPosition(program.timer, 100, 50)) << "the position key is read";
+  EXPECT_TRUE(OwnedBoxes(program.timer).empty());
+
+  HWND editor = OpenPane(program.timer);
+  ASSERT_NE(editor, nullptr);
+  EXPECT_EQ(WindowText(editor), "Vantorel\r\n:位置:100,50\r\n:時限:1:00:00\r\n");  // Shift-JIS in the pane
+  SetEditorText(editor, "Vantorel\r\n:位置:100,50\r\n:警告:10:00\r\n");
+  ASSERT_TRUE(TypeAtEnd(editor, ';'));
+  ASSERT_TRUE(Choose(program.timer, Entry(kApplyRow)));
+  ASSERT_TRUE(Choose(program.timer, SubEntry(kFileRow, kSave)));
+  const std::string saved = bom + u8"Vantorel\r\n:位置:100,50\r\n:警告:10:00\r\n;";
+  EXPECT_TRUE(WaitUntil([&] { return ReadFileBytes(script) == saved; })) << ReadFileBytes(script);
+}
+
 TEST(PopupMenu, SaveAsUnderTheScriptOfAnotherInstanceIsRefused) {
   TempFolder folder;
   const std::string mine = folder.File("mine.VTL");

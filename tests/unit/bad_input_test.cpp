@@ -93,7 +93,9 @@ TEST(BadInput, ScriptTexts) {
        std::string("Vantorel\xFF\xFE\x01\r\n\x80\x81\r\n:\x81\r\n:起動:\r\nfirst.exe\r\n") + '\0' +
            ":終了:\r\nhidden.exe\r\n",
        true, false, {0, 0}, 0, 0, false, {"first.exe"}},
-      // UTF-8 keys are other bytes than the Shift-JIS ones: none is recognised.
+      // Texts as they reach the settings walk. A UTF-8 file is converted when it is loaded
+      // (script_encoding_test.cpp); unconverted, its keys are other bytes than the Shift-JIS
+      // ones and none is recognised.
       {"UTF-8 script",
        "Vantorel\r\n:\xE4\xBD\x8D\xE7\xBD\xAE:10,20\r\n:\xE8\xB5\xB7\xE5\x8B\x95:\r\nnotepad.exe\r\n", true, false,
        {0, 0}, 0, 0, false, {}},

@@ -3,12 +3,14 @@
 // UTF-8 console; the same comparison runs under Wine with the Windows conversion.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "script/script_buffer.h"
+#include "script/script_encoding.h"
+#include "script/settings.h"
+#include "tests/unit/support/tree_files.h"
 #include "vtlcheck/check.h"
 #include "vtlcheck/console_output.h"
 #include "vtlcheck/report.h"
@@ -16,36 +18,9 @@
 
 namespace {
 
-std::string FixtureFolder() {
-  const char* fromEnvironment = std::getenv("VTLCHECK_FIXTURES");
-  return fromEnvironment != nullptr ? fromEnvironment : VTLCHECK_FIXTURE_DIR;
-}
-
-bool ReadFile(const std::string& path, std::string* out) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) return false;
-  char chunk[4096];
-  std::size_t got;
-  while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) out->append(chunk, got);
-  std::fclose(file);
-  return true;
-}
-
-std::string ReportAsPrinted(const std::string& script, bool quiet, Report* report) {
+std::string ReportAsPrinted(const std::string& script, Verbosity verbosity, Report* report) {
   CheckScriptFile((FixtureFolder() + "/" + script).c_str(), report);
-  return WithNameOnEachLine(script.c_str(), SjisToUtf8(FormatReport(*report, quiet)));
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    lines.push_back(text.substr(start, end - start));
-    start = end + 1;
-  }
-  return lines;
+  return WithNameOnEachLine(script.c_str(), SjisToUtf8(FormatReport(*report, verbosity)));
 }
 
 // Names the first line that differs rather than printing both reports whole.
@@ -64,21 +39,30 @@ void ExpectSameLines(const std::string& actual, const std::string& expected, con
 
 struct GoldenCase {
   const char* script;
-  bool quiet;
+  Verbosity verbosity;
   const char* golden;
   int exitStatus;
 };
 
+// The first group shows the whole dry run (--verbose); the rest what a script author sees
+// by default: the warnings and errors, then the summary.
 const GoldenCase kGoldenCases[] = {
-    {"good.VTL", false, "good.expected", 0},
-    {"keys.VTL", false, "keys.expected", 1},
-    {"blocks.VTL", false, "blocks.expected", 1},
-    {"commands.VTL", false, "commands.expected", 1},
-    {"deep.VTL", true, "deep-quiet.expected", 1},
-    {"utf8_text.VTL", false, "utf8_text.expected", 1},
-    {"utf8_bom.VTL", false, "utf8_bom.expected", 2},
-    {"no_header.VTL", false, "no_header.expected", 2},
-    {"missing.VTL", false, "missing.expected", 2},  // no such file
+    {"good.VTL", Verbosity::kVerbose, "good.expected", 0},
+    {"keys.VTL", Verbosity::kVerbose, "keys.expected", 1},
+    {"blocks.VTL", Verbosity::kVerbose, "blocks.expected", 1},
+    {"commands.VTL", Verbosity::kVerbose, "commands.expected", 1},
+    {"utf8_text.VTL", Verbosity::kVerbose, "utf8_text.expected", 0},
+    {"utf8_bom.VTL", Verbosity::kVerbose, "utf8_bom.expected", 0},
+    {"no_header.VTL", Verbosity::kVerbose, "no_header.expected", 2},
+    {"deep.VTL", Verbosity::kQuiet, "deep-quiet.expected", 1},
+    {"mistakes.VTL", Verbosity::kDefault, "mistakes.expected", 1},
+    {"mixed.VTL", Verbosity::kDefault, "mixed.expected", 1},
+    {"cr_only.VTL", Verbosity::kDefault, "cr_only.expected", 1},
+    {"utf8_lossy.VTL", Verbosity::kDefault, "utf8_lossy.expected", 2},
+    {"utf16.VTL", Verbosity::kDefault, "utf16.expected", 2},
+    {"empty.VTL", Verbosity::kDefault, "empty.expected", 2},
+    {".", Verbosity::kDefault, "directory.expected", 2},
+    {"missing.VTL", Verbosity::kDefault, "missing.expected", 2},  // no such file
 };
 
 TEST(VtlcheckGolden, EachFixtureGivesItsReviewedReport) {
@@ -86,41 +70,68 @@ TEST(VtlcheckGolden, EachFixtureGivesItsReviewedReport) {
     std::string expected;
     ASSERT_TRUE(ReadFile(FixtureFolder() + "/" + c.golden, &expected)) << c.golden << " in " << FixtureFolder();
     Report report;
-    ExpectSameLines(ReportAsPrinted(c.script, c.quiet, &report), expected, c.script);
+    ExpectSameLines(ReportAsPrinted(c.script, c.verbosity, &report), expected, c.script);
     EXPECT_EQ(ExitStatus(report), c.exitStatus) << c.script;
   }
 }
 
-// Quiet keeps exactly the warning and error lines of the full report, in the same order.
-TEST(VtlcheckGolden, QuietKeepsOnlyWarningsAndErrors) {
-  for (const char* script : {"commands.VTL", "utf8_bom.VTL", "good.VTL"}) {
+// Quiet keeps exactly the warning and error lines of the dry run, in the same order; the
+// default adds the summary line.
+TEST(VtlcheckGolden, QuietAndDefaultKeepOnlyWarningsAndErrors) {
+  for (const char* script : {"commands.VTL", "mistakes.VTL", "good.VTL"}) {
     Report report;
     CheckScriptFile((FixtureFolder() + "/" + script).c_str(), &report);
-    std::string all = FormatReport(report, false);
+    std::string all = FormatReport(report, Verbosity::kVerbose);
     std::string kept;
+    std::string summary;
     std::size_t start = 0;
     while (start < all.size()) {
       std::size_t end = all.find('\n', start) + 1;
       std::string line = all.substr(start, end - start);
       if (line.find(": 注意: ") != std::string::npos || line.find(": エラー: ") != std::string::npos) kept += line;
+      if (line.find("[summary]") != std::string::npos) summary = line;
       start = end;
     }
-    EXPECT_EQ(FormatReport(report, true), kept) << script;
+    EXPECT_FALSE(summary.empty()) << script;
+    EXPECT_EQ(FormatReport(report, Verbosity::kQuiet), kept) << script;
+    EXPECT_EQ(FormatReport(report, Verbosity::kDefault), kept + summary) << script;
   }
 }
 
 // The scripts shipped to users check clean: no warning, no error.
 TEST(VtlcheckExamples, EveryExampleChecksWithoutWarnings) {
-  std::filesystem::path examples = std::filesystem::path(FixtureFolder()) / ".." / ".." / ".." / "examples";
+  std::filesystem::path examples = TreeFolder("examples");
   int checked = 0;
   for (const auto& entry : std::filesystem::directory_iterator(examples)) {
     if (entry.path().extension() != ".VTL") continue;
     Report report;
     CheckScriptFile(entry.path().string().c_str(), &report);
-    EXPECT_EQ(ExitStatus(report), 0) << entry.path().string() << "\n" << SjisToUtf8(FormatReport(report, true));
+    EXPECT_EQ(ExitStatus(report), 0) << entry.path().string() << "\n" << SjisToUtf8(FormatReport(report, Verbosity::kDefault));
     ++checked;
   }
   EXPECT_GE(checked, 4) << "examples in " << examples.string();
+}
+
+// The starter script beside the program in the release zip is read whenever the program is
+// started with nothing: it must check clean and start, close, end and watch nothing.
+TEST(VtlcheckExamples, TheStarterScriptDoesNothingButCount) {
+  std::string path = TreeFolder("docs") + "/Vantorel.VTL";
+  Report report;
+  CheckScriptFile(path.c_str(), &report);
+  EXPECT_EQ(ExitStatus(report), 0) << SjisToUtf8(FormatReport(report, Verbosity::kDefault));
+  std::string bytes;
+  ASSERT_TRUE(ReadFile(path, &bytes));
+  ConvertedScript text = DecodeScriptFile(bytes.data(), bytes.size(), DetectScriptEncoding(bytes.data(), bytes.size()));
+  ASSERT_NE(text.block, nullptr);
+  EXPECT_TRUE(HasScriptHeader(text.block));
+  Settings settings{};
+  char lineBuffer[kPathSize];
+  ReadScriptSettings(text.block, &settings, lineBuffer);
+  EXPECT_EQ(settings.startSection, nullptr);
+  EXPECT_EQ(settings.quitSection, nullptr);
+  EXPECT_EQ(settings.monitorSpec, nullptr);
+  EXPECT_EQ(settings.timeLimit, 0u);
+  FreeScriptText(text.block);
 }
 
 }  // namespace

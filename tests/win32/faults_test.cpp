@@ -111,16 +111,18 @@ TEST_F(FileFaultTest, OddFilesLoad) {
     bool applied;
     std::uint32_t timeLimit;  // when applied
     std::string editorText;   // when applied: the text up to its first NUL
+    std::string held;         // the script buffer when it is not the file's bytes (UTF-8 files)
   } cases[] = {
       // The text ends at its first NUL: the report line behind it is not read.
-      {"binary junk with NUL bytes", withNul, true, 30, withNul.substr(0, withNul.find('\0'))},
-      // UTF-8 key names are other bytes than the Shift-JIS ones: none is recognised.
-      {"UTF-8 script", "Vantorel\r\n:\xE6\x99\x82\xE9\x99\x90:30\r\n", true, 0,
-       "Vantorel\r\n:\xE6\x99\x82\xE9\x99\x90:30\r\n"},
-      {"UTF-8 BOM", "\xEF\xBB\xBFVantorel\r\n:時限:30\r\n", false, 0, ""},
+      {"binary junk with NUL bytes", withNul, true, 30, withNul.substr(0, withNul.find('\0')), ""},
+      // UTF-8 files are read as the Shift-JIS text they hold, the BOM left out.
+      {"UTF-8 script", "Vantorel\r\n:\xE6\x99\x82\xE9\x99\x90:30\r\n", true, 30, "Vantorel\r\n:時限:30\r\n",
+       "Vantorel\r\n:時限:30\r\n"},
+      {"UTF-8 BOM", "\xEF\xBB\xBFVantorel\r\n:\xE6\x99\x82\xE9\x99\x90:30\r\n", true, 30, "Vantorel\r\n:時限:30\r\n",
+       "Vantorel\r\n:時限:30\r\n"},
       // Without LF the whole text is the header line.
-      {"CR-only line ends", "Vantorel\r:時限:30\r", true, 0, "Vantorel\r:時限:30\r"},
-      {"a 100 kB line", longLine, true, 30, longLine},
+      {"CR-only line ends", "Vantorel\r:時限:30\r", true, 0, "Vantorel\r:時限:30\r", ""},
+      {"a 100 kB line", longLine, true, 30, longLine, ""},
   };
   // The pane's style: long lines stay unwrapped.
   HWND editor = CreateWindowExA(WS_EX_CLIENTEDGE, "EDIT", "", WS_POPUP | WS_VISIBLE | WS_VSCROLL | ES_WANTRETURN |
@@ -149,8 +151,9 @@ TEST_F(FileFaultTest, OddFilesLoad) {
     }
     EXPECT_EQ(result, static_cast<int>(c.bytes.size()));
     ASSERT_NE(g_app.scriptBuffer, nullptr);
-    EXPECT_EQ(std::memcmp(g_app.scriptBuffer, c.bytes.data(), c.bytes.size()), 0);
-    EXPECT_EQ(g_app.scriptBuffer[c.bytes.size()], '\0');
+    const std::string& held = c.held.empty() ? c.bytes : c.held;
+    EXPECT_EQ(std::memcmp(g_app.scriptBuffer, held.data(), held.size()), 0);
+    EXPECT_EQ(g_app.scriptBuffer[held.size()], '\0');
     EXPECT_EQ(g_app.settings.timeLimit, c.timeLimit);
     EXPECT_EQ(g_app.settings.reportInterval, 0u);
     EXPECT_EQ(WindowText(editor), c.editorText);

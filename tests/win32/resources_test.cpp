@@ -41,6 +41,13 @@ const StringCase kStrings[] = {
     {IDS_TEMPLATE,
      "Vantorel\r\n:位置:\r\n:警告:\r\n:時限:\r\n:回避:\r\n:監視:\r\n:起動:\r\n\r\n:終了:\r\n", 68},
     {IDS_DUPLICATE, "同一 VTL での二重起動は\r\n出来ません。", 37},
+    {IDS_LOAD_NOT_FOUND, " が\r\n見つかりません。", 21},
+    {IDS_LOAD_CANNOT_OPEN, " を\r\n開けません（使用中か、読む権限が有りません）。", 51},
+    {IDS_LOAD_EMPTY, " は\r\n空のファイルです。", 23},
+    {IDS_LOAD_TOO_LARGE, " は\r\n大き過ぎて読み込めません。", 31},
+    {IDS_LOAD_NO_HEADER, " は\r\n先頭が「Vantorel」でないので読み込めません。", 49},
+    {IDS_LOAD_UNDECODABLE, " は\r\nShift-JIS に無い文字を含むので読み込めません。", 51},
+    {IDS_SAVE_UNENCODABLE, " は\r\nUTF-8 に出来ない文字を含むので保存しませんでした。", 55},
 };
 
 TEST(StringTable, TextsAndByteLengths) {
