@@ -6,7 +6,8 @@
 namespace {
 
 constexpr DWORD kBoxWaitMs = 10000;
-constexpr DWORD kKeyWaitMs = 2000;
+constexpr DWORD kKeyWaitMs = 1000;
+constexpr int kKeyAttempts = 3;
 
 void RemoveTree(const std::string& folder) {
   WIN32_FIND_DATAA entry;
@@ -84,15 +85,21 @@ bool SendKeyAndWait(int virtualKey, bool down) {
   input.type = INPUT_KEYBOARD;
   input.ki.wVk = static_cast<WORD>(virtualKey);
   input.ki.dwFlags = down ? 0 : KEYEVENTF_KEYUP;
-  SendInput(1, &input, sizeof input);
-  return WaitUntil([&] {
-    MSG message;
-    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-      TranslateMessage(&message);
-      DispatchMessageA(&message);
-    }
-    return ((GetAsyncKeyState(virtualKey) & 0x8000) != 0) == down;
-  }, kKeyWaitMs);
+  // Under Wine a modifier that X does not hold can be let go again by the next pointer event
+  // before it is read: the input is sent again then.
+  for (int attempt = 0; attempt < kKeyAttempts; ++attempt) {
+    SendInput(1, &input, sizeof input);
+    const bool seen = WaitUntil([&] {
+      MSG message;
+      while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&message);
+        DispatchMessageA(&message);
+      }
+      return ((GetAsyncKeyState(virtualKey) & 0x8000) != 0) == down;
+    }, kKeyWaitMs);
+    if (seen) return true;
+  }
+  return false;
 }
 
 std::string ListFolder(const std::string& folder) {
