@@ -1,5 +1,5 @@
-// The write-back text edit over any editor text: planned over the excerpt the edit control
-// gives, applied to the whole text, and read back.
+// The write-back text edit over any editor text: planned, applied and read back as an apply
+// reads it.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstdint>
@@ -12,27 +12,9 @@
 #include "script/text.h"
 #include "script/key_line_edit.h"
 
-namespace {
-
-bool IsKeyLine(const std::string& line, const char* key) {
-  return line.size() >= 5 && line[0] == ':' && std::memcmp(line.data() + 1, key, 4) == 0;
-}
-
-// Key lines of key after the first line, which is the header whatever it holds.
-int KeyLinesAfterHeader(const char* text, const char* key) {
-  char line[kPathSize];
-  const char* cursor = text;
-  int count = 0;
-  for (bool header = true; ReadScriptLine(&cursor, line, sizeof line) >= 0; header = false) {
-    if (!header && IsKeyLine(line, key)) ++count;
-  }
-  return count;
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string text = TakeText(&data, &size);
+  if (text.empty()) return 0;  // an empty editor is left as it is
   FuzzedDataProvider input(data, size);
   const char* keys[] = {kKeyPosition, kKeyAvoid, kKeyReport, kKeyMonitor, kKeyStart};
   const char* key = keys[input.ConsumeIntegralInRange<std::size_t>(0, 4)];
@@ -55,26 +37,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::snprintf(value, sizeof value, "%s", given.c_str());
   }
 
-  std::string excerpt = text.substr(0, kWriteBackExcerptSize - 1);
-  bool wholeText = excerpt.size() == text.size();
   KeyLineEdit edit;
   std::memset(&edit, 0x5A, sizeof edit);
-  PlanKeyLineEdit(excerpt.c_str(), wholeText, key, value, &edit);
+  PlanKeyLineEdit(text.c_str(), key, value, &edit);
   FUZZ_CHECK(std::memchr(edit.text, '\0', sizeof edit.text) != nullptr);
-  FUZZ_CHECK(edit.start <= excerpt.size() && edit.length <= excerpt.size() - edit.start);
-  FUZZ_CHECK(CharacterOffset(excerpt.c_str(), edit.start) <= edit.start);
+  FUZZ_CHECK(edit.start <= text.size() && edit.length <= text.size() - edit.start);
+  FUZZ_CHECK(CharacterOffset(text.c_str(), edit.start) <= edit.start);
   // Never between the two bytes of a character.
-  FUZZ_CHECK(CharacterOffset(excerpt.c_str(), edit.start) != CharacterOffset(excerpt.c_str(), edit.start + 1) ||
-             edit.start == excerpt.size());
+  FUZZ_CHECK(CharacterOffset(text.c_str(), edit.start) != CharacterOffset(text.c_str(), edit.start + 1) ||
+             edit.start == text.size());
+  // Only the content of one line is replaced; its line end stays.
+  FUZZ_CHECK(std::memchr(text.data() + edit.start, '\n', edit.length) == nullptr);
 
   std::string result = text;
   result.replace(edit.start, edit.length, edit.text);
 
-  // In a text that can be applied, the value written is the one read, as long as no other
-  // line of the key overrides it.
-  bool readable = HasScriptHeader(text.c_str()) && (KeyLinesAfterHeader(text.c_str(), key) == 0 ||
-                                    (wholeText && KeyLinesAfterHeader(text.c_str(), key) == 1));
-  if (formatted && readable && (key == kKeyPosition || key == kKeyAvoid)) {
+  // Whatever the text, the value written is the one an apply reads.
+  if (formatted && (key == kKeyPosition || key == kKeyAvoid)) {
     Settings read{};
     char line[kPathSize];
     bool positionRead = ReadScriptSettings(result.c_str(), &read, line);

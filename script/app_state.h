@@ -36,6 +36,14 @@ struct Point32 {
   std::int32_t y;
 };
 
+// Left and top edges inside, right and bottom edges outside.
+struct Rect32 {
+  std::int32_t left;
+  std::int32_t top;
+  std::int32_t right;
+  std::int32_t bottom;
+};
+
 struct Settings {
   Point32 position;             // top-left corner of the timer window
   std::uint32_t reportInterval; // seconds, 0 = no reports
@@ -63,12 +71,14 @@ struct AppState {
   WindowHandle lastForeground;         // last foreground window other than the timer window
   std::int32_t uiMode;
   std::uint32_t syncFlags;
-  char lineBuffer[kPathSize];          // key lines, watched spec, caption and report, write-back excerpt
+  char lineBuffer[kPathSize];          // key lines, watched spec, caption and report
   char messageBuffer[kPathSize];       // section line, dialog path, menu texts, template, string messages
   int sectionRunDepth;                 // section runs in progress (they nest through message boxes)
   RetiredScript* retiredScripts;       // buffers replaced during those runs, freed when the last ends
   int reportBoxOpen;                   // a tick is showing a report box
   std::uint32_t reportDue;             // count of a report that waits for that box to go, 0 none
+  Point32 paneOffset;                  // where the window stands from position while the open pane is kept on screen
+  int paneEdited;                      // the pane holds typed text that was never applied
   ScriptEncoding scriptEncoding;       // encoding of the script last loaded: how a save writes it
   const char* endReason;               // why the timer window goes, the first path that ended it; null none
 };

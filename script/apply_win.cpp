@@ -10,24 +10,10 @@
 #include "script/settings.h"
 #include "script/text.h"
 #include "win32/win32_handles.h"
+#include "script/placement.h"
 #include "win32/win_util.h"
 
 namespace {
-
-// The editor pane's text in a fresh script block, or null when there is none.
-char* TakeEditorText() {
-  HWND editor = ToHwnd(g_app.editor);
-  if (editor == nullptr) return nullptr;
-  LRESULT length = SendMessageA(editor, WM_GETTEXTLENGTH, 0, 0);
-  if (length <= 0) return nullptr;
-  std::size_t size = static_cast<std::size_t>(length);
-  char* text = AllocScriptText(size);
-  if (text == nullptr) return nullptr;
-  std::size_t copied = static_cast<std::size_t>(
-      SendMessageA(editor, WM_GETTEXT, size + 1, reinterpret_cast<LPARAM>(text)));
-  text[copied < size ? copied : size] = '\0';  // a text that shrank meanwhile stays terminated
-  return text;
-}
 
 void UpdateTimeEntry(HMENU menu, UINT id, std::uint32_t seconds, const char* suffix) {
   char text[32];
@@ -51,25 +37,39 @@ void UpdateScriptMenuEntries(const Settings& settings) {
 
 }  // namespace
 
+char* TakeEditorText() {
+  HWND editor = ToHwnd(g_app.editor);
+  if (editor == nullptr) return nullptr;
+  LRESULT length = SendMessageA(editor, WM_GETTEXTLENGTH, 0, 0);
+  if (length <= 0) return nullptr;
+  std::size_t size = static_cast<std::size_t>(length);
+  char* text = AllocScriptText(size);
+  if (text == nullptr) return nullptr;
+  std::size_t copied = static_cast<std::size_t>(
+      SendMessageA(editor, WM_GETTEXT, size + 1, reinterpret_cast<LPARAM>(text)));
+  text[copied < size ? copied : size] = '\0';  // a text that shrank meanwhile stays terminated
+  return text;
+}
+
 int ApplyScript(char* text) {
-  if (text == nullptr) {
+  const bool fromPane = text == nullptr;
+  if (fromPane) {
     text = TakeEditorText();
     if (text == nullptr) return 0;
   }
   if (!HasScriptHeader(text)) {
-    MessageBeep(MB_ICONEXCLAMATION);
     FreeScriptText(text);
-    return 0;
+    // The pane's caller says why in a box; a beep goes unheard without sound.
+    if (!fromPane) MessageBeep(MB_ICONEXCLAMATION);
+    return -1;
   }
   InstallScriptBuffer(&g_app, text);
   g_app.monitoredWindow = kNoWindow;
   Settings& settings = g_app.settings;
   if (ReadScriptSettings(text, &settings, g_app.lineBuffer)) ClampToWorkArea(&settings.position);
   g_app.uiMode |= kGraceStart;
-  if (g_app.mainWindow != kNoWindow) {
-    SetWindowPos(ToHwnd(g_app.mainWindow), nullptr, settings.position.x, settings.position.y, 0, 0,
-                 kMoveOnly);
-  }
+  g_app.paneEdited = 0;
+  if (g_app.mainWindow != kNoWindow) PlaceTimerWindow();
   UpdateScriptMenuEntries(settings);
   return 1;
 }
@@ -81,13 +81,33 @@ void UpdateTimeMenuItems() {
   UpdateTimeEntry(menu, IDM_LIMIT_ITEM, g_app.settings.timeLimit, " 後に終了");
 }
 
-int ClampToWorkArea(Point32* point) {
-  POINT at = {point->x, point->y};
+int WorkAreaAt(Point32 point, Rect32* area) {
+  POINT at = {point.x, point.y};
   HMONITOR monitor = MonitorFromPoint(at, MONITOR_DEFAULTTONEAREST);
   MONITORINFO info = {};
   info.cbSize = sizeof info;
   if (monitor == nullptr || !GetMonitorInfoA(monitor, &info)) return 0;
-  const RECT& work = info.rcWork;
+  *area = {info.rcWork.left, info.rcWork.top, info.rcWork.right, info.rcWork.bottom};
+  return 1;
+}
+
+void PlaceTimerWindow() {
+  HWND timer = ToHwnd(g_app.mainWindow);
+  const Point32 position = g_app.settings.position;
+  Point32 at = position;
+  Rect32 area;
+  if (EditorOpen(g_app) && WorkAreaAt(position, &area)) {
+    RECT rect;
+    GetWindowRect(timer, &rect);
+    at = FitInArea(position, rect.right - rect.left, rect.bottom - rect.top, area);
+  }
+  g_app.paneOffset = {at.x - position.x, at.y - position.y};
+  SetWindowPos(timer, nullptr, at.x, at.y, 0, 0, kMoveOnly);
+}
+
+int ClampToWorkArea(Point32* point) {
+  Rect32 work;
+  if (!WorkAreaAt(*point, &work)) return 0;
   return ClampPointToArea(point, work.left, work.top, work.right, work.bottom,
                           GetSystemMetrics(SM_CYCAPTION));
 }

@@ -16,21 +16,6 @@ bool IsKeyLine(const char* line, int length, const char* key) {
          std::memcmp(line + 1, key, kKeyLength) == 0;
 }
 
-// End of the excerpt, moved back before a lead byte whose second byte was cut off.
-std::size_t WholeCharacterEnd(const char* text) {
-  const unsigned char* s = reinterpret_cast<const unsigned char*>(text);
-  std::size_t n = 0;
-  while (s[n] != '\0') {
-    if (IsSjisLeadByte(s[n])) {
-      if (s[n + 1] == '\0') break;
-      n += 2;
-    } else {
-      ++n;
-    }
-  }
-  return n;
-}
-
 // ":" key ":" value, with CR LF before it (when it must start a line of its own) and after it.
 void BuildKeyLine(char* out, const char* key, const char* value, bool lineBreakBefore,
                   bool lineBreakAfter) {
@@ -59,30 +44,40 @@ void FormatKeyValue(const char* key, const Settings& settings, char* out, std::s
   }
 }
 
-void PlanKeyLineEdit(const char* excerpt, bool wholeText, const char* key, const char* value,
-                     KeyLineEdit* edit) {
+void PlanKeyLineEdit(const char* text, const char* key, const char* value, KeyLineEdit* edit) {
   char line[kLineBufferSize];
-  const char* cursor = excerpt;
-  for (;;) {
+  const char* cursor = text;
+  const char* found = nullptr;
+  int foundLength = 0;
+  // The header line never counts as a key line, as on apply; later lines override earlier.
+  for (bool header = true;; header = false) {
     const char* lineStart = cursor;
     int length = ReadScriptLine(&cursor, line, sizeof line);
     if (length < 0) break;
-    if (!IsKeyLine(line, length, key)) continue;
-    bool lineEnded = cursor != lineStart && cursor[-1] == '\n';
-    // A key line cut off by the excerpt's end has more bytes in the control than we know
-    // of: replacing the known part would leave the old value's tail behind.
-    if (!lineEnded && !wholeText) break;
-    edit->start = static_cast<std::size_t>(lineStart - excerpt);
-    edit->length = static_cast<std::size_t>(length);
+    if (!header && IsKeyLine(line, length, key)) {
+      found = lineStart;
+      foundLength = length;
+    }
+  }
+  if (found != nullptr) {
+    edit->start = static_cast<std::size_t>(found - text);
+    edit->length = static_cast<std::size_t>(foundLength);
     BuildKeyLine(edit->text, key, value, false, false);
     return;
   }
-  const char* firstLineFeed = std::strchr(excerpt, '\n');
-  edit->start = firstLineFeed != nullptr ? static_cast<std::size_t>(firstLineFeed + 1 - excerpt)
-                                         : WholeCharacterEnd(excerpt);
+  const char* firstLineFeed = std::strchr(text, '\n');
+  edit->start = firstLineFeed != nullptr ? static_cast<std::size_t>(firstLineFeed + 1 - text) : std::strlen(text);
   edit->length = 0;
   // Without a line feed the new line would be glued to the header line and never read.
   BuildKeyLine(edit->text, key, value, firstLineFeed == nullptr && edit->start > 0, true);
+}
+
+std::size_t PositionAfterEdit(std::size_t position, std::size_t start, std::size_t removed,
+                              std::size_t inserted) {
+  if (position <= start) return position;
+  if (position >= start + removed) return position - removed + inserted;
+  std::size_t column = position - start;
+  return start + (column < inserted ? column : inserted);
 }
 
 std::size_t CharacterOffset(const char* text, std::size_t byteOffset) {

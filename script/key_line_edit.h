@@ -4,9 +4,6 @@
 
 #include "script/app_state.h"
 
-// The part of the editor text the write-back looks at: WM_GETTEXT with room for 127 bytes.
-constexpr std::size_t kWriteBackExcerptSize = 127;
-
 // A key's value with its NUL; the longest is "-2147483648,-2147483648".
 constexpr std::size_t kKeyValueSize = 24;
 // A new key line: CR LF, ":" key ":", the value (its NUL counted there), CR LF.
@@ -16,18 +13,25 @@ constexpr std::size_t kKeyLineSize = 2 + 6 + kKeyValueSize + 2;
 // otherwise "ON" while avoidance is on or sunk and nothing while it is off.
 void FormatKeyValue(const char* key, const Settings& settings, char* out, std::size_t capacity);
 
-// One replacement in the editor text, in byte offsets of the excerpt.
+// One replacement in the editor text, in byte offsets.
 struct KeyLineEdit {
   std::size_t start;            // first byte replaced, or the insertion point
   std::size_t length;           // bytes replaced: the key line without its CR LF; 0 inserts
   char text[kKeyLineSize];      // the new line; an inserted one ends with CR LF
 };
 
-// Plans the write-back of key = value over excerpt, the first bytes of the editor text
-// (wholeText: nothing of the text lies beyond it). The first line that starts with ":" and
-// key is replaced; without one the new line is inserted as the second line.
-void PlanKeyLineEdit(const char* excerpt, bool wholeText, const char* key, const char* value,
-                     KeyLineEdit* edit);
+// Plans the write-back of key = value over the whole editor text (not empty). The line an apply reads
+// the key from is replaced: the last line after the header that starts with ":" and key.
+// Without one the new line is inserted as the second line (at the end, on a line of its
+// own, when the text has no line feed).
+void PlanKeyLineEdit(const char* text, const char* key, const char* value, KeyLineEdit* edit);
+
+// Where a position of the text (a caret or a selection end) lies after an edit that replaced
+// removed units from start on with inserted units. Before the edit it stays; behind it, it
+// moves with the text; inside the replaced line it keeps its column as far as the new line
+// reaches.
+std::size_t PositionAfterEdit(std::size_t position, std::size_t start, std::size_t removed,
+                              std::size_t inserted);
 
 // Number of characters in the first byteOffset bytes of text, a double-byte character
 // counting once: the position an edit control that counts characters uses.

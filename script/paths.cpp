@@ -112,6 +112,17 @@ bool ProgramPathWithExtension(const char* commandLine, const char* extension, ch
   return true;
 }
 
+bool UnsavedTextPath(const char* scriptPath, char* out, std::size_t capacity) {
+  static const char kMark[] = ".unsaved";
+  const std::size_t length = std::strlen(scriptPath);
+  if (length < 4 || length + sizeof kMark > capacity) return false;
+  const std::size_t stem = length - 4;
+  std::memcpy(out, scriptPath, stem);
+  std::memcpy(out + stem, kMark, sizeof kMark - 1);
+  std::memcpy(out + stem + sizeof kMark - 1, scriptPath + stem, 5);  // the extension and its NUL
+  return true;
+}
+
 bool ResolveScriptPath(const char* path, const char* commandLine, ResolvedScript* out) {
   std::size_t used = 0;
   out->path[0] = '\0';

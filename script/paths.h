@@ -32,6 +32,12 @@ bool ResolveScriptPath(const char* path, const char* commandLine, ResolvedScript
 bool ProgramPathWithExtension(const char* commandLine, const char* extension, char* out,
                               std::size_t capacity);
 
+// Where an automatic end leaves pane text that was never applied: scriptPath (a resolved
+// path, so it ends with its four-byte extension) with ".unsaved" before the extension, into
+// out. False when that does not fit in capacity bytes or scriptPath has no room for an
+// extension.
+bool UnsavedTextPath(const char* scriptPath, char* out, std::size_t capacity);
+
 // Position just after the last backslash, never the second byte of a double-byte character.
 const char* FileNamePart(const char* path);
 char* FileNamePart(char* path);

@@ -102,13 +102,14 @@ int LoadScript(const char* path, LoadFailure* failure) {
   ScriptEncoding encoding = ScriptEncoding::kCodePage932;
   char* text = DecodedText(bytes, size, &encoding, failure);
   if (text == nullptr) return 0;
-  if (!ApplyScript(text)) {
+  if (ApplyScript(text) <= 0) {
     *failure = LoadFailure::kNoHeader;
     return 0;
   }
   g_app.scriptEncoding = encoding;
   HWND editor = ToHwnd(g_app.editor);
   if (editor != nullptr) SendMessageA(editor, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(g_app.scriptBuffer));
+  g_app.paneEdited = 0;
   return static_cast<int>(size);
 }
 
@@ -129,20 +130,30 @@ int WriteScriptBytes(const char* path, const char* bytes, std::size_t length) {
   return ReplaceFileContents(path, bytes, static_cast<DWORD>(length)) ? 1 : 0;
 }
 
-// Saves the applied text in the encoding of the file it came from. Text that encoding cannot
-// hold is not written at all, and the box says so.
-int SaveScript(const char* path) {
-  const char* text = g_app.scriptBuffer;
+// Writes text to path in the encoding of the script it belongs to: every text the program
+// writes goes through here. 0 when nothing was written; *unencodable then tells whether the
+// encoding could not hold the text.
+int WriteText(const char* path, const char* text, bool* unencodable) {
+  *unencodable = false;
   std::size_t length = text != nullptr ? std::strlen(text) : 0;
   if (length == 0 || length > static_cast<std::size_t>(INT_MAX)) return WriteScriptBytes(path, nullptr, 0);
   ConvertedScript bytes = EncodeScriptText(text, length, g_app.scriptEncoding);
   if (bytes.block == nullptr) {
-    if (bytes.unconvertible) ShowFileMessage(path, IDS_SAVE_UNENCODABLE);
+    *unencodable = bytes.unconvertible;
     return 0;
   }
   int written = WriteScriptBytes(path, bytes.block, bytes.length);
   FreeScriptText(bytes.block);
   return written != 0 ? static_cast<int>(length) : 0;
+}
+
+// Saves the applied text in the encoding of the file it came from. Text that encoding cannot
+// hold is not written at all, and the box says so.
+int SaveScript(const char* path) {
+  bool unencodable = false;
+  int written = WriteText(path, g_app.scriptBuffer, &unencodable);
+  if (unencodable) ShowFileMessage(path, IDS_SAVE_UNENCODABLE);
+  return written;
 }
 
 // After a load or save: the marker, the current path, the file submenu's caption and the flags.
@@ -255,6 +266,27 @@ void ShowLoadFailure(const char* path, LoadFailure failure) {
     CopyBounded(shown, room, parts.argument != nullptr ? parts.argument : "");
   }
   ShowFileMessage(shown, kReasonStrings[static_cast<int>(failure)]);
+}
+
+const char* UnsavedTextPathOfScript(char* out) {
+  ResolvedScript resolved;
+  const char* script = g_app.currentScriptPath;
+  if (script[0] == '\0') {
+    if (!ResolveScriptPath(nullptr, GetCommandLineA(), &resolved)) return nullptr;
+    script = resolved.path;
+  }
+  return UnsavedTextPath(script, out, kPathSize) ? out : nullptr;
+}
+
+int SaveUnsavedText(const char* text) {
+  char path[kPathSize];
+  if (UnsavedTextPathOfScript(path) == nullptr) return 0;
+  bool unencodable = false;
+  int written = WriteText(path, text, &unencodable);
+  // An end that nobody answers shows no box: what the encoding cannot hold is kept as the
+  // program holds it rather than lost.
+  if (unencodable) written = WriteScriptBytes(path, text, std::strlen(text)) != 0 ? static_cast<int>(std::strlen(text)) : 0;
+  return written;
 }
 
 const char* HelpFilePath() {

@@ -19,12 +19,49 @@
 
 namespace {
 
+constexpr UINT kQuestionBoxType = MB_YESNOCANCEL | MB_ICONQUESTION | MB_SETFOREGROUND | MB_TOPMOST;
 
-void ApplyEditorText() {
-  if (!ApplyScript(nullptr)) return;
+constexpr UINT kRefusalBoxType = MB_OK | MB_ICONEXCLAMATION | MB_SETFOREGROUND | MB_TOPMOST;
+
+// A refused text is explained in a box: a beep goes unheard on a machine without sound.
+bool ApplyEditorText() {
+  const int applied = ApplyScript(nullptr);
+  if (applied < 0) ShowStringMessage(IDS_APPLY_REFUSED, kRefusalBoxType);
+  if (applied <= 0) return false;
   g_app.syncFlags = kSyncEditorCurrent;
   SendMessageA(ToHwnd(g_app.editor), EM_SETMODIFY, FALSE, 0);
+  return true;
 }
+
+// The applied script saved over the current file, or where the user chooses when none is
+// known; true once it is written.
+bool SaveApplied() {
+  if (g_app.currentScriptPath[0] != '\0') return OpenScript(g_app.currentScriptPath, kOpenSave) > 0;
+  return ChooseScriptFile(kOpenSave) && OpenScript(g_app.messageBuffer, kOpenSave) > 0;
+}
+
+// Asked before pane text that was never applied would be dropped: true to go on, the text
+// applied and saved or to be discarded; false to stay (also when the apply or the save fails).
+bool MayDropPaneText() {
+  if (g_app.paneEdited == 0) return true;
+  switch (ShowStringMessageTitled(IDS_UNAPPLIED_QUESTION, kQuestionBoxType, kProgramTitle)) {
+    case IDYES: return ApplyEditorText() && SaveApplied();
+    case IDNO: return true;
+    default: return false;
+  }
+}
+
+}  // namespace
+
+// By hand; an automatic end keeps unapplied pane text in a file instead of asking.
+void ExitByHand(const char* reason) {
+  if (!MayDropPaneText()) return;
+  g_app.paneEdited = 0;
+  NoteEndReason(&g_app, reason);
+  DestroyWindow(ToHwnd(g_app.mainWindow));
+}
+
+namespace {
 
 void ToggleBinding() {
   g_app.closeWithWindow = g_app.closeWithWindow != kNoWindow ? kNoWindow : g_app.lastForeground;
@@ -43,9 +80,11 @@ void SaveAs() {
 // A failed load leaves position as it was, so the window then returns to where it was.
 void OpenChosenScript() {
   if (!ChooseScriptFile(kOpenLoad)) return;
-  OpenScript(g_app.messageBuffer, kOpenLoad);
-  SetWindowPos(ToHwnd(g_app.mainWindow), nullptr, g_app.settings.position.x, g_app.settings.position.y, 0,
-               0, kMoveOnly);
+  char path[kPathSize];
+  CopyString(path, g_app.messageBuffer);  // the question's text goes through the same buffer
+  if (!MayDropPaneText()) return;
+  OpenScript(path, kOpenLoad);
+  PlaceTimerWindow();
 }
 
 // Shift held restarts the count; otherwise the About box, titled with the version.
@@ -86,10 +125,7 @@ void DoCommand(std::uint32_t command) {
     case IDM_USAGE: OpenHelp(); break;
     case IDM_VERSION: ShowVersion(); break;
     case IDM_MINIMIZE: MinimizeOrRestore(); break;
-    case IDM_EXIT:
-      NoteEndReason(&g_app, "exit entry");
-      DestroyWindow(ToHwnd(g_app.mainWindow));
-      break;
+    case IDM_EXIT: ExitByHand("exit entry"); break;
     default: break;
   }
 }

@@ -3,14 +3,21 @@
 #pragma once
 #include <cstdint>
 
-// 0 toggles the timer window between its compact and its expanded size; any other value is
+// 0 toggles the timer window between its compact and its expanded size, opening the pane
+// where the whole window lies inside the work area; any other value is
 // the client size of WM_SIZE (width low, height high 16 bits), which the edit control is
 // made to fill, creating it the first time. Returns 1, or 0 when the creation failed.
 int LayoutEditor(std::uint32_t size);
 
-// WM_SIZE: minimising closes the pane and ends a grace countdown, no client area closes it,
-// any client area opens it with the focus in the editor. Returns 0.
+// WM_SIZE: minimising closes the pane and ends a grace countdown, no client area closes it
+// (and puts a window the pane moved back at the user's position), any client area opens it
+// with the focus in the editor. A closed pane's control is hidden and takes no input.
+// Returns 0.
 int OnSize(std::uintptr_t kind, std::intptr_t clientSize);
 
 // WM_SETFOCUS: the focus goes on to the editor while the pane is open. Returns 0.
 int OnSetFocus();
+
+// WM_COMMAND: the edit control's EN_CHANGE of an edit (the control's modified flag set)
+// marks the pane's text as edited. Returns 0.
+int OnEditorCommand(std::uintptr_t wParam);

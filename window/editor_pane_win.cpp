@@ -5,12 +5,15 @@
 #include <cstdlib>
 
 #include "resources/resource.h"
+#include "script/apply.h"
+#include "script/placement.h"
 #include "window/private_messages.h"
 #include "win32/win32_handles.h"
 #include "win32/win_util.h"
 
 namespace {
 
+constexpr UINT kMoveAndResize = SWP_NOZORDER | SWP_NOACTIVATE;
 // Long lines stay unwrapped and scroll sideways with the caret.
 constexpr DWORD kEditorStyle =
     WS_CHILD | WS_VISIBLE | WS_VSCROLL | ES_WANTRETURN | ES_AUTOHSCROLL | ES_AUTOVSCROLL | ES_MULTILINE;
@@ -38,6 +41,43 @@ const char* InitialEditorText() {
   return g_app.messageBuffer;
 }
 
+WNDPROC g_editControlProc = nullptr;  // the edit control's own procedure
+
+// Keyboard input reaches the edit control only while it can be seen: a closed pane takes
+// no keystrokes, and its context menu does not open. Esc closes the pane, as the close box does.
+LRESULT CALLBACK EditorProc(HWND editor, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_KEYDOWN:
+      if (!EditorOpen(g_app)) return 0;
+      if (wParam == VK_ESCAPE) {
+        PostMessageA(ToHwnd(g_app.mainWindow), WM_SYSCOMMAND, SC_CLOSE, 0);
+        return 0;
+      }
+      break;
+    case WM_CHAR:
+      if (!EditorOpen(g_app) || wParam == VK_ESCAPE) return 0;
+      break;
+    case WM_KEYUP:
+    case WM_IME_CHAR:
+    case WM_CONTEXTMENU:
+      if (!EditorOpen(g_app)) return 0;
+      break;
+    default:
+      break;
+  }
+  return CallWindowProcA(g_editControlProc, editor, message, wParam, lParam);
+}
+
+// The closed pane's control stays, but hidden and disabled, and the focus goes back to the
+// timer window, so that nothing typed can reach it.
+void PutPaneAway() {
+  HWND editor = ToHwnd(g_app.editor);
+  if (editor == nullptr) return;
+  if (GetFocus() == editor) SetFocus(ToHwnd(g_app.mainWindow));
+  EnableWindow(editor, FALSE);
+  ShowWindow(editor, SW_HIDE);
+}
+
 bool CreateEditor(int width, int height) {
   HWND editor = CreateWindowExA(WS_EX_CLIENTEDGE, "EDIT", InitialEditorText(), kEditorStyle, 0, 0,
                                 width, height, ToHwnd(g_app.mainWindow),
@@ -45,21 +85,46 @@ bool CreateEditor(int width, int height) {
                                 ToInstance(g_app.instance), nullptr);
   if (editor == nullptr) return false;
   g_app.editor = FromHwnd(editor);
+  g_editControlProc = reinterpret_cast<WNDPROC>(
+      SetWindowLongPtrA(editor, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(EditorProc)));
   // Some edit controls count their creation text as an edit; it is not one.
   SendMessageA(editor, EM_SETMODIFY, 0, 0);
+  g_app.paneEdited = 0;
   SendMessageA(editor, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), 1);
   INT tabStop = 8;  // dialog template units
   SendMessageA(editor, EM_SETTABSTOPS, 1, reinterpret_cast<LPARAM>(&tabStop));
   return true;
 }
 
+// Where a timer window of width by height at topLeft goes: there, or as near as the work
+// area of its monitor allows the whole window.
+Point32 InSight(Point32 topLeft, int width, int height) {
+  Rect32 area;
+  return WorkAreaAt(topLeft, &area) ? FitInArea(topLeft, width, height, area) : topLeft;
+}
+
 }  // namespace
 
 int LayoutEditor(std::uint32_t size) {
+  HWND timer = ToHwnd(g_app.mainWindow);
   if (size == 0) {
-    // Only the size changes here; the WM_SIZE that follows opens or closes the pane.
-    SIZE target = TargetSize(!EditorOpen(g_app));
-    SetWindowPos(ToHwnd(g_app.mainWindow), nullptr, 0, 0, target.cx, target.cy, kResizeOnly);
+    // Only the size (and to open, the place) changes here; the WM_SIZE that follows opens or
+    // closes the pane, and a closing puts the window back.
+    if (EditorOpen(g_app)) {
+      SIZE compact = TargetSize(false);
+      SetWindowPos(timer, nullptr, 0, 0, compact.cx, compact.cy, kResizeOnly);
+      return 1;
+    }
+    SIZE expanded = TargetSize(true);
+    RECT rect;
+    GetWindowRect(timer, &rect);
+    const Point32 at = InSight({rect.left, rect.top}, expanded.cx, expanded.cy);
+    if (at.x == rect.left && at.y == rect.top) {
+      SetWindowPos(timer, nullptr, 0, 0, expanded.cx, expanded.cy, kResizeOnly);
+    } else {
+      g_app.paneOffset = {at.x - g_app.settings.position.x, at.y - g_app.settings.position.y};
+      SetWindowPos(timer, nullptr, at.x, at.y, expanded.cx, expanded.cy, kMoveAndResize);
+    }
     return 1;
   }
   int width = LOWORD(size);
@@ -67,7 +132,10 @@ int LayoutEditor(std::uint32_t size) {
   if (g_app.editor == kNoWindow) {
     if (!CreateEditor(width, height)) return 0;
   } else {
-    SetWindowPos(ToHwnd(g_app.editor), nullptr, 0, 0, width, height, kResizeOnly);
+    HWND editor = ToHwnd(g_app.editor);
+    SetWindowPos(editor, nullptr, 0, 0, width, height, kResizeOnly);
+    EnableWindow(editor, TRUE);
+    ShowWindow(editor, SW_SHOWNA);
   }
   // Posted: the handler acts only once OnSize has marked the pane open.
   if (!EditorCurrent(g_app)) {
@@ -80,8 +148,12 @@ int OnSize(std::uintptr_t kind, std::intptr_t clientSize) {
   std::uint32_t size = static_cast<std::uint32_t>(clientSize);
   if (kind == SIZE_MINIMIZED) {
     g_app.uiMode = 0;  // the pane counts as closed and a grace countdown ends
+    PutPaneAway();
   } else if (HIWORD(size) == 0) {
     g_app.uiMode &= ~kUiEditorOpen;
+    PutPaneAway();
+    // Back where the user had the window before the pane moved it into sight.
+    if (g_app.paneOffset.x != 0 || g_app.paneOffset.y != 0) PlaceTimerWindow();
   } else if (LayoutEditor(size) != 0) {
     SetFocus(ToHwnd(g_app.editor));
     g_app.uiMode |= kUiEditorOpen;
@@ -91,5 +163,12 @@ int OnSize(std::uintptr_t kind, std::intptr_t clientSize) {
 
 int OnSetFocus() {
   if (EditorOpen(g_app)) SetFocus(ToHwnd(g_app.editor));
+  return 0;
+}
+
+int OnEditorCommand(std::uintptr_t wParam) {
+  if (LOWORD(wParam) != IDC_EDITOR || HIWORD(wParam) != EN_CHANGE) return 0;
+  // Text the program puts in (a load) leaves the control's modified flag clear: not an edit.
+  if (SendMessageA(ToHwnd(g_app.editor), EM_GETMODIFY, 0, 0) != 0) g_app.paneEdited = 1;
   return 0;
 }

@@ -3,8 +3,9 @@
 #pragma once
 #include <cstdint>
 
-// Rewrites (or inserts) the line of key (位置 or 回避, four Shift-JIS bytes) in the editor
-// text from the settings; nothing while the pane is closed.
+// Rewrites the line of key (位置 or 回避, four Shift-JIS bytes) that an apply would read in
+// the editor text, or inserts one, from the settings; the user's caret, selection and view stay
+// on their text. Nothing while the pane is closed.
 void WriteBackKey(const char* key);
 
 // MSG_WRITE_BACK: the position line, then the avoid line when wParam is nonzero. Returns 0.

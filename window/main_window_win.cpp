@@ -16,13 +16,14 @@ constexpr UINT kWmTaskbarMenu = 0x0313;  // the taskbar button asks for the wind
 }  // namespace
 
 // The complete list of messages the timer window handles, one line each; everything else,
-// WM_CLOSE and WM_COMMAND included, gets the default handling.
+// WM_CLOSE included, gets the default handling.
 LRESULT CALLBACK MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_DESTROY: return OnDestroy(window);
     case WM_MOVE: return OnMove(FromHwnd(window));
     case WM_SIZE: return OnSize(wParam, lParam);
     case WM_SETFOCUS: return OnSetFocus();
+    case WM_COMMAND: return OnEditorCommand(wParam);
     case WM_QUERYENDSESSION: return OnQueryEndSession(window);
     case WM_HELP: return OnHelp();
     case WM_NCMOUSEMOVE: return OnNcMouseMove(FromHwnd(window));
@@ -34,6 +35,7 @@ LRESULT CALLBACK MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
     case MSG_WRITE_BACK: return OnWriteBack(wParam);
     case MSG_PLACE_POPUP: PlacePopup(FromHwnd(window)); return 0;
     case MSG_DELAYED_START: return OnDelayedStart(window, lParam);
+    case MSG_UNSAVED_NOTICE: return OnUnsavedNotice();
     case MSG_LOAD_FAILED: return OnLoadFailed(wParam);
     default: return DefWindowProcA(window, message, wParam, lParam);
   }

@@ -5,7 +5,8 @@
 #include "script/app_state.h"
 
 // WM_MOVE of window: records its position, pulls it back within the work area's limits and
-// rewrites the editor's position line. A minimised window records nothing. Returns 0.
+// rewrites the editor's position line. A minimised window records nothing, nor does the move
+// that keeps the open pane in sight (paneOffset); any other move drops that offset. Returns 0.
 int OnMove(WindowHandle window);
 
 // WM_NCMOUSEMOVE of window: remembers the foreground window and, under cursor avoidance,

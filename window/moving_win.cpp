@@ -12,10 +12,16 @@
 int OnMove(WindowHandle window) {
   HWND hwnd = ToHwnd(window);
   if (IsIconic(hwnd)) return 0;
-  g_app.syncFlags &= ~kSyncEditorCurrent;
   RECT rect;
   GetWindowRect(hwnd, &rect);
   Point32& position = g_app.settings.position;
+  Point32& offset = g_app.paneOffset;
+  // Where the program put the open pane in sight the user's position stays; a window the user
+  // moves is where they want it.
+  const bool shiftedForPane = offset.x != 0 || offset.y != 0;
+  if (shiftedForPane && rect.left == position.x + offset.x && rect.top == position.y + offset.y) return 0;
+  offset = {0, 0};
+  g_app.syncFlags &= ~kSyncEditorCurrent;
   position = {rect.left, rect.top};
   if (ClampToWorkArea(&position) != 0) {
     // Comes back here nested; that pass finds the position within the limits.

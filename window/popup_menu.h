@@ -16,7 +16,8 @@ int OnPopupMenuRequest(WindowHandle window, std::intptr_t screenPoint);
 int OnInitMenuPopup(WindowHandle window, void* menu);
 
 // WM_MENUSELECT: lights the caption of the watched window or the window the bind entry
-// refers to while its entry is under the cursor, and dims it otherwise. Returns 0.
+// refers to while its entry is under the cursor, and dims it otherwise; a window both entries
+// name gets one message. Returns 0.
 int OnMenuSelect(std::uintptr_t selection);
 
 // WM_SYSCOMMAND: the close box closes an open editor pane, else ends the program (0); other

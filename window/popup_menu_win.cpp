@@ -59,10 +59,16 @@ int OnInitMenuPopup(WindowHandle window, void* shown) {
 
 int OnMenuSelect(std::uintptr_t selection) {
   const UINT entry = LOWORD(selection);
-  Highlight(g_app.monitoredWindow, entry == IDM_MONITOR_ITEM);
+  const WindowHandle watched = g_app.monitoredWindow;
   // Unbound, the entry refers to the window it would bind.
   const WindowHandle bindTarget =
       g_app.closeWithWindow != kNoWindow ? g_app.closeWithWindow : g_app.lastForeground;
+  // One window named by both entries is lit while either is under the cursor, posted once.
+  if (watched == bindTarget) {
+    Highlight(watched, entry == IDM_MONITOR_ITEM || entry == IDM_CLOSE_WITH);
+    return 0;
+  }
+  Highlight(watched, entry == IDM_MONITOR_ITEM);
   Highlight(bindTarget, entry == IDM_CLOSE_WITH);
   return 0;
 }
@@ -72,9 +78,11 @@ std::intptr_t OnSysCommand(WindowHandle window, std::uintptr_t command, std::int
   if ((command & 0xFFF0) != SC_CLOSE) {
     return DefWindowProcA(ToHwnd(window), WM_SYSCOMMAND, command, lParam);
   }
-  const bool paneOpen = EditorOpen(g_app);
-  if (!paneOpen) NoteEndReason(&g_app, "close command");
-  DoCommand(paneOpen ? IDM_EDITOR : IDM_EXIT);
+  if (EditorOpen(g_app)) {
+    DoCommand(IDM_EDITOR);
+  } else {
+    ExitByHand("close command");
+  }
   return 0;
 }
 

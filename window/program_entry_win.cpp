@@ -4,6 +4,7 @@
 
 #include "resources/resource.h"
 #include "script/app_state.h"
+#include "script/apply.h"
 #include "script/paths.h"
 #include "script/script_buffer.h"
 #include "script/script_file.h"
@@ -11,6 +12,7 @@
 #include "window/main_window_win.h"
 #include "window/private_messages.h"
 #include "resources/program_names.h"
+#include "window/string_message.h"
 #include "window/tick_win.h"
 #include "win32/late_bound_win.h"
 #include "win32/win32_handles.h"
@@ -28,6 +30,7 @@ constexpr UINT kTickPeriod = 1000;
 constexpr LPARAM kDelayedStartCount = 4;
 constexpr DWORD kDelayedStartPause = 13;
 constexpr DWORD kApartmentNoOle1 = COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE;  // 6
+constexpr UINT kNoticeBoxType = MB_OK | MB_ICONINFORMATION | MB_TASKMODAL | MB_SETFOREGROUND | MB_TOPMOST;
 
 // Older systems lack the call, so it is looked up rather than linked.
 void BecomeDpiAware() {
@@ -87,6 +90,22 @@ void SayEndReason() {
   OutputDebugStringA(line);
 }
 
+bool UnsavedTextLeft() {
+  char path[kPathSize];
+  return UnsavedTextPathOfScript(path) != nullptr && GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES;
+}
+
+// The end is not the user's own (time limit, watched or bound window, logoff, a close from
+// outside): pane text they never applied is kept beside the script instead of being asked about.
+void KeepUnappliedPaneText() {
+  if (g_app.paneEdited == 0) return;
+  char* text = TakeEditorText();
+  if (text == nullptr) return;
+  SaveUnsavedText(text);
+  FreeScriptText(text);
+  g_app.paneEdited = 0;
+}
+
 }  // namespace
 
 void ProgramEntry() {
@@ -110,6 +129,7 @@ void ProgramEntry() {
     char markerName[kInstanceMarkerSize];
     SetPropA(timerWindow, InstanceMarkerName(g_app.currentScriptPath, markerName), reinterpret_cast<HANDLE>(1));
     g_app.syncFlags = kSyncEditorCurrent | kSyncNothingApplied;
+    if (UnsavedTextLeft()) PostMessageA(timerWindow, MSG_UNSAVED_NOTICE, 0, 0);
     // From the message loop, so that the box has its owner and its place like every other.
     if (failure != LoadFailure::kNone) PostMessageA(timerWindow, MSG_LOAD_FAILED, static_cast<WPARAM>(failure), 0);
     if (!skipStartSection) PostMessageA(timerWindow, MSG_DELAYED_START, 0, kDelayedStartCount);
@@ -137,7 +157,18 @@ LRESULT OnDelayedStart(HWND window, LPARAM count) {
   return 0;
 }
 
+LRESULT OnUnsavedNotice() {
+  char path[kPathSize];
+  if (UnsavedTextPathOfScript(path) == nullptr) return 0;
+  // The name alone: the file lies beside the script.
+  CopyString(g_app.messageBuffer, FileNamePart(path));
+  ShowStringMessage(IDS_UNSAVED_LEFT, kNoticeBoxType);
+  return 0;
+}
+
 LRESULT OnDestroy(HWND window) {
+  // The pane, a child of the window, still holds its text here.
+  KeepUnappliedPaneText();
   // Boxes shown after this (a failed launch in the quit section) must not name a dead owner.
   if (FromHwnd(window) == g_app.mainWindow) g_app.mainWindow = kNoWindow;
   PostQuitMessage(0);

@@ -11,9 +11,11 @@ void RegisterTimerClass(HINSTANCE instance);
 
 // MSG_DELAYED_START: lParam deliveries still to wait, then the start section.
 LRESULT OnDelayedStart(HWND window, LPARAM count);
+// MSG_UNSAVED_NOTICE: a box naming the NAME.unsaved.VTL that an earlier run left beside the script.
+LRESULT OnUnsavedNotice();
 // MSG_LOAD_FAILED: the box that says why the script named at start was not loaded.
 LRESULT OnLoadFailed(WPARAM failure);
-// WM_DESTROY: ends the message loop.
+// WM_DESTROY: keeps unapplied pane text in NAME.unsaved.VTL and ends the message loop.
 LRESULT OnDestroy(HWND window);
 // WM_QUERYENDSESSION: the logon ends, so does the program; nonzero when the window went.
 LRESULT OnQueryEndSession(HWND window);

@@ -1,5 +1,5 @@
 // Windows only (string_message_win.cpp) but for StringMessagePlace, which is portable.
-// Message boxes with string-table texts, and their placement below the timer window.
+// Message boxes with string-table texts, and their placement by the timer window.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -17,15 +17,17 @@ constexpr std::uint32_t kAboutBoxType = kMbOk | kMbIconInformation | kMbSystemMo
 // otherwise it replaces it.
 void ShowStringMessage(std::uint32_t stringId, std::uint32_t type);
 
-// ShowStringMessage with a title of the caller's (the About box names the version).
-void ShowStringMessageTitled(std::uint32_t stringId, std::uint32_t type, const char* title);
+// ShowStringMessage with a title of the caller's (the About box names the version). Returns
+// the button that closed the box (MessageBoxA's result).
+int ShowStringMessageTitled(std::uint32_t stringId, std::uint32_t type, const char* title);
 
 // Where in buffer (kPathSize bytes) a string message goes and how many bytes, NUL included,
 // it may take there.
 char* StringMessagePlace(char* buffer, std::uint32_t type, std::size_t* room);
 
 // The MSG_PLACE_POPUP handler: the timer window's newest popup gets the program icon and
-// moves to the bottom-left corner of the compact timer window.
+// moves to the bottom-left corner of the compact timer window, or above the window where
+// that would leave the work area of its monitor, and sideways inside it at the edges.
 void PlacePopup(WindowHandle timerWindow);
 
 // ShowStringMessage for the section runner.

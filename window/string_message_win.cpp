@@ -1,6 +1,8 @@
 #include <windows.h>
 
+#include "script/apply.h"
 #include "script/paths.h"
+#include "script/placement.h"
 #include "window/private_messages.h"
 #include "resources/program_names.h"
 #include "resources/string_table.h"
@@ -33,7 +35,7 @@ void ShowStringMessage(std::uint32_t stringId, std::uint32_t type) {
   ShowStringMessageTitled(stringId, type, kProgramTitle);
 }
 
-void ShowStringMessageTitled(std::uint32_t stringId, std::uint32_t type, const char* title) {
+int ShowStringMessageTitled(std::uint32_t stringId, std::uint32_t type, const char* title) {
   std::size_t room = 0;
   char* place = StringMessagePlace(g_app.messageBuffer, type, &room);
   HWND owner = BoxOwner();
@@ -42,7 +44,7 @@ void ShowStringMessageTitled(std::uint32_t stringId, std::uint32_t type, const c
   char text[kStringTextSize];
   LoadTableString(stringId, text);
   CopyBounded(place, room, text);
-  MessageBoxA(owner, g_app.messageBuffer, title, type);
+  return MessageBoxA(owner, g_app.messageBuffer, title, type);
 }
 
 void PlacePopup(WindowHandle timerWindow) {
@@ -50,8 +52,17 @@ void PlacePopup(WindowHandle timerWindow) {
   HWND popup = GetLastActivePopup(timer);
   if (popup == nullptr || popup == timer) return;
   SendMessageA(popup, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(ToIcon(g_app.icon)));
-  SetWindowPos(popup, nullptr, g_app.settings.position.x,
-               g_app.settings.position.y + CompactTimerSize().cy, 0, 0, kMoveOnly);
+  // Where the window stands: the user's position, or off it while the open pane is kept in sight.
+  const Point32 window = {g_app.settings.position.x + g_app.paneOffset.x,
+                          g_app.settings.position.y + g_app.paneOffset.y};
+  const int captionBottom = window.y + CompactTimerSize().cy;
+  Point32 at = {window.x, captionBottom};
+  RECT box;
+  Rect32 area;
+  if (GetWindowRect(popup, &box) && WorkAreaAt(window, &area)) {
+    at = PopupPlacement(window, captionBottom, box.right - box.left, box.bottom - box.top, area);
+  }
+  SetWindowPos(popup, nullptr, at.x, at.y, 0, 0, kMoveOnly);
 }
 
 StringMessages* Win32StringMessages() { return &g_stringMessageBoxes; }

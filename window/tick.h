@@ -5,13 +5,6 @@
 #include "runner/desktop_ops.h"
 #include "script/app_state.h"
 
-struct Rect32 {
-  std::int32_t left;
-  std::int32_t top;
-  std::int32_t right;
-  std::int32_t bottom;
-};
-
 // What the tick does to its own window beyond the shared desktop operations, each named
 // after the call that provides it.
 class TimerWindowOps {

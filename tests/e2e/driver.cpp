@@ -1,5 +1,7 @@
 #include "tests/e2e/driver.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdio>
 #include <utility>
 #include <vector>
@@ -217,7 +219,24 @@ std::string BoxText(HWND box) {
   return text == nullptr ? std::string() : WindowText(text);
 }
 
-void PressOk(HWND box) { PostMessageA(GetDlgItem(box, IDOK), BM_CLICK, 0, 0); }
+void PressOk(HWND box) { PressButton(box, IDOK); }
+
+void PressButton(HWND box, int id) { PostMessageA(GetDlgItem(box, id), BM_CLICK, 0, 0); }
+
+RECT WorkAreaOf(HWND window) {
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof monitor;
+  GetMonitorInfoA(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), &monitor);
+  return monitor.rcWork;
+}
+
+HWND FocusOf(HWND window) {
+  GUITHREADINFO info{};
+  info.cbSize = sizeof info;
+  if (!GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info)) return nullptr;
+  return info.hwndFocus;
+}
+
 
 std::vector<std::string> CaptionsUntilGone(HWND window, DWORD timeoutMs) {
   std::vector<std::string> seen;
@@ -320,6 +339,43 @@ ModifierDown::~ModifierDown() {
   SendKey(virtualKey_, KEYEVENTF_KEYUP);
   WaitUntil([this] { return !Held(); }, kKeyWaitMs);
 }
+
+void TapKey(int virtualKey) {
+  SendKey(virtualKey, 0);
+  SendKey(virtualKey, KEYEVENTF_KEYUP);
+}
+
+void MoveCursorTo(int x, int y) {
+  // Once Wine's desktop process has gone away under this driver the screen reads as 0 by 0:
+  // fail the test rather than divide by it.
+  const int width = GetSystemMetrics(SM_CXSCREEN);
+  const int height = GetSystemMetrics(SM_CYSCREEN);
+  if (width <= 0 || height <= 0) {
+    ADD_FAILURE() << "the screen has no size to move the cursor on";
+    return;
+  }
+  INPUT input{};
+  input.type = INPUT_MOUSE;
+  input.mi.dx = static_cast<LONG>((x * 65536LL + width / 2) / width);
+  input.mi.dy = static_cast<LONG>((y * 65536LL + height / 2) / height);
+  input.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+  SendInput(1, &input, sizeof input);
+}
+
+void MoveCursorOnto(HWND window) {
+  RECT rect = WindowRect(window);
+  int x = (rect.left + rect.right) / 2;
+  int y = (rect.top + rect.bottom) / 2;
+  MoveCursorTo(x - 3, y);  // two steps, so that the pointer really moves onto it
+  MoveCursorTo(x, y);
+}
+
+void MoveCursorAwayFrom(HWND window) {
+  RECT rect = WindowRect(window);
+  MoveCursorTo(rect.right + 150, rect.bottom + 150);
+}
+
+bool IsTopmost(HWND window) { return (GetWindowLongA(window, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0; }
 
 bool ModifierDown::Held() const { return ReadsDown(virtualKey_); }
 

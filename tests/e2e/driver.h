@@ -81,6 +81,14 @@ HWND WaitForOwnedBox(HWND owner, DWORD timeoutMs = kWaitMs);
 HWND WaitForUnownedBox(DWORD processId, DWORD timeoutMs = kWaitMs);
 std::string BoxText(HWND box);  // the text of its control 0xFFFF
 void PressOk(HWND box);         // BM_CLICK on button 1
+void PressButton(HWND box, int id);  // BM_CLICK on the button id (IDYES, IDNO, IDCANCEL...)
+// The work area of the monitor the window is on.
+RECT WorkAreaOf(HWND window);
+// The keyboard focus of the thread that owns window.
+HWND FocusOf(HWND window);
+// A key pressed and let go through the system's input: it reaches the focus of the
+// foreground window.
+void TapKey(int virtualKey);
 
 // Reads the caption every 20 ms while the window exists, up to timeoutMs, and returns the
 // distinct captions in the order seen.
@@ -117,6 +125,13 @@ class ControlDown : public ModifierDown {
  public:
   ControlDown() : ModifierDown(VK_CONTROL) {}
 };
+
+// Real pointer input: the system sends the window under it WM_NCMOUSEMOVE. Under Wine this
+// moves the X pointer as well, and the events of that move carry the modifier keys X holds.
+void MoveCursorTo(int x, int y);
+void MoveCursorOnto(HWND window);     // to its middle, in two steps
+void MoveCursorAwayFrom(HWND window); // below and right of it
+bool IsTopmost(HWND window);
 
 // Lets Shift and Ctrl go in X and for Wine; true once GetAsyncKeyState reads both as up.
 bool ReleaseModifiers();

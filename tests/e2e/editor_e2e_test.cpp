@@ -29,13 +29,6 @@ RECT ClientRect(HWND window) {
   return rect;
 }
 
-HWND FocusOf(HWND window) {
-  GUITHREADINFO info{};
-  info.cbSize = sizeof info;
-  if (!GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info)) return nullptr;
-  return info.hwndFocus;
-}
-
 // What the user gets by dragging the frame open: the window's client area grows, the program
 // lays out its editor there.
 HWND OpenPane(HWND timer) {
@@ -146,40 +139,6 @@ TEST(EditorPaneE2e, MovesRewriteThePositionLineAndArePulledBackFromBeyondTheLeft
   EXPECT_TRUE(WaitForText(editor, ScriptText({"；日本語の説明", corrected, ":回避:"}))) << WindowText(editor);
   SaveScreenshot("editor-pane-pulled-back");
 }
-
-// Real pointer input: the system sends the window under it WM_NCMOUSEMOVE. Under Wine this
-// moves the X pointer as well, and the events of that move carry the modifier keys X holds.
-void MoveCursorTo(int x, int y) {
-  // Once Wine's desktop process has gone away under this driver the screen reads as 0 by 0:
-  // fail the test rather than divide by it.
-  const int width = GetSystemMetrics(SM_CXSCREEN);
-  const int height = GetSystemMetrics(SM_CYSCREEN);
-  if (width <= 0 || height <= 0) {
-    ADD_FAILURE() << "the screen has no size to move the cursor on";
-    return;
-  }
-  INPUT input{};
-  input.type = INPUT_MOUSE;
-  input.mi.dx = static_cast<LONG>((x * 65536LL + width / 2) / width);
-  input.mi.dy = static_cast<LONG>((y * 65536LL + height / 2) / height);
-  input.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-  SendInput(1, &input, sizeof input);
-}
-
-void MoveCursorOnto(HWND window) {
-  RECT rect = WindowRect(window);
-  int x = (rect.left + rect.right) / 2;
-  int y = (rect.top + rect.bottom) / 2;
-  MoveCursorTo(x - 3, y);  // two steps, so that the pointer really moves onto it
-  MoveCursorTo(x, y);
-}
-
-void MoveCursorAwayFrom(HWND window) {
-  RECT rect = WindowRect(window);
-  MoveCursorTo(rect.right + 150, rect.bottom + 150);
-}
-
-bool IsTopmost(HWND window) { return (GetWindowLongA(window, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0; }
 
 bool LiesBelow(HWND window, HWND other) {
   for (HWND next = GetWindow(other, GW_HWNDNEXT); next != nullptr; next = GetWindow(next, GW_HWNDNEXT)) {

@@ -148,6 +148,16 @@ std::string FixtureLine(const std::string& marker) {
   return FixturePath() + "\tstart-marker=" + marker + " exit-after=300";
 }
 
+HWND FixtureWindow(const Process& fixture) {
+  HWND window = nullptr;
+  WaitUntil([&] {
+    std::vector<HWND> windows = TopLevelWindows("VantorelFixture", fixture.Id());
+    window = windows.empty() ? nullptr : windows.front();
+    return window != nullptr;
+  });
+  return window;
+}
+
 bool Appears(const std::string& path, DWORD timeoutMs) {
   return WaitUntil([&] { return FileExists(path); }, timeoutMs);
 }

@@ -16,16 +16,6 @@ namespace {
 constexpr UINT kTaskbarMenuRequest = 0x0313;
 constexpr DWORD kQuietMs = 1500;  // how long a command that should do nothing is given to act
 
-HWND FixtureWindow(const Process& fixture) {
-  HWND window = nullptr;
-  WaitUntil([&] {
-    std::vector<HWND> windows = TopLevelWindows("VantorelFixture", fixture.Id());
-    window = windows.empty() ? nullptr : windows.front();
-    return window != nullptr;
-  });
-  return window;
-}
-
 // The user brings window to the front and then moves over the timer's caption, which is when
 // the program notes the window that its bind entry would bind.
 void ComeFrom(HWND window, HWND timer) {

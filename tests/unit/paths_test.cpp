@@ -175,6 +175,30 @@ TEST(ProgramPathWithExtension, ReplacesTheLastThreeCharacters) {
   EXPECT_FALSE(ProgramPathWithExtension("C:\\Tools\\timer.exe", "html", small, sizeof small));
 }
 
+TEST(UnsavedTextPath, MarksTheNameBeforeTheExtension) {
+  struct Case {
+    const char* script;
+    std::size_t capacity;
+    const char* expected;  // null: refused
+  };
+  const Case cases[] = {
+      {"C:\\Work\\session.VTL", 260, "C:\\Work\\session.unsaved.VTL"},
+      {"C:\\作業\\表.vtl", 260, "C:\\作業\\表.unsaved.vtl"},
+      {"\\\\server\\share\\a b.VTL", 260, "\\\\server\\share\\a b.unsaved.VTL"},
+      {"C:\\a.VTL", 17, "C:\\a.unsaved.VTL"},  // exactly fits with its NUL
+      {"C:\\a.VTL", 16, nullptr},
+      {"VTL", 260, nullptr},
+  };
+  for (const Case& c : cases) {
+    char out[260];
+    bool made = UnsavedTextPath(c.script, out, c.capacity);
+    EXPECT_EQ(made, c.expected != nullptr) << c.script;
+    if (made && c.expected != nullptr) {
+      EXPECT_STREQ(out, c.expected) << c.script;
+    }
+  }
+}
+
 TEST(FileNamePart, FindsTheNameAfterTheLastRealBackslash) {
   struct Case {
     const char* path;

@@ -160,7 +160,7 @@ TEST_F(ApplyScriptTest, TextWithoutHeaderIsFreedAndChangesNothing) {
   for (const char* text : {"vantorel\r\n:時限:5\r\n", "Vantore", ""}) {
     char* rejected = ScriptBlock(text);
     ASSERT_TRUE(IsLiveBlock(rejected));
-    EXPECT_EQ(ApplyScript(rejected), 0) << text;
+    EXPECT_EQ(ApplyScript(rejected), -1) << text;
     EXPECT_FALSE(IsLiveBlock(rejected)) << text;
     EXPECT_EQ(g_app.scriptBuffer, applied);
     EXPECT_TRUE(IsLiveBlock(applied));
@@ -241,7 +241,7 @@ TEST_F(ApplyScriptTest, TakesTheTextOfTheEditorPane) {
 
   char* applied = g_app.scriptBuffer;
   SendMessageA(editor_, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("Not a script"));
-  EXPECT_EQ(ApplyScript(nullptr), 0);
+  EXPECT_EQ(ApplyScript(nullptr), -1) << "refused, not empty";
   EXPECT_EQ(g_app.scriptBuffer, applied);
 }
 

@@ -147,12 +147,21 @@ TEST(EditorPane, MinimiseClosesThePaneAndRestoreReopensItWithTheFocus) {
 TEST(EditorPane, FocusGoesToTheEditorOnlyWhileThePaneIsOpen) {
   HostWindow host;
   host.Toggle();
-  host.Toggle();  // closed again; the control remains
-  SetFocus(host.window());
-  EXPECT_EQ(GetFocus(), host.window());
+  ASSERT_EQ(GetFocus(), host.editor());
+  host.Toggle();  // closed again; the control remains, out of reach
+  EXPECT_EQ(GetFocus(), host.window()) << "closing takes the focus back";
+  EXPECT_FALSE(IsWindowVisible(host.editor()));
+  SetFocus(host.editor());
+  EXPECT_NE(GetFocus(), host.editor());
+  const std::string before = WindowText(host.editor());
+  SendMessageA(host.editor(), WM_CHAR, 'x', 0);
+  SendMessageA(host.editor(), WM_KEYDOWN, VK_DELETE, 0);
+  EXPECT_EQ(WindowText(host.editor()), before) << "keys sent to the closed pane's control are dropped";
   host.Toggle();
   SetFocus(host.window());
   EXPECT_EQ(GetFocus(), host.editor());
+  SendMessageA(host.editor(), WM_CHAR, 'x', 0);
+  EXPECT_EQ(WindowText(host.editor()), "x" + before);
 }
 
 TEST(EditorPane, AFailedCreationLeavesThePaneClosed) {

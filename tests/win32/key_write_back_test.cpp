@@ -34,9 +34,9 @@ TEST(WriteBackKey, ReplacesExactlyTheKeyLineInTheRealEditControl) {
        "Vantorel\r\n；日本語の説明\r\n；二行目です\r\n:位置:120,-8\r\nnotepad\r\n"},
       {"Japanese on the header line", "Vantorel 作業用\r\n:監視:Notepad\r\n:位置:5,5\r\n",
        "Vantorel 作業用\r\n:監視:Notepad\r\n:位置:120,-8\r\n"},
-      {"position line beyond the excerpt",
+      {"position line far down, after Japanese text",
        "Vantorel\r\n；長い説明" + filler + "長い説明" + filler + "\r\n:位置:1,1\r\n",
-       "Vantorel\r\n:位置:120,-8\r\n；長い説明" + filler + "長い説明" + filler + "\r\n:位置:1,1\r\n"},
+       "Vantorel\r\n；長い説明" + filler + "長い説明" + filler + "\r\n:位置:120,-8\r\n"},
       {"no position line", "Vantorel 日本\r\n:回避:\r\n", "Vantorel 日本\r\n:位置:120,-8\r\n:回避:\r\n"},
   };
   for (const Case& c : cases) {
@@ -48,6 +48,52 @@ TEST(WriteBackKey, ReplacesExactlyTheKeyLineInTheRealEditControl) {
     EXPECT_EQ(SendMessageA(host.editor(), EM_CANUNDO, 0, 0), 0) << c.name << ": the rewrite is not undoable";
     // An edit like the user's: the apply entry, enabled by the modified text, applies it.
     EXPECT_EQ(SendMessageA(host.editor(), EM_GETMODIFY, 0, 0), 1) << c.name;
+  }
+}
+
+// The caret and the view stay on the text the user was at, before and after the edited line.
+TEST(WriteBackKey, KeepsTheCaretAndTheView) {
+  std::string text = "Vantorel\r\n；説明\r\n";
+  for (int i = 0; i < 40; ++i) text += "；行" + std::to_string(i) + "\r\n";
+  const std::string marker = "；行30";
+  struct Case {
+    const char* name;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"line replaced above the caret", "Vantorel\r\n:位置:1,1\r\n" + text.substr(10)},
+      {"line inserted above the caret", text},
+      {"line replaced below the caret", text + ":位置:1,1\r\n"},
+  };
+  for (const Case& c : cases) {
+    HostWindow host;
+    OpenWith(host, c.text);
+    HWND editor = host.editor();
+    // The caret on 行30 (positions count characters under Wine: find it through the line).
+    LRESULT line = 0;
+    for (LRESULT n = SendMessageA(editor, EM_GETLINECOUNT, 0, 0); line < n; ++line) {
+      char buffer[64] = {};
+      *reinterpret_cast<WORD*>(buffer) = sizeof buffer - 1;
+      LRESULT length = SendMessageA(editor, EM_GETLINE, line, reinterpret_cast<LPARAM>(buffer));
+      if (std::string(buffer, length) == marker) break;
+    }
+    LRESULT caret = SendMessageA(editor, EM_LINEINDEX, line, 0) + 1;
+    SendMessageA(editor, EM_SETSEL, caret, caret);
+    SendMessageA(editor, EM_LINESCROLL, 0, line - 3 - SendMessageA(editor, EM_GETFIRSTVISIBLELINE, 0, 0));
+    LRESULT firstVisible = SendMessageA(editor, EM_GETFIRSTVISIBLELINE, 0, 0);
+    ASSERT_GT(firstVisible, 0) << c.name;
+
+    WriteBackKey(kKeyPosition);
+
+    LRESULT shift = c.text == text ? 1 : 0;  // an inserted line moves what follows one down
+    DWORD start = 0;
+    DWORD end = 0;
+    SendMessageA(editor, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    EXPECT_EQ(SendMessageA(editor, EM_LINEFROMCHAR, start, 0), line + shift) << c.name;
+    EXPECT_EQ(start, end) << c.name;
+    EXPECT_EQ(static_cast<LRESULT>(start) - SendMessageA(editor, EM_LINEINDEX, line + shift, 0), 1) << c.name;
+    EXPECT_EQ(SendMessageA(editor, EM_GETFIRSTVISIBLELINE, 0, 0), firstVisible + shift) << c.name;
+    EXPECT_NE(WindowText(editor).find(":位置:120,-8\r\n"), std::string::npos) << c.name;
   }
 }
 

@@ -16,6 +16,7 @@
 #include "script/script_buffer.h"
 #include "script/script_file.h"
 #include "tests/win32/desktop_test_support.h"
+#include "tests/win32/box_watch.h"
 #include "tests/win32/editor_host_window.h"
 #include "window/commands.h"
 #include "window/editor_pane.h"
@@ -27,6 +28,8 @@
 
 namespace {
 
+using box_watch::BoxVisit;
+using box_watch::WatchForBox;
 using editor_host::HostWindow;
 using editor_host::PumpMessages;
 
@@ -42,12 +45,6 @@ struct MenuVisit {
   RECT menuRect = {};
 };
 MenuVisit* g_visit = nullptr;
-
-std::string TextOf(HWND window) {
-  char text[512] = "";
-  GetWindowTextA(window, text, sizeof text);
-  return text;
-}
 
 void OnMenuIdle(HWND menuWindow) {
   if (g_visit == nullptr || g_visit->opened) return;
@@ -96,39 +93,6 @@ HWND CreateObserver(const char* title) {
   }();
   return CreateWindowExA(0, className, title, WS_OVERLAPPEDWINDOW, 500, 400, 200, 100, nullptr, nullptr,
                          GetModuleHandleA(nullptr), nullptr);
-}
-
-// What a box of the program showed before the watcher pressed its OK button.
-struct BoxVisit {
-  bool opened = false;
-  std::string title;
-  std::string text;
-};
-
-BOOL CALLBACK FindVisibleBox(HWND window, LPARAM found) {
-  char className[16] = "";
-  GetClassNameA(window, className, sizeof className);
-  if (std::strcmp(className, "#32770") != 0 || !IsWindowVisible(window)) return TRUE;
-  *reinterpret_cast<HWND*>(found) = window;
-  return FALSE;
-}
-
-// Watches the thread for a box for up to timeoutMs; notes the first one and presses its OK.
-std::thread WatchForBox(DWORD threadId, BoxVisit* visit, DWORD timeoutMs) {
-  return std::thread([=] {
-    for (DWORD waited = 0; waited < timeoutMs; waited += 20) {
-      HWND box = nullptr;
-      EnumThreadWindows(threadId, FindVisibleBox, reinterpret_cast<LPARAM>(&box));
-      if (box != nullptr) {
-        visit->opened = true;
-        visit->title = TextOf(box);
-        visit->text = TextOf(GetDlgItem(box, 0xFFFF));
-        PostMessageA(GetDlgItem(box, IDOK), BM_CLICK, 0, 0);
-        return;
-      }
-      Sleep(20);
-    }
-  });
 }
 
 class PopupMenuTest : public ::testing::Test {
@@ -255,7 +219,14 @@ TEST_F(PopupMenuTest, ApplyRefusedLeavesFlagsAndModifiedMark) {
   host_.Toggle();
   EditText("no header");
   g_app.syncFlags = kSyncEditorCurrent | kSyncNothingApplied;
+  char refusal[120];
+  ASSERT_GT(LoadStringA(GetModuleHandleA(nullptr), IDS_APPLY_REFUSED, refusal, sizeof refusal), 0);
+  BoxVisit box;
+  std::thread watcher = WatchForBox(GetCurrentThreadId(), &box, 5000);
   DoCommand(IDM_APPLY);
+  watcher.join();
+  EXPECT_TRUE(box.opened) << "a refused apply says why";
+  EXPECT_EQ(box.text, refusal);
   EXPECT_EQ(g_app.scriptBuffer, nullptr);
   EXPECT_EQ(g_app.syncFlags, kSyncEditorCurrent | kSyncNothingApplied);
   EXPECT_EQ(SendMessageA(host_.editor(), EM_GETMODIFY, 0, 0), 1);
@@ -353,6 +324,16 @@ TEST_F(PopupMenuTest, HighlightLightsTheWindowOfTheEntryUnderTheCursor) {
     SendMessageA(host_.window(), WM_MENUSELECT, MAKEWPARAM(c.entry, MF_HILITE), reinterpret_cast<LPARAM>(popup_));
     PumpMessages();
     EXPECT_EQ(g_activations, c.posts) << "entry " << c.entry;
+  }
+  // The watched window was also the last one in front: one post, lit under either entry.
+  g_app.closeWithWindow = kNoWindow;
+  g_app.lastForeground = FromHwnd(watched);
+  for (UINT entry : {IDM_MONITOR_ITEM, IDM_CLOSE_WITH, IDM_EXIT}) {
+    g_activations.clear();
+    SendMessageA(host_.window(), WM_MENUSELECT, MAKEWPARAM(entry, MF_HILITE), reinterpret_cast<LPARAM>(popup_));
+    PumpMessages();
+    const std::vector<std::pair<HWND, WPARAM>> once = {{watched, entry != IDM_EXIT ? 1u : 0u}};
+    EXPECT_EQ(g_activations, once) << "entry " << entry;
   }
   g_app.monitoredWindow = kNoWindow;  // no window, no post
   g_app.closeWithWindow = kNoWindow;

@@ -195,7 +195,8 @@ TEST_F(StringMessageTest, AppendedStringIsCutAtTheBufferEndWithoutSplittingAChar
   for (const Case& c : cases) {
     std::memset(g_app.messageBuffer, 'f', c.field);
     g_app.messageBuffer[c.field] = '\0';
-    SeenBox box = Show(IDS_NOT_READY, kLaunchFailure, true);
+    // Boxes this wide are shifted to stay on the screen; only the text counts here.
+    SeenBox box = Show(IDS_NOT_READY, kLaunchFailure, false);
     ASSERT_TRUE(box.found) << c.field;
     std::string expected = std::string(c.field, 'f') + notReady.substr(0, c.kept);
     EXPECT_EQ(std::string(g_app.messageBuffer), expected) << c.field;

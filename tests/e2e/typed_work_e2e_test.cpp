@@ -1,0 +1,284 @@
+// Nothing the user types is lost on the real program: a closed pane takes no keys, the key
+// write-back edits the line an apply reads, and an end with unapplied pane text asks first
+// or, when nobody is there to answer, keeps the text beside the script.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "tests/e2e/driver.h"
+#include "tests/e2e/menu_driver.h"
+
+namespace e2e {
+namespace {
+
+constexpr DWORD kQuietMs = 1500;  // how long something that should not happen is given to happen
+
+bool PaneClosed(HWND timer) {
+  RECT client{};
+  return GetClientRect(timer, &client) && client.bottom == 0;
+}
+
+bool Modified(HWND editor) {
+  DWORD_PTR modified = 0;
+  SendMessageTimeoutA(editor, EM_GETMODIFY, 0, 0, SMTO_ABORTIFHUNG, 1000, &modified);
+  return modified != 0;
+}
+
+bool BringToFront(HWND window) {
+  SetForegroundWindow(window);
+  return WaitUntil([&] { return GetForegroundWindow() == window; });
+}
+
+std::size_t Count(const std::string& text, const std::string& part) {
+  std::size_t count = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+  return count;
+}
+
+TEST(TypedWorkE2e, KeysTypedAfterThePaneClosesDoNotReachTheText) {
+  TempFolder folder;
+  const std::string text = ScriptText({":位置:200,150", "；keys"});
+  WriteFileBytes(folder.File("keys.VTL"), text);
+  Program program(folder.File("keys.VTL"));
+  ASSERT_NE(program.timer, nullptr);
+  HWND editor = OpenPane(program.timer);
+  ASSERT_NE(editor, nullptr);
+  ASSERT_TRUE(BringToFront(program.timer));
+  ASSERT_TRUE(WaitUntil([&] { return FocusOf(program.timer) == editor; }));
+  TapKey('Q');  // the keys of this test do reach an open pane
+  ASSERT_TRUE(WaitUntil([&] { return WindowText(editor).find('q') != std::string::npos; })) << WindowText(editor);
+  SetEditorText(editor, text);
+
+  struct Case {
+    const char* name;
+    std::function<void()> close;
+  };
+  const Case cases[] = {
+      {"menu entry", [&] { Choose(program.timer, Entry(kEditorRow)); }},
+      {"close box", [&] { PostMessageA(program.timer, WM_SYSCOMMAND, SC_CLOSE, 0); }},
+      {"Esc in the pane", [] { TapKey(VK_ESCAPE); }},
+  };
+  for (const Case& c : cases) {
+    if (PaneClosed(program.timer)) {
+      ASSERT_EQ(OpenPane(program.timer), editor) << c.name;
+    }
+    ASSERT_TRUE(BringToFront(program.timer)) << c.name;
+    ASSERT_TRUE(WaitUntil([&] { return FocusOf(program.timer) == editor; })) << c.name;
+    c.close();
+    ASSERT_TRUE(WaitUntil([&] { return PaneClosed(program.timer); })) << c.name;
+    EXPECT_EQ(FocusOf(program.timer), program.timer) << c.name << ": the focus goes back to the caption";
+
+    // The compact window clicked: a real click on its caption, left of the close box.
+    const RECT caption = WindowRect(program.timer);
+    ASSERT_TRUE(RunXdotool("mousemove " + std::to_string(caption.left + 30) + " " +
+                           std::to_string(caption.top + 8) + " click 1"))
+        << c.name;
+    ASSERT_TRUE(WaitUntil([&] { return GetForegroundWindow() == program.timer; })) << c.name;
+    for (int key : {int{'X'}, int{'Y'}, VK_BACK, VK_DELETE, VK_RETURN}) TapKey(key);
+    TapKey(VK_APPS);
+    EXPECT_FALSE(WaitUntil([&] { return VisibleMenu(program.process.Id()) != nullptr; }, kQuietMs))
+        << c.name << ": the hidden control's context menu opened";
+    if (HWND menu = VisibleMenu(program.process.Id())) PressKeys(menu, {VK_ESCAPE});
+    EXPECT_EQ(WindowText(editor), text) << c.name;
+    EXPECT_FALSE(Modified(editor)) << c.name << ": nothing for the apply entry";
+  }
+  SaveScreenshot("typed-work-closed-pane");
+  EXPECT_TRUE(program.process.Running());
+}
+
+TEST(TypedWorkE2e, AvoidanceSwitchedOverTheShippedSessionScriptHoldsAfterTheApply) {
+  TempFolder folder;
+  const std::string example = ReadFileBytes(BuildFolder() + "\\examples\\session-1h.VTL");
+  ASSERT_FALSE(example.empty());
+  ASSERT_GT(example.find(":回避:\r\n"), 126u) << "the avoid line lies beyond the first 126 bytes";
+  const std::string script = folder.File("session-1h.VTL");
+  WriteFileBytes(script, example);
+  Process other(FixturePath(), "title=Working");
+  HWND fixture = FixtureWindow(other);
+  ASSERT_NE(fixture, nullptr);
+
+  std::unique_ptr<Program> program;
+  {
+    ShiftDown shift;  // no start section: nothing else is started
+    ASSERT_TRUE(shift.Held());
+    program = std::make_unique<Program>(script);
+  }
+  HWND timer = program->timer;
+  ASSERT_NE(timer, nullptr);
+  ASSERT_TRUE(Choose(timer, Entry(kAvoidRow)));
+  HWND editor = OpenPane(timer);
+  ASSERT_NE(editor, nullptr);
+  std::string expected = example;
+  expected.replace(example.find(":回避:\r\n"), 8, ":回避:ON\r\n");
+  EXPECT_TRUE(WaitUntil([&] { return WindowText(editor) == expected; })) << WindowText(editor);
+  EXPECT_EQ(Count(WindowText(editor), ":回避:"), 1u);
+
+  ASSERT_TRUE(Choose(timer, Entry(kApplyRow)));
+  ASSERT_TRUE(Choose(timer, Entry(kEditorRow)));
+  ASSERT_TRUE(WaitUntil([&] { return PaneClosed(timer); }));
+  // The applied text has avoidance on: the caption under the cursor sinks the window.
+  ASSERT_TRUE(BringToFront(fixture));
+  MoveCursorAwayFrom(timer);
+  MoveCursorOnto(timer);
+  EXPECT_TRUE(WaitUntil([&] { return !IsTopmost(timer); }, 3000)) << "avoidance went off with the apply";
+  MoveCursorAwayFrom(timer);
+  PostMessageA(fixture, WM_CLOSE, 0, 0);
+  ShiftDown shift;  // no quit section either
+  program.reset();
+}
+
+TEST(TypedWorkE2e, AMoveWithALatePositionLineRewritesThatLineAndTheApplyKeepsIt) {
+  TempFolder folder;
+  const std::string comment = "；" + std::string(130, 'x');
+  WriteFileBytes(folder.File("late.VTL"), ScriptText({comment, ":位置:100,100", ":回避:"}));
+  Program program(folder.File("late.VTL"));
+  ASSERT_NE(program.timer, nullptr);
+  HWND editor = OpenPane(program.timer);
+  ASSERT_NE(editor, nullptr);
+  SetWindowPos(program.timer, nullptr, 260, 180, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  const std::string expected = ScriptText({comment, ":位置:260,180", ":回避:"});
+  EXPECT_TRUE(WaitUntil([&] { return WindowText(editor) == expected; })) << WindowText(editor);
+
+  ASSERT_TRUE(Choose(program.timer, Entry(kApplyRow)));
+  EXPECT_FALSE(WaitForPosition(program.timer, 100, 100, kQuietMs)) << "the old line won the apply";
+  EXPECT_EQ(WindowRect(program.timer).left, 260);
+  EXPECT_EQ(WindowRect(program.timer).top, 180);
+  EXPECT_EQ(WindowText(editor), expected);
+}
+
+// An edit typed in the pane, then the pane closed: what an exit or an end must not lose.
+std::string TypeAndClose(const Program& program) {
+  HWND editor = OpenPane(program.timer);
+  if (editor == nullptr || !TypeAtEnd(editor, ';')) return "";
+  const std::string typed = WindowText(editor);
+  PostMessageA(program.timer, WM_SYSCOMMAND, SC_CLOSE, 0);  // with the pane open: closes the pane
+  return WaitUntil([&] { return PaneClosed(program.timer); }) ? typed : "";
+}
+
+TEST(TypedWorkE2e, AnExitByHandWithUnappliedEditsAsksFirst) {
+  TempFolder folder;
+  const std::string script = folder.File("ask.VTL");
+  const std::string original = ScriptText({":位置:200,150"});
+  struct Case {
+    const char* name;
+    int answer;
+    bool ends;
+    bool saved;
+  };
+  const Case cases[] = {
+      {"stay", IDCANCEL, false, false},
+      {"discard", IDNO, true, false},
+      {"apply and save", IDYES, true, true},
+  };
+  for (const Case& c : cases) {
+    WriteFileBytes(script, original);
+    Program program(script);
+    ASSERT_NE(program.timer, nullptr) << c.name;
+    const std::string typed = TypeAndClose(program);
+    ASSERT_FALSE(typed.empty()) << c.name;
+    PostMessageA(program.timer, WM_SYSCOMMAND, SC_CLOSE, 0);  // with the pane closed: the exit
+    HWND box = WaitForOwnedBox(program.timer);
+    ASSERT_NE(box, nullptr) << c.name;
+    EXPECT_NE(BoxText(box).find("有効にされていません"), std::string::npos) << c.name << ": " << BoxText(box);
+    if (c.answer == IDCANCEL) SaveScreenshot("typed-work-exit-question");
+    PressButton(box, c.answer);
+    EXPECT_EQ(program.process.WaitExit(c.ends ? kWaitMs : kQuietMs), c.ends) << c.name;
+    EXPECT_EQ(ReadFileBytes(script), c.saved ? typed : original) << c.name;
+    EXPECT_FALSE(FileExists(folder.File("ask.unsaved.VTL"))) << c.name << ": an exit by hand leaves no copy";
+    if (!c.ends) {
+      EXPECT_EQ(WindowText(Editor(program.timer)), typed) << c.name << ": the edits are still there";
+      ASSERT_TRUE(Choose(program.timer, Entry(kExitRow)));  // the exit entry asks the same
+      box = WaitForOwnedBox(program.timer);
+      ASSERT_NE(box, nullptr) << c.name;
+      PressButton(box, IDNO);
+      EXPECT_TRUE(program.process.WaitExit()) << c.name;
+    }
+  }
+}
+
+// The question box among the timer window's boxes (the file dialog may still be closing).
+HWND QuestionBox(HWND timer) {
+  HWND question = nullptr;
+  WaitUntil([&] {
+    for (HWND box : OwnedBoxes(timer)) {
+      if (BoxText(box).find("有効にされていません") != std::string::npos) question = box;
+    }
+    return question != nullptr;
+  });
+  return question;
+}
+
+TEST(TypedWorkE2e, ALoadOverUnappliedEditsAsksFirst) {
+  TempFolder folder;
+  const std::string first = folder.File("first.VTL");
+  const std::string second = folder.File("second.VTL");
+  WriteFileBytes(first, ScriptText({":位置:200,150"}));
+  WriteFileBytes(second, ScriptText({":位置:260,180", "；second"}));
+  Program program(first);
+  ASSERT_NE(program.timer, nullptr);
+  const std::string typed = TypeAndClose(program);
+  ASSERT_FALSE(typed.empty());
+  for (int answer : {IDCANCEL, IDNO}) {
+    ASSERT_TRUE(Choose(program.timer, SubEntry(kFileRow, kOpen))) << answer;
+    ASSERT_TRUE(FillFileDialog(program.timer, " VTL ファイルの読み込み", second)) << answer;
+    HWND box = QuestionBox(program.timer);
+    ASSERT_NE(box, nullptr) << answer;
+    PressButton(box, answer);
+    if (answer == IDCANCEL) {
+      EXPECT_FALSE(WaitForPosition(program.timer, 260, 180, kQuietMs)) << "loaded although the user stayed";
+      EXPECT_EQ(WindowText(Editor(program.timer)), typed);
+    } else {
+      EXPECT_TRUE(WaitForPosition(program.timer, 260, 180));
+      EXPECT_EQ(WindowText(Editor(program.timer)), ScriptText({":位置:260,180", "；second"}));
+    }
+  }
+}
+
+TEST(TypedWorkE2e, ARefusedApplySaysWhyInABox) {
+  TempFolder folder;
+  WriteFileBytes(folder.File("refuse.VTL"), ScriptText({":位置:200,150"}));
+  Program program(folder.File("refuse.VTL"));
+  ASSERT_NE(program.timer, nullptr);
+  HWND editor = OpenPane(program.timer);
+  ASSERT_NE(editor, nullptr);
+  SetEditorText(editor, "no header\r\n:位置:10,10\r\n");
+  ASSERT_TRUE(TypeAtEnd(editor, ';'));
+  ASSERT_TRUE(Choose(program.timer, Entry(kApplyRow)));
+  HWND box = WaitForOwnedBox(program.timer);
+  ASSERT_NE(box, nullptr) << "a beep alone goes unheard";
+  EXPECT_NE(BoxText(box).find("有効に出来ません"), std::string::npos) << BoxText(box);
+  SaveScreenshot("typed-work-refused-apply");
+  PressOk(box);
+  EXPECT_FALSE(WaitForPosition(program.timer, 10, 10, kQuietMs)) << "nothing applied";
+}
+
+TEST(TypedWorkE2e, ATimeLimitKeepsUnappliedEditsBesideTheScriptForTheNextStart) {
+  TempFolder folder;
+  const std::string script = folder.File("limit.VTL");
+  const std::string unsaved = folder.File("limit.unsaved.VTL");
+  const std::string seen = folder.File("quit-section-saw-it");
+  const std::string text = ScriptText({":位置:200,150", ":時限:6", ":終了:", "/+" + unsaved, FixtureLine(seen), "/."});
+  WriteFileBytes(script, text);
+  {
+    Program program(script);
+    ASSERT_NE(program.timer, nullptr);
+    const std::string typed = TypeAndClose(program);
+    ASSERT_FALSE(typed.empty());
+    ASSERT_TRUE(program.process.WaitExit(15000)) << "the time limit ends the program without asking";
+    EXPECT_EQ(ReadFileBytes(unsaved), typed);
+    EXPECT_TRUE(Appears(seen)) << "the file is there before the quit section runs";
+    EXPECT_EQ(ReadFileBytes(script), text) << "the script itself stays as it was";
+  }
+  Program next(script);
+  ASSERT_NE(next.timer, nullptr);
+  HWND box = WaitForOwnedBox(next.timer);
+  ASSERT_NE(box, nullptr) << "the next start says that the file exists";
+  EXPECT_EQ(BoxText(box).rfind("limit.unsaved.VTL に", 0), 0u) << BoxText(box);
+  SaveScreenshot("typed-work-unsaved-notice");
+  PressOk(box);
+}
+
+}  // namespace
+}  // namespace e2e
