@@ -53,14 +53,16 @@ void EndCom() {
 }  // namespace
 
 void RegisterTimerClass(HINSTANCE instance) {
-  WNDCLASSA windowClass{};
+  WNDCLASSEXA windowClass{};
+  windowClass.cbSize = sizeof windowClass;
   windowClass.style = kClassStyle;
   windowClass.lpfnWndProc = MainWndProc;
   windowClass.hInstance = instance;
   windowClass.hIcon = ToIcon(g_app.icon);
+  windowClass.hIconSm = LoadSmallProgramIcon(instance);
   windowClass.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_MENU + 1));
   windowClass.lpszClassName = kProgramTitle;
-  RegisterClassA(&windowClass);
+  RegisterClassExA(&windowClass);
 }
 
 namespace {
@@ -144,6 +146,14 @@ void ProgramEntry() {
   DestroyMenu(menu);
   ReleaseScriptBuffers(&g_app);
   ExitProcess(0);
+}
+
+// Given to the class, so that registering it makes no copy of the big icon (about a
+// millisecond before the window can show). Not shared: the shared cache would hand back the big
+// icon itself, the one image of the resource.
+HICON LoadSmallProgramIcon(HINSTANCE instance) {
+  return static_cast<HICON>(LoadImageA(instance, MAKEINTRESOURCEA(IDI_MAIN), IMAGE_ICON,
+                                       GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0));
 }
 
 LRESULT OnDelayedStart(HWND window, LPARAM count) {

@@ -8,6 +8,8 @@
 
 // The timer window's class, named with the program title, its icon g_app.icon.
 void RegisterTimerClass(HINSTANCE instance);
+// The program icon at the caption's small size, as the system would make it from the big one.
+HICON LoadSmallProgramIcon(HINSTANCE instance);
 
 // MSG_DELAYED_START: lParam deliveries still to wait, then the start section.
 LRESULT OnDelayedStart(HWND window, LPARAM count);

@@ -5,8 +5,10 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "resources/resource.h"
+#include "window/program_entry_win.h"
 
 namespace {
 
@@ -244,6 +246,58 @@ TEST(Resources, IconIsOneImageOf32By32In16Colours) {
   EXPECT_EQ(group->entries[0].height, 32);
   EXPECT_EQ(group->entries[0].colours, 16);
   EXPECT_NE(LoadIconA(Module(), MAKEINTRESOURCEA(IDI_MAIN)), nullptr);
+}
+
+// The colour and mask pixels of an icon, 32 bits each, with its width and height in front.
+std::vector<DWORD> IconPixels(HICON icon) {
+  ICONINFO info{};
+  if (!GetIconInfo(icon, &info)) return {};
+  std::vector<DWORD> pixels;
+  HDC screen = GetDC(nullptr);
+  for (HBITMAP bitmap : {info.hbmColor, info.hbmMask}) {
+    BITMAP shape{};
+    GetObjectA(bitmap, sizeof shape, &shape);
+    BITMAPINFO format{};
+    format.bmiHeader.biSize = sizeof format.bmiHeader;
+    format.bmiHeader.biWidth = shape.bmWidth;
+    format.bmiHeader.biHeight = shape.bmHeight;
+    format.bmiHeader.biPlanes = 1;
+    format.bmiHeader.biBitCount = 32;
+    format.bmiHeader.biCompression = BI_RGB;
+    std::vector<DWORD> bits(static_cast<std::size_t>(shape.bmWidth) * shape.bmHeight);
+    GetDIBits(screen, bitmap, 0, shape.bmHeight, bits.data(), &format, DIB_RGB_COLORS);
+    pixels.push_back(shape.bmWidth);
+    pixels.push_back(shape.bmHeight);
+    pixels.insert(pixels.end(), bits.begin(), bits.end());
+    DeleteObject(bitmap);
+  }
+  ReleaseDC(nullptr, screen);
+  return pixels;
+}
+
+// The timer window's class is given its small icon, so it must be the picture the system makes
+// itself when a class is registered with the big icon alone.
+TEST(Resources, SmallIconIsTheSystemsOwnSmallCopy) {
+  WNDCLASSA bigOnly{};
+  bigOnly.lpfnWndProc = DefWindowProcA;
+  bigOnly.hInstance = Module();
+  bigOnly.hIcon = LoadIconA(Module(), MAKEINTRESOURCEA(IDI_MAIN));
+  bigOnly.lpszClassName = "ResourcesTestBigIconOnly";
+  ASSERT_NE(RegisterClassA(&bigOnly), 0);
+  WNDCLASSEXA registered{};
+  registered.cbSize = sizeof registered;
+  ASSERT_TRUE(GetClassInfoExA(Module(), bigOnly.lpszClassName, &registered));
+  ASSERT_NE(registered.hIconSm, nullptr);
+
+  HICON small = LoadSmallProgramIcon(Module());
+  ASSERT_NE(small, nullptr);
+  const std::vector<DWORD> ours = IconPixels(small);
+  ASSERT_GE(ours.size(), 2u);
+  EXPECT_EQ(ours[0], static_cast<DWORD>(GetSystemMetrics(SM_CXSMICON)));
+  EXPECT_EQ(ours[1], static_cast<DWORD>(GetSystemMetrics(SM_CYSMICON)));
+  EXPECT_EQ(ours, IconPixels(registered.hIconSm));
+  DestroyIcon(small);
+  UnregisterClassA(bigOnly.lpszClassName, Module());
 }
 
 TEST(Resources, VersionBlockSaysOnePointFive) {
