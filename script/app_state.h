@@ -98,7 +98,13 @@ struct AppState {
   Point32 paneOffset;                  // where the window stands from position while the open pane is kept on screen
   int paneEdited;                      // the pane holds typed text that was never applied
   ScriptEncoding scriptEncoding;       // encoding of the script last loaded: how a save writes it
+  const char* endReason;               // why the timer window goes, the first path that ended it; null none
 };
+
+// Notes why the program ends; a later path taken on the way out does not replace it.
+inline void NoteEndReason(AppState* app, const char* reason) {
+  if (app->endReason == nullptr) app->endReason = reason;
+}
 
 extern AppState g_app;
 

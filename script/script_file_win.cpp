@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "resources/resource.h"
+#include "win32/file_contents_win.h"
 #include "win32/late_bound_win.h"
 #include "script/apply.h"
 #include "script/app_state.h"
@@ -24,12 +25,10 @@
 
 namespace {
 
-constexpr UINT kDuplicateBoxType = MB_OK | MB_ICONEXCLAMATION | MB_SETFOREGROUND | MB_TOPMOST;
 constexpr UINT kFileFailureBoxType = MB_OK | MB_ICONEXCLAMATION | MB_TASKMODAL | MB_SETFOREGROUND | MB_TOPMOST;
 constexpr std::size_t kExtensionLength = 4;       // ".VTL", the end of every resolved path
 constexpr std::size_t kPropertyNameLimit = 255;   // property names are atoms
 constexpr char kLongPathMarkerPrefix[] = "　Vantorel|";  // '|' never occurs in a path
-constexpr int kTemporaryAttempts = 16;
 constexpr char kDialogFilter[] = " VTL リスト\0*.VTL\0 全て\0*.*\0";
 
 // A box that names the file at path, followed by string stringId.
@@ -114,69 +113,21 @@ int LoadScript(const char* path, LoadFailure* failure) {
   return static_cast<int>(size);
 }
 
-// Creates a new file named "~" and three hex digits beside the script. The script's own name
-// is at least ".VTL", so this path always fits wherever the script's does.
-HANDLE CreateTemporaryBeside(const char* path, char* temporary) {
-  static const char kHex[] = "0123456789ABCDEF";
-  std::size_t folderLength = static_cast<std::size_t>(FileNamePart(path) - path);
-  std::memcpy(temporary, path, folderLength);
-  char* name = temporary + folderLength;
-  DWORD seed = GetCurrentProcessId() * 2654435761u + GetTickCount();
-  for (int attempt = 0; attempt < kTemporaryAttempts; ++attempt) {
-    DWORD value = seed + static_cast<DWORD>(attempt);
-    name[0] = '~';
-    name[1] = kHex[(value >> 8) & 0xF];
-    name[2] = kHex[(value >> 4) & 0xF];
-    name[3] = kHex[value & 0xF];
-    name[4] = '\0';
-    HANDLE file = CreateFileA(temporary, GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file != INVALID_HANDLE_VALUE) return file;
-    DWORD error = GetLastError();
-    if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) break;
-  }
-  return INVALID_HANDLE_VALUE;
-}
-
-// Writes text to a new temporary file beside path (its name left in temporary); false, with
-// nothing left behind, unless every byte reached the disk.
-bool WriteTemporary(const char* path, const char* text, DWORD length, char* temporary) {
-  HANDLE file = CreateTemporaryBeside(path, temporary);
-  if (file == INVALID_HANDLE_VALUE) return false;
-  DWORD written = 0;
-  bool ok = WriteFile(file, text, length, &written, nullptr) && written == length &&
-            FlushFileBuffers(file);
-  ok = CloseHandle(file) && ok;
-  if (!ok) DeleteFileA(temporary);
-  return ok;
-}
-
-// The bytes go to a temporary file first and then replace the script in one rename, so a
-// failed write leaves the old script whole. Returns 1 when they did, else 0.
+// The bytes replace the file's contents as a whole, or the old ones stay (ReplaceFileContents).
+// Returns 1 when they did, else 0.
 int WriteScriptBytes(const char* path, const char* bytes, std::size_t length) {
   // A read-only script stays as it is. Windows refuses to open it for writing, but where the
-  // owner may write anyway (Wine run by root) the rename below would replace it all the same.
+  // owner may write anyway (Wine run by root) the replacement would go through all the same.
   DWORD attributes = GetFileAttributesA(path);
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0) return 0;
+  // Opened alone first: a script another program has open is not touched, and a new name
+  // becomes an empty file that the text then replaces.
   HANDLE script = CreateFileA(path, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
   if (script == INVALID_HANDLE_VALUE) return 0;
-  if (length == 0 || length > static_cast<std::size_t>(INT_MAX)) {
-    CloseHandle(script);
-    return 0;
-  }
-  char temporary[kPathSize];
-  // Held while the new text is written, so no other program can take it meanwhile; it must be
-  // closed before the rename can replace it. A program that opens it in that gap makes the
-  // rename fail, and the old script stays.
-  bool written = WriteTemporary(path, bytes, static_cast<DWORD>(length), temporary);
   CloseHandle(script);
-  if (!written) return 0;
-  if (!MoveFileExA(temporary, path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-    DeleteFileA(temporary);
-    return 0;
-  }
-  return 1;
+  if (length == 0 || length > static_cast<std::size_t>(INT_MAX)) return 0;
+  return ReplaceFileContents(path, bytes, static_cast<DWORD>(length)) ? 1 : 0;
 }
 
 // Writes text to path in the encoding of the script it belongs to: every text the program
@@ -222,7 +173,10 @@ void RecordCurrentScript(const ResolvedScript& resolved) {
   caption[length] = '\0';
   HMENU menu = ToMenu(g_app.popupMenu);
   if (menu != nullptr) {
-    ModifyMenuA(menu, IDM_FILE_SUBMENU_POSITION, MF_BYPOSITION | MF_STRING, 0, caption);
+    // Replacing an entry that opens a submenu destroys that submenu unless it is named again.
+    HMENU fileMenu = GetSubMenu(menu, IDM_FILE_SUBMENU_POSITION);
+    ModifyMenuA(menu, IDM_FILE_SUBMENU_POSITION, MF_BYPOSITION | MF_STRING | MF_POPUP,
+                reinterpret_cast<UINT_PTR>(fileMenu), caption);
   }
   HWND editor = ToHwnd(g_app.editor);
   if (editor != nullptr) SendMessageA(editor, EM_SETMODIFY, FALSE, 0);

@@ -17,9 +17,10 @@ bool HasScriptHeader(const char* text) { return std::strncmp(text, kScriptHeader
 
 namespace {
 
-// A section starts on the next line when that line exists and begins with a printable byte.
-const char* SectionAfter(const char* nextLine) {
-  return static_cast<unsigned char>(*nextLine) >= 0x20 ? nextLine : nullptr;
+// A section starts on the next line when that line exists and begins with a printable byte;
+// a key line without such a line leaves the section an earlier key line gave.
+void TakeSectionAfter(const char* nextLine, const char** section) {
+  if (static_cast<unsigned char>(*nextLine) >= 0x20) *section = nextLine;
 }
 
 }  // namespace
@@ -64,9 +65,9 @@ bool ReadScriptSettings(const char* text, Settings* settings, char* lineBuffer) 
       // A value cut off by the line buffer still starts at the same offset in the text.
       if (value[0] != '\0') settings->monitorSpec = lineStart + (value - lineBuffer);
     } else if (std::memcmp(key, kKeyStart, 4) == 0) {
-      settings->startSection = SectionAfter(cursor);
+      TakeSectionAfter(cursor, &settings->startSection);
     } else if (std::memcmp(key, kKeyQuit, 4) == 0) {
-      settings->quitSection = SectionAfter(cursor);
+      TakeSectionAfter(cursor, &settings->quitSection);
     } else {
       ReadSessionKey(key, value, &settings->session);
     }

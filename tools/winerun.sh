@@ -57,6 +57,18 @@ if [[ ! -f "$WINEPREFIX/.vantorel-ready" ]]; then
   touch "$WINEPREFIX/.vantorel-ready"
 fi
 
+# A crashing program would start Wine's debugger, which waits for a user until the layer
+# times out; without a debugger the crash ends the program at once with its exception code.
+# Done once per prefix, prefixes made before this rule included.
+if [[ ! -f "$WINEPREFIX/.vantorel-no-debugger" ]]; then
+  # No Debugger value would mean the default debugger, and Auto 0 a question box: an empty
+  # command is one that cannot start, so the crash takes its normal end.
+  wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug' /v Debugger /d '' /f >/dev/null 2>&1
+  wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug' /v Auto /d 1 /f >/dev/null 2>&1
+  wineserver -w
+  touch "$WINEPREFIX/.vantorel-no-debugger"
+fi
+
 # Wine does not find the caption-button font of fonts-wine on its own here; without it the
 # buttons are drawn as letters.
 fonts="$WINEPREFIX/drive_c/windows/Fonts"

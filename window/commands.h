@@ -7,6 +7,10 @@
 // 0 for a menu closed without a choice included, does nothing.
 void DoCommand(std::uint32_t command);
 
+// The exit command (the menu entry, or the close command with the pane closed): asks about pane
+// text never applied, then ends the program, noting reason as the path it took.
+void ExitByHand(const char* reason);
+
 // Runs the script section that starts at section (null: none) on the real desktop: the test
 // entries, the start after the delayed start and the quit at the end.
 void RunScriptSection(const char* section);

@@ -21,7 +21,6 @@
 
 namespace {
 
-constexpr UINT kAboutBoxType = MB_OK | MB_ICONINFORMATION | MB_SYSTEMMODAL | MB_SETFOREGROUND | MB_TOPMOST;
 constexpr UINT kQuestionBoxType = MB_YESNOCANCEL | MB_ICONQUESTION | MB_SETFOREGROUND | MB_TOPMOST;
 
 constexpr UINT kRefusalBoxType = MB_OK | MB_ICONEXCLAMATION | MB_SETFOREGROUND | MB_TOPMOST;
@@ -54,12 +53,17 @@ bool MayDropPaneText() {
   }
 }
 
+}  // namespace
+
 // By hand; an automatic end keeps unapplied pane text in a file instead of asking.
-void Exit() {
+void ExitByHand(const char* reason) {
   if (!MayDropPaneText()) return;
   g_app.paneEdited = 0;
+  NoteEndReason(&g_app, reason);
   DestroyWindow(ToHwnd(g_app.mainWindow));
 }
+
+namespace {
 
 void ToggleBinding() {
   g_app.closeWithWindow = g_app.closeWithWindow != kNoWindow ? kNoWindow : g_app.lastForeground;
@@ -129,7 +133,7 @@ void DoCommand(std::uint32_t command) {
     case IDM_USAGE: OpenHelp(); break;
     case IDM_VERSION: ShowVersion(); break;
     case IDM_MINIMIZE: MinimizeOrRestore(); break;
-    case IDM_EXIT: Exit(); break;
+    case IDM_EXIT: ExitByHand("exit entry"); break;
     default: break;
   }
 }

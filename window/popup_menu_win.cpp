@@ -102,7 +102,11 @@ std::intptr_t OnSysCommand(WindowHandle window, std::uintptr_t command, std::int
   if ((command & 0xFFF0) != SC_CLOSE) {
     return DefWindowProcA(ToHwnd(window), WM_SYSCOMMAND, command, lParam);
   }
-  DoCommand(EditorOpen(g_app) ? IDM_EDITOR : IDM_EXIT);
+  if (EditorOpen(g_app)) {
+    DoCommand(IDM_EDITOR);
+  } else {
+    ExitByHand("close command");
+  }
   return 0;
 }
 

@@ -50,6 +50,8 @@ void EndCom() {
   if (end != nullptr) end();
 }
 
+}  // namespace
+
 void RegisterTimerClass(HINSTANCE instance) {
   WNDCLASSEXA windowClass{};
   windowClass.cbSize = sizeof windowClass;
@@ -62,6 +64,8 @@ void RegisterTimerClass(HINSTANCE instance) {
   windowClass.lpszClassName = kProgramTitle;
   RegisterClassExA(&windowClass);
 }
+
+namespace {
 
 HWND CreateTimerWindow(HINSTANCE instance) {
   const Point32 position = g_app.settings.position;
@@ -76,6 +80,16 @@ void RunMessageLoop() {
     TranslateMessage(&message);
     DispatchMessageA(&message);
   }
+}
+
+// One line on the debug output (a debugger, or a listener such as the end-to-end driver) says
+// which path ended the program. Only WM_CLOSE, handled by the default procedure, notes none.
+void SayEndReason() {
+  char line[64];
+  char* end = CopyString(line, "Vantorel ends: ");
+  end = CopyString(end, g_app.endReason != nullptr ? g_app.endReason : "WM_CLOSE");
+  CopyString(end, "\n");
+  OutputDebugStringA(line);
 }
 
 bool UnsavedTextLeft() {
@@ -122,8 +136,12 @@ void ProgramEntry() {
     if (failure != LoadFailure::kNone) PostMessageA(timerWindow, MSG_LOAD_FAILED, static_cast<WPARAM>(failure), 0);
     if (!skipStartSection) PostMessageA(timerWindow, MSG_DELAYED_START, 0, kDelayedStartCount);
     RunMessageLoop();
+    SayEndReason();
     if (!KeyHeld(VK_SHIFT)) RunScriptSection(g_app.settings.quitSection);
     EndCom();
+  } else {
+    NoteEndReason(&g_app, "no timer window");
+    SayEndReason();
   }
   DestroyMenu(menu);
   ReleaseScriptBuffers(&g_app);
@@ -172,4 +190,7 @@ LRESULT OnLoadFailed(WPARAM failure) {
   return 0;
 }
 
-LRESULT OnQueryEndSession(HWND window) { return DestroyWindow(window); }
+LRESULT OnQueryEndSession(HWND window) {
+  NoteEndReason(&g_app, "end of session");
+  return DestroyWindow(window);
+}

@@ -6,6 +6,8 @@
 // and ends the process with code 0.
 [[noreturn]] void ProgramEntry();
 
+// The timer window's class, named with the program title, its icon g_app.icon.
+void RegisterTimerClass(HINSTANCE instance);
 // The program icon at the caption's small size, as the system would make it from the big one.
 HICON LoadSmallProgramIcon(HINSTANCE instance);
 

@@ -4,8 +4,13 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "runner/desktop_constants.h"
 #include "runner/section_runner.h"
 #include "script/app_state.h"
+
+// The box types of the program's own string messages.
+constexpr std::uint32_t kDuplicateBoxType = kMbOk | kMbIconExclamation | kMbSetForeground | kMbTopmost;
+constexpr std::uint32_t kAboutBoxType = kMbOk | kMbIconInformation | kMbSystemModal | kMbSetForeground | kMbTopmost;
 
 // Shows string stringId in a box owned by the timer window, titled with the program title.
 // With MB_TASKMODAL in type the string is appended to the text in g_app.messageBuffer,

@@ -17,33 +17,29 @@ namespace {
 constexpr std::uint32_t kReportBoxType = kMbOk | kMbIconInformation | kMbTopmost;
 constexpr std::uint32_t kWarningBeep = kMbIconExclamation;
 
-// The checks that end the program: time limit, bound window, watched window.
-bool ProgramShouldEnd(AppState* app, DesktopOps* ops, ClockNow now) {
+// The checks that end the program: time limit, end clock time, bound window, watched window.
+// The reason why it ends, or null.
+const char* ProgramEndReason(AppState* app, DesktopOps* ops, ClockNow now) {
   const Settings& settings = app->settings;
-  if (settings.timeLimit != 0 && app->elapsedSeconds >= settings.timeLimit) return true;
-  if (EndClockReached(*app, now)) return true;
-  if (app->closeWithWindow != kNoWindow && ops->IsWindow(app->closeWithWindow) == 0) return true;
+  if (settings.timeLimit != 0 && app->elapsedSeconds >= settings.timeLimit) return "time limit";
+  if (EndClockReached(*app, now)) return "end clock time";
+  if (app->closeWithWindow != kNoWindow && ops->IsWindow(app->closeWithWindow) == 0) return "bound window gone";
   if (settings.monitorSpec != nullptr && ops->IsWindow(app->monitoredWindow) == 0) {
     const char* cursor = settings.monitorSpec;
     ReadScriptLine(&cursor, app->lineBuffer, kPathSize);
     WindowSpecParts spec = ParseWindowSpec(app->lineBuffer);
     app->monitoredWindow = ops->FindWindowA(spec.className, spec.title);
-    if (app->monitoredWindow == kNoWindow) return true;
+    if (app->monitoredWindow == kNoWindow) return "watched window not found";
   }
-  return false;
+  return nullptr;
 }
 
-// Shows the report for the count `seconds`. A report that falls due while an earlier report
-// box is open would open its box inside that box's message loop, a level of stack deeper for
-// every report a box left open all night misses. Instead the open box is asked to close and
-// the tick that opened it shows the newest report once its box has gone.
-void Report(AppState* app, DesktopOps* ops, WindowHandle timerWindow, std::uint32_t seconds) {
-  app->reportDue = seconds;
-  CloseWithPopups(ops, timerWindow, timerWindow);
-  if (app->reportBoxOpen != 0) return;
+// Shows the report that is due, unless a report box is open already; a report that falls due
+// while the box shows follows it.
+void ShowDueReport(AppState* app, DesktopOps* ops, WindowHandle timerWindow) {
   app->reportBoxOpen = 1;
   do {
-    seconds = app->reportDue;
+    const std::uint32_t seconds = app->reportDue;
     app->reportDue = 0;
     ops->PostMessageA(timerWindow, MSG_PLACE_POPUP, 0, 0);
     int length = FormatElapsed(app->lineBuffer, kPathSize, seconds);
@@ -52,6 +48,22 @@ void Report(AppState* app, DesktopOps* ops, WindowHandle timerWindow, std::uint3
   } while (app->reportDue != 0 && ops->IsWindow(timerWindow) != 0);
   app->reportBoxOpen = 0;
   app->reportDue = 0;
+}
+
+// Shows the report for the count `seconds`. A report that falls due while an earlier report
+// box is open would open its box inside that box's message loop, a level of stack deeper for
+// every report a box left open all night misses. Instead the open box is asked to close and
+// the tick that opened it shows the newest report once its box has gone. Another popup of
+// the timer window (a file dialog, the About box) is asked to close too, and the report waits
+// for a tick that finds it gone: a box shown inside the loop of a popup that is closing
+// would hold that loop open, or outlive it.
+void Report(AppState* app, DesktopOps* ops, WindowHandle timerWindow, std::uint32_t seconds) {
+  app->reportDue = seconds;
+  const WindowHandle popup = ops->GetLastActivePopup(timerWindow);
+  const bool otherPopup = app->reportBoxOpen == 0 && popup != kNoWindow && popup != timerWindow;
+  CloseWithPopups(ops, timerWindow, timerWindow);
+  if (app->reportBoxOpen != 0 || otherPopup) return;
+  ShowDueReport(app, ops, timerWindow);
 }
 
 // Brings the window back to the top once the cursor has left it after avoidance sank it.
@@ -101,7 +113,8 @@ void Tick(AppState* app, DesktopOps* ops, TimerWindowOps* window, WindowHandle t
   if (InGraceCountdown(*app)) app->uiMode += kGraceStep;
 
   if (UiIdle(*app)) {
-    if (ProgramShouldEnd(app, ops, now)) {
+    if (const char* reason = ProgramEndReason(app, ops, now)) {
+      NoteEndReason(app, reason);
       window->DestroyWindow(timerWindow);
       return;
     }
@@ -112,6 +125,10 @@ void Tick(AppState* app, DesktopOps* ops, TimerWindowOps* window, WindowHandle t
   FormatElapsed(app->lineBuffer, kPathSize, app->elapsedSeconds);
   window->SetWindowTextA(timerWindow, app->lineBuffer);
 
-  if (!UiIdle(*app) || !ReportFalls(*app, previousCount)) return;
-  Report(app, ops, timerWindow, app->elapsedSeconds);
+  if (!UiIdle(*app)) return;
+  if (ReportFalls(*app, previousCount)) {
+    Report(app, ops, timerWindow, app->elapsedSeconds);
+  } else if (app->reportDue != 0 && app->reportBoxOpen == 0) {
+    Report(app, ops, timerWindow, app->reportDue);  // left by a popup that was asked to close
+  }
 }

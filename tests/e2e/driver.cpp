@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <utility>
+#include <vector>
 
 #include "resources/program_names.h"
+#include "tests/e2e/debug_output.h"
 
 namespace e2e {
 
@@ -124,6 +127,7 @@ Process::Process(const std::string& exe, const std::string& arguments) {
   }
   CloseHandle(info_.hThread);
   info_.hThread = nullptr;
+  ForgetDebugOutputOf(info_.dwProcessId);
 }
 
 Process::~Process() {
@@ -382,18 +386,26 @@ bool ReleaseModifiers() {
   return WaitUntil([] { return !ReadsDown(VK_SHIFT) && !ReadsDown(VK_CONTROL); }, kKeyWaitMs);
 }
 
-std::string SaveScreenshot(const std::string& name) {
-  const std::string folder = BuildFolder() + "\\e2e-shots";
-  CreateDirectoryA(folder.c_str(), nullptr);
-  const std::string path = folder + "\\" + name + ".bmp";
+namespace {
 
+constexpr DWORD kShotSpacingMs = 100;
+constexpr int kShotAgreeing = 3;        // captures in a row that agree: 200 ms without a change
+constexpr DWORD kShotSettleMs = 5000;
+
+struct Capture {
+  int width = 0;
+  int height = 0;
+  std::vector<unsigned char> pixels;  // 24-bit rows, bottom-up and padded, as a BMP file stores them
+};
+
+bool CaptureScreen(Capture* capture) {
   HDC screen = GetDC(nullptr);
-  const int width = GetDeviceCaps(screen, HORZRES);
-  const int height = GetDeviceCaps(screen, VERTRES);
+  capture->width = GetDeviceCaps(screen, HORZRES);
+  capture->height = GetDeviceCaps(screen, VERTRES);
   BITMAPINFOHEADER header{};
   header.biSize = sizeof header;
-  header.biWidth = width;
-  header.biHeight = height;  // bottom-up rows, as the file stores them
+  header.biWidth = capture->width;
+  header.biHeight = capture->height;
   header.biPlanes = 1;
   header.biBitCount = 24;
   header.biCompression = BI_RGB;
@@ -402,28 +414,67 @@ std::string SaveScreenshot(const std::string& name) {
                                     nullptr, 0);
   HDC memory = CreateCompatibleDC(screen);
   HGDIOBJ old = SelectObject(memory, bitmap);
-  const bool copied = bitmap != nullptr && BitBlt(memory, 0, 0, width, height, screen, 0, 0, SRCCOPY);
+  const bool copied =
+      bitmap != nullptr && BitBlt(memory, 0, 0, capture->width, capture->height, screen, 0, 0, SRCCOPY);
   SelectObject(memory, old);
   DeleteDC(memory);
   ReleaseDC(nullptr, screen);
-
-  bool written = false;
   if (copied) {
     GdiFlush();
-    const DWORD rowBytes = (static_cast<DWORD>(width) * 3 + 3) & ~3u;
-    header.biSizeImage = rowBytes * static_cast<DWORD>(height);
-    BITMAPFILEHEADER file{};
-    file.bfType = 0x4D42;  // "BM"
-    file.bfOffBits = sizeof file + sizeof header;
-    file.bfSize = file.bfOffBits + header.biSizeImage;
-    if (FILE* out = std::fopen(path.c_str(), "wb")) {
-      written = std::fwrite(&file, sizeof file, 1, out) == 1 && std::fwrite(&header, sizeof header, 1, out) == 1 &&
-                std::fwrite(pixels, 1, header.biSizeImage, out) == header.biSizeImage;
-      std::fclose(out);
-    }
+    const DWORD rowBytes = (static_cast<DWORD>(capture->width) * 3 + 3) & ~3u;
+    const unsigned char* bytes = static_cast<const unsigned char*>(pixels);
+    capture->pixels.assign(bytes, bytes + rowBytes * static_cast<DWORD>(capture->height));
   }
   if (bitmap != nullptr) DeleteObject(bitmap);
-  return written ? path : std::string();
+  return copied;
+}
+
+bool WriteBitmapFile(const std::string& path, const Capture& capture) {
+  BITMAPINFOHEADER header{};
+  header.biSize = sizeof header;
+  header.biWidth = capture.width;
+  header.biHeight = capture.height;
+  header.biPlanes = 1;
+  header.biBitCount = 24;
+  header.biCompression = BI_RGB;
+  header.biSizeImage = static_cast<DWORD>(capture.pixels.size());
+  BITMAPFILEHEADER file{};
+  file.bfType = 0x4D42;  // "BM"
+  file.bfOffBits = sizeof file + sizeof header;
+  file.bfSize = file.bfOffBits + header.biSizeImage;
+  FILE* out = std::fopen(path.c_str(), "wb");
+  if (out == nullptr) return false;
+  const bool written = std::fwrite(&file, sizeof file, 1, out) == 1 && std::fwrite(&header, sizeof header, 1, out) == 1 &&
+                       std::fwrite(capture.pixels.data(), 1, capture.pixels.size(), out) == capture.pixels.size();
+  return std::fclose(out) == 0 && written;
+}
+
+}  // namespace
+
+std::string SaveScreenshot(const std::string& name) {
+  const std::string folder = BuildFolder() + "\\e2e-shots";
+  CreateDirectoryA(folder.c_str(), nullptr);
+  const std::string path = folder + "\\" + name + ".bmp";
+  // A window just shown paints a moment later: the picture is taken once the screen has
+  // stopped changing, so that it shows what the user sees.
+  Capture last;
+  int agreeing = 0;
+  const bool settled = WaitUntil(
+      [&] {
+        Capture now;
+        if (!CaptureScreen(&now)) return false;
+        agreeing = now.pixels == last.pixels ? agreeing + 1 : 1;
+        last = std::move(now);
+        if (agreeing >= kShotAgreeing) return true;
+        Sleep(kShotSpacingMs);
+        return false;
+      },
+      kShotSettleMs);
+  if (!settled) {
+    std::fprintf(stderr, "screenshot %s: the screen did not settle\n", name.c_str());
+    return std::string();
+  }
+  return WriteBitmapFile(path, last) ? path : std::string();
 }
 
 }  // namespace e2e

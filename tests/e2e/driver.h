@@ -136,7 +136,8 @@ bool IsTopmost(HWND window);
 // Lets Shift and Ctrl go in X and for Wine; true once GetAsyncKeyState reads both as up.
 bool ReleaseModifiers();
 
-// Saves the whole desktop as BUILD\e2e-shots\name.bmp; the path, or empty when it failed.
+// Saves the whole desktop as BUILD\e2e-shots\name.bmp once it has stopped changing (what was
+// just shown has painted); the path, or empty when it failed or never settled.
 std::string SaveScreenshot(const std::string& name);
 
 }  // namespace e2e

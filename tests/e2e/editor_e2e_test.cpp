@@ -93,7 +93,6 @@ TEST(EditorPaneE2e, OpensExpandedWithTheTemplateOrTheAppliedScript) {
     EXPECT_EQ(rect.right - rect.left, ExpandedSize().cx) << c.name;
     EXPECT_EQ(rect.bottom - rect.top, ExpandedSize().cy) << c.name;
     EXPECT_EQ(FocusOf(program.timer), editor) << c.name;
-    Sleep(200);  // let the edit control paint before the picture
     EXPECT_FALSE(SaveScreenshot(c.name).empty());
   }
 }

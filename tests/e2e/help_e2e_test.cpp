@@ -138,7 +138,6 @@ bool RequestHelp(HWND timer, DWORD processId, HelpRequest request, const std::st
   if (!WaitForVisibleMenus(processId, 1)) return false;
   PressMenuKey(timer, 'h');
   if (!WaitForVisibleMenus(processId, 2)) return false;
-  Sleep(200);  // let both menus paint before the picture
   SaveScreenshot(shotName);
   PressMenuKey(timer, 'u');
   return WaitUntil([&] { return VisibleWindows("#32768", processId).empty(); });
@@ -231,6 +230,7 @@ TEST(ExamplesE2e, EveryExampleLoadsAndTheProgramCounts) {
     ASSERT_FALSE(position.x == 0 && position.y == 0) << name << ": 0,0 cannot tell a failed load";
 
     auto shift = std::make_unique<ShiftDown>();
+    ASSERT_TRUE(shift->Held()) << name;  // the start section must not run
     Process vantorel(ProgramPath(), "\"" + path + "\"");  // as a dropped file is passed
     HWND timer = WaitForTimerWindow(vantorel.Id());
     shift.reset();
@@ -240,6 +240,7 @@ TEST(ExamplesE2e, EveryExampleLoadsAndTheProgramCounts) {
     EXPECT_EQ(rect.top, position.y) << name;
     EXPECT_TRUE(WaitForCaption(timer, "  0：00：02")) << name << ": " << WindowText(timer);
     shift = std::make_unique<ShiftDown>();
+    ASSERT_TRUE(shift->Held()) << name;  // nor the quit section
     PostMessageA(timer, WM_CLOSE, 0, 0);
     EXPECT_TRUE(vantorel.WaitExit()) << name;
     shift.reset();

@@ -4,20 +4,27 @@
 
 #include <memory>
 
+#include "tests/e2e/debug_output.h"
 #include "tests/e2e/driver.h"
+#include "tests/e2e/menu_driver.h"
 
 namespace e2e {
 namespace {
 
-// A section line that starts the fixture, which writes `marker` once its window is up and
-// ends by itself shortly after.
-std::string FixtureLine(const std::string& marker) {
-  return FixturePath() + "\tstart-marker=" + marker + " exit-after=300";
+enum class Ending { kCloseMessage, kCloseMessageWithPaneOpen, kEndSession, kTimeLimit, kCloseCommand, kExitEntry };
+
+// The line the program leaves on the debug output for each way it ends.
+const char* EndLine(Ending ending) {
+  switch (ending) {
+    case Ending::kCloseMessage:
+    case Ending::kCloseMessageWithPaneOpen: return "WM_CLOSE";
+    case Ending::kEndSession: return "end of session";
+    case Ending::kTimeLimit: return "time limit";
+    case Ending::kCloseCommand: return "close command";
+    case Ending::kExitEntry: return "exit entry";
+  }
+  return "";
 }
-
-bool MarkerAppears(const std::string& path) { return WaitUntil([&] { return FileExists(path); }); }
-
-enum class Ending { kCloseMessage, kEndSession, kTimeLimit };
 
 class QuitSection : public ::testing::TestWithParam<Ending> {};
 
@@ -26,6 +33,7 @@ TEST_P(QuitSection, RunsAfterTheWindowIsGoneAndTheExitCodeIsZero) {
   const std::string script = folder.File("quit.VTL");
   const std::string marker = folder.File("quit-ran.txt");
   WriteFileBytes(script, ScriptText({":時限:7", ":終了:", FixtureLine(marker)}));
+  ASSERT_TRUE(ListenToDebugOutput());
   Process program(ProgramPath(), script);
   HWND timer = WaitForTimerWindow(program.Id());
   ASSERT_NE(timer, nullptr);
@@ -36,6 +44,10 @@ TEST_P(QuitSection, RunsAfterTheWindowIsGoneAndTheExitCodeIsZero) {
     case Ending::kCloseMessage:
       PostMessageA(timer, WM_CLOSE, 0, 0);
       break;
+    case Ending::kCloseMessageWithPaneOpen:  // unlike the close command, not a pane toggle
+      ASSERT_NE(OpenPane(timer), nullptr);
+      PostMessageA(timer, WM_CLOSE, 0, 0);
+      break;
     case Ending::kEndSession: {
       DWORD_PTR answer = 0;
       ASSERT_TRUE(SendMessageTimeoutA(timer, WM_QUERYENDSESSION, 0, 0, SMTO_ABORTIFHUNG, 5000, &answer));
@@ -44,14 +56,46 @@ TEST_P(QuitSection, RunsAfterTheWindowIsGoneAndTheExitCodeIsZero) {
     }
     case Ending::kTimeLimit:
       break;
+    case Ending::kCloseCommand:  // the pane is not open
+      PostMessageA(timer, WM_SYSCOMMAND, SC_CLOSE, 0);
+      break;
+    case Ending::kExitEntry:
+      ASSERT_TRUE(Choose(timer, Entry(kExitRow)));
+      break;
   }
   ASSERT_TRUE(program.WaitExit());
   EXPECT_EQ(program.ExitCode(), 0u);
-  EXPECT_TRUE(MarkerAppears(marker));
+  EXPECT_TRUE(Appears(marker));
+  EXPECT_EQ(WaitForDebugLine(program.Id(), "Vantorel ends: "), EndLine(GetParam()));
 }
 
 INSTANTIATE_TEST_SUITE_P(E2e, QuitSection,
-                         ::testing::Values(Ending::kCloseMessage, Ending::kEndSession, Ending::kTimeLimit));
+                         ::testing::Values(Ending::kCloseMessage, Ending::kCloseMessageWithPaneOpen,
+                                           Ending::kEndSession, Ending::kTimeLimit, Ending::kCloseCommand,
+                                           Ending::kExitEntry));
+
+// The time limit falls due while the start section shows a box: the box goes with the window,
+// the section runs to its end, then the quit section; the exit code is 0.
+TEST(TimeLimit, ReachedWhileASectionShowsABoxLetsTheSectionEndThenRunsTheQuitSection) {
+  TempFolder folder;
+  const std::string script = folder.File("limit.VTL");
+  const std::string rest = folder.File("rest-of-start.txt");
+  const std::string quit = folder.File("quit.txt");
+  WriteFileBytes(script, ScriptText({":時限:6", ":起動:", "nothing_here.exe", FixtureLine(rest), "", ":終了:",
+                                     FixtureLine(quit)}));
+  ASSERT_TRUE(ListenToDebugOutput());
+  Process program(ProgramPath(), script);
+  HWND timer = WaitForTimerWindow(program.Id());
+  ASSERT_NE(timer, nullptr);
+  HWND box = WaitForOwnedBox(timer);
+  ASSERT_NE(box, nullptr) << "the failed launch shows its box";
+  EXPECT_FALSE(FileExists(rest));
+  ASSERT_TRUE(program.WaitExit(15000)) << "the limit ended the program with the box open";
+  EXPECT_EQ(program.ExitCode(), 0u);
+  EXPECT_TRUE(Appears(rest)) << "the section went on after its box";
+  EXPECT_TRUE(Appears(quit));
+  EXPECT_EQ(WaitForDebugLine(program.Id(), "Vantorel ends: "), "time limit");
+}
 
 TEST(Shift, HeldAtStartSkipsTheStartSectionButNotTheQuitSection) {
   TempFolder folder;
@@ -71,14 +115,14 @@ TEST(Shift, HeldAtStartSkipsTheStartSectionButNotTheQuitSection) {
     EXPECT_FALSE(FileExists(started));
     PostMessageA(timer, WM_CLOSE, 0, 0);
     ASSERT_TRUE(program.WaitExit());
-    EXPECT_TRUE(MarkerAppears(quitted));
+    EXPECT_TRUE(Appears(quitted));
   }
 
   // The same script without Shift runs its start section.
   Process program(ProgramPath(), script);
   HWND timer = WaitForTimerWindow(program.Id());
   ASSERT_NE(timer, nullptr);
-  EXPECT_TRUE(MarkerAppears(started));
+  EXPECT_TRUE(Appears(started));
   PostMessageA(timer, WM_CLOSE, 0, 0);
   ASSERT_TRUE(program.WaitExit());
 }

@@ -89,11 +89,16 @@ Program::~Program() {
 
 HWND Editor(HWND timer) { return GetDlgItem(timer, kEditorControlId); }
 
+bool PaneOpen(HWND timer) {
+  RECT client{};
+  return GetClientRect(timer, &client) && client.bottom > 0;
+}
+
 HWND OpenPane(HWND timer) {
   if (!Choose(timer, Entry(kEditorRow))) return nullptr;
   HWND editor = nullptr;
-  WaitUntil([&] { return (editor = Editor(timer)) != nullptr && IsWindowVisible(editor); });
-  return editor;
+  WaitUntil([&] { return PaneOpen(timer) && (editor = Editor(timer)) != nullptr && IsWindowVisible(editor); });
+  return PaneOpen(timer) ? editor : nullptr;
 }
 
 void SetEditorText(HWND editor, const std::string& text) {
@@ -120,13 +125,19 @@ bool WaitForPosition(HWND window, int x, int y, DWORD timeoutMs) {
   }, timeoutMs);
 }
 
-bool FillFileDialog(HWND timer, const std::string& expectedTitle, const std::string& path) {
+HWND TypeIntoFileDialog(HWND timer, const std::string& expectedTitle, const std::string& path) {
   HWND dialog = WaitForOwnedBox(timer);
   HWND name = nullptr;
-  if (dialog == nullptr) return false;
-  if (!WaitUntil([&] { return (name = DialogChild(dialog, "Edit", kFileNameEditId)) != nullptr; })) return false;
+  if (dialog == nullptr) return nullptr;
+  if (!WaitUntil([&] { return (name = DialogChild(dialog, "Edit", kFileNameEditId)) != nullptr; })) return nullptr;
   EXPECT_EQ(WindowText(dialog), expectedTitle);
   SetEditorText(name, path);
+  return dialog;
+}
+
+bool FillFileDialog(HWND timer, const std::string& expectedTitle, const std::string& path) {
+  HWND dialog = TypeIntoFileDialog(timer, expectedTitle, path);
+  if (dialog == nullptr) return false;
   HWND ok = DialogChild(dialog, "Button", IDOK);
   if (ok == nullptr) return false;
   PostMessageA(ok, BM_CLICK, 0, 0);

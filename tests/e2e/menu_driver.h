@@ -51,7 +51,10 @@ struct Program {
 };
 
 HWND Editor(HWND timer);
-// Opens the pane through its menu entry; its edit control once visible.
+// The window has a client area: the pane is open (closed, only the caption bar is left).
+bool PaneOpen(HWND timer);
+// Opens the pane through its menu entry; its edit control once the pane is open, else null.
+// The control outlives a closed pane, so its existence alone says nothing.
 HWND OpenPane(HWND timer);
 // Text put in by the program (as a load does): the control does not count it as an edit.
 void SetEditorText(HWND editor, const std::string& text);
@@ -59,8 +62,10 @@ void SetEditorText(HWND editor, const std::string& text);
 bool TypeAtEnd(HWND editor, char key);
 
 bool WaitForPosition(HWND window, int x, int y, DWORD timeoutMs = kWaitMs);
-// Types path into the open or save dialog owned by the timer window and presses its OK; the
-// dialog's title is checked against expectedTitle.
+// Types path into the open or save dialog owned by the timer window, its title checked against
+// expectedTitle; the dialog, or null.
+HWND TypeIntoFileDialog(HWND timer, const std::string& expectedTitle, const std::string& path);
+// The same, then presses its OK.
 bool FillFileDialog(HWND timer, const std::string& expectedTitle, const std::string& path);
 
 // A line of a section that starts the fixture, which writes marker once it is up.

@@ -245,6 +245,7 @@ TEST(PopupMenu, TestEntriesRunTheSectionsAndTheProgramGoesOn) {
   std::unique_ptr<Program> program;
   {
     ShiftDown shift;  // so the start section waits for the test entry
+    ASSERT_TRUE(shift.Held());
     program.reset(new Program(script));
     ASSERT_NE(program->timer, nullptr);
     ASSERT_TRUE(WaitForCaption(program->timer, "  0：00：01"));
@@ -317,6 +318,54 @@ TEST(PopupMenu, FromTheTaskbarWhileMinimisedTheMenuRestoresTheWindow) {
   PressKeys(menu, Entry(kMinimizeRow));
   EXPECT_TRUE(WaitUntil([&] { return IsIconic(program.timer) == FALSE; }));
   EXPECT_TRUE(WaitForPosition(program.timer, 100, 50));
+}
+
+// A report that falls due while a dialog or the About box is showing closes it as a cancel
+// would: what was typed into a file dialog is neither loaded nor saved. The report's box
+// follows, and is answered like any other.
+TEST(PopupMenu, AReportThatFallsDueClosesTheFileDialogsAndTheAboutBoxAsCancelled) {
+  TempFolder folder;
+  const std::string script = folder.File("dialogs.VTL");
+  const std::string other = folder.File("other.VTL");
+  const std::string saveAs = folder.File("new.VTL");
+  WriteFileBytes(script, ScriptText({":位置:100,50", ":警告:6"}));
+  WriteFileBytes(other, ScriptText({":位置:300,300"}));
+  struct Case {
+    const char* name;
+    std::vector<WPARAM> keys;
+    const char* title;  // of a file dialog, or null for the About box
+    std::string typed;
+  } cases[] = {
+      {"about", SubEntry(kHelpRow, kVersion), nullptr, ""},
+      {"open", SubEntry(kFileRow, kOpen), " VTL ファイルの読み込み", other},
+      {"save as", SubEntry(kFileRow, kSaveAs), " VTL ファイルの保存", saveAs},
+  };
+  Program program(script);
+  ASSERT_NE(program.timer, nullptr);
+  HWND report = WaitForOwnedBox(program.timer, 8000);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // Right after a report, so that the next one falls due while the dialog shows.
+    ASSERT_NE(report, nullptr);
+    ASSERT_NE(BoxText(report).find(" 経過。"), std::string::npos);
+    PressOk(report);
+    ASSERT_TRUE(WaitUntil([&] { return !IsWindow(report); }));
+    ASSERT_TRUE(Choose(program.timer, c.keys));
+    HWND dialog = c.title != nullptr ? TypeIntoFileDialog(program.timer, c.title, c.typed)
+                                     : WaitForOwnedBox(program.timer);
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(WaitUntil([&] { return !IsWindow(dialog); }, 8000)) << "the report closed it";
+    report = WaitForOwnedBox(program.timer);
+    ASSERT_NE(report, nullptr);
+    EXPECT_NE(BoxText(report).find(" 経過。"), std::string::npos) << BoxText(report);
+    EXPECT_TRUE(WaitForPosition(program.timer, 100, 50, 0)) << "nothing loaded";
+    EXPECT_FALSE(FileExists(saveAs)) << "nothing saved";
+  }
+  PressOk(report);
+  EXPECT_TRUE(WaitUntil([&] { return !IsWindow(report); }));
+  EXPECT_TRUE(WaitForPosition(program.timer, 100, 50, 0)) << "nothing loaded";
+  EXPECT_FALSE(FileExists(saveAs)) << "nothing saved";
+  EXPECT_EQ(ReadFileBytes(script), ScriptText({":位置:100,50", ":警告:6"}));
 }
 
 }  // namespace

@@ -11,8 +11,10 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 
+#include "tests/e2e/debug_output.h"
 #include "tests/e2e/driver.h"
 #include "tests/e2e/menu_driver.h"
 
@@ -67,6 +69,11 @@ std::string SoakScript(int x) {
   return ScriptText({":位置:" + std::to_string(x) + ",60", ":警告:7", ":監視:VtlSoakWatched"});
 }
 
+constexpr DWORD kStepWaitMs = 3000;
+// A menu whose keys the program has not taken in time is closed by Choose, the entry not
+// picked: the step is tried again, once the state it aims at is seen not to hold.
+constexpr int kStepTries = 3;
+
 TEST(Soak, KeepsCountingAndItsMemoryStaysFlat) {
   const ULONGLONG soakMs = SoakMilliseconds();
   Process watched(FixturePath(), "class=VtlSoakWatched title=watched");
@@ -74,6 +81,7 @@ TEST(Soak, KeepsCountingAndItsMemoryStaysFlat) {
   TempFolder folder;
   const std::string script = folder.File("soak.VTL");
   WriteFileBytes(script, SoakScript(100));
+  ASSERT_TRUE(ListenToDebugOutput());
   Program program(script);
   ASSERT_NE(program.timer, nullptr);
   const ULONGLONG start = GetTickCount64();
@@ -81,39 +89,74 @@ TEST(Soak, KeepsCountingAndItsMemoryStaysFlat) {
   int reports = 0;
   int menus = 0;
   int applies = 0;
+  const char* doing = "starting";
+  // What the soak was doing and, once the program is gone, the path by which it ended.
+  auto situation = [&] {
+    std::string text = "after " + std::to_string((GetTickCount64() - start) / 1000) + " s, " +
+                       std::to_string(reports) + " reports, " + std::to_string(menus) + " menus, " +
+                       std::to_string(applies) + " applies, while " + doing;
+    if (program.process.WaitExit(1000)) {
+      text += "; the program ended with exit code " + std::to_string(program.process.ExitCode()) + ", saying \"" +
+              WaitForDebugLine(program.process.Id(), "Vantorel ends: ") + "\"";
+    }
+    text += TopLevelWindows("VtlSoakWatched").empty() ? "; the watched window is gone" : "; the watched window is there";
+    return text;
+  };
+  auto answerReports = [&] {
+    for (HWND box : OwnedBoxes(program.timer)) {
+      if (BoxText(box).find(" 経過。") == std::string::npos) continue;
+      PressOk(box);
+      WaitUntil([&] { return !IsWindow(box); }, kStepWaitMs);
+      ++reports;
+    }
+  };
+  // Runs step until done() holds, again (after answering reports) when it did not take.
+  auto retried = [&](const std::function<void()>& step, const std::function<bool()>& done) {
+    for (int attempt = 0; attempt < kStepTries; ++attempt) {
+      answerReports();
+      if (done()) return true;
+      step();
+      if (WaitUntil(done, kStepWaitMs)) return true;
+    }
+    return false;
+  };
+
   SIZE_T warmedUp = 0;
   ULONGLONG nextAction = start + kActionEveryMs;
   for (ULONGLONG now = start; now - start < soakMs; now = GetTickCount64()) {
-    ASSERT_TRUE(program.process.Running()) << "after " << (now - start) / 1000 << " s";
-    for (HWND box : OwnedBoxes(program.timer)) {
-      const std::string text = BoxText(box);
-      if (text.find(" 経過。") == std::string::npos) continue;
-      PressOk(box);
-      WaitUntil([&] { return !IsWindow(box); }, 3000);
-      ++reports;
-    }
+    doing = "waiting";
+    ASSERT_TRUE(program.process.Running()) << situation();
+    answerReports();
     if (warmedUp == 0 && now - start >= kWarmUpMs) warmedUp = CommitCharge(program.process.Id());
     if (now >= nextAction) {
       nextAction += kActionEveryMs;
       if ((menus + applies) % 2 == 0) {
+        doing = "opening the menu";
         HWND menu = OpenMenu(program.timer);
-        ASSERT_NE(menu, nullptr);
+        ASSERT_NE(menu, nullptr) << situation();
+        doing = "moving through the menu and closing it";
         PressKeys(menu, {VK_DOWN, VK_DOWN, VK_ESCAPE});
-        ASSERT_TRUE(WaitUntil([&] { return VisibleMenu(program.process.Id()) == nullptr; }));
+        ASSERT_TRUE(WaitUntil([&] { return VisibleMenu(program.process.Id()) == nullptr; })) << situation();
         ++menus;
       } else {
-        HWND editor = OpenPane(program.timer);
-        ASSERT_NE(editor, nullptr);
+        doing = "opening the pane";
+        ASSERT_TRUE(retried([&] { Choose(program.timer, Entry(kEditorRow)); }, [&] { return PaneOpen(program.timer); }))
+            << situation();
+        HWND editor = Editor(program.timer);
+        ASSERT_NE(editor, nullptr) << situation();
+        doing = "typing into the pane";
         const int x = applies % 2 == 0 ? 140 : 100;
         SetEditorText(editor, SoakScript(x));
-        ASSERT_TRUE(TypeAtEnd(editor, ';'));
-        ASSERT_TRUE(Choose(program.timer, Entry(kApplyRow)));
-        ASSERT_TRUE(WaitForPosition(program.timer, x, 60));
-        PostMessageA(program.timer, WM_SYSCOMMAND, SC_CLOSE, 0);  // with the pane open: closes the pane
-        ASSERT_TRUE(WaitUntil([&] {
-          RECT client{};
-          return GetClientRect(program.timer, &client) && client.bottom == 0;
-        })) << "the pane closes to the caption bar";
+        ASSERT_TRUE(TypeAtEnd(editor, ';')) << situation();
+        doing = "applying";
+        ASSERT_TRUE(retried([&] { Choose(program.timer, Entry(kApplyRow)); },
+                            [&] { return WaitForPosition(program.timer, x, 60, 0); }))
+            << situation();
+        // With the pane closed, the same command is the exit command.
+        doing = "closing the pane";
+        ASSERT_TRUE(PaneOpen(program.timer)) << situation();
+        PostMessageA(program.timer, WM_SYSCOMMAND, SC_CLOSE, 0);
+        ASSERT_TRUE(WaitUntil([&] { return !PaneOpen(program.timer); })) << situation();
         ++applies;
       }
     }

@@ -67,7 +67,7 @@ TEST(ReadScriptSettings, LaterLinesOfAKeyWin) {
   const std::string text =
       "Vantorel\n:時限:10\n:位置:1,2\n:時限:20\n:回避:ON\n:位置:3,4\n:回避:\n"
       ":監視:First\n:監視:Second\n:監視:\n"
-      ":起動:\nA\n:起動:\n\n";
+      ":起動:\nA\n:起動:\n\n:終了:\nB\n:終了:\n\t\n:起動:\nC\n:起動:";
   Read read = ReadSettings(text.c_str());
   EXPECT_EQ(read.settings.timeLimit, 20u);
   EXPECT_EQ(read.settings.position.x, 3);
@@ -75,7 +75,10 @@ TEST(ReadScriptSettings, LaterLinesOfAKeyWin) {
   EXPECT_EQ(read.settings.avoidState, kAvoidOff);
   // An empty monitor value sets nothing, so the last non-empty one stays.
   EXPECT_EQ(read.settings.monitorSpec, text.c_str() + text.find("Second"));
-  EXPECT_EQ(read.settings.startSection, nullptr);
+  // A later start or quit line without a usable next line (empty, control byte, end of the
+  // text) leaves the section of the earlier one.
+  EXPECT_EQ(read.settings.startSection, text.c_str() + text.find("C\n"));
+  EXPECT_EQ(read.settings.quitSection, text.c_str() + text.find("B\n"));
 }
 
 TEST(ReadScriptSettings, OnlyTheFirstTwoCharactersOfANameCount) {
@@ -194,8 +197,8 @@ TEST(StringMessagePlace, AppendsOnlyForTaskModalBoxesWithText) {
   } cases[] = {
       {11, 0x52030, 11, 120},  // a failed launch: after the file field
       {0, 0x52030, 0, 120},    // empty field: the string alone
-      {11, 0x50030, 0, 120},   // second instance: replaces
-      {11, 0x51040, 0, 120},   // About: replaces
+      {11, kDuplicateBoxType, 0, 120},  // second instance: replaces
+      {11, kAboutBoxType, 0, 120},      // About: replaces
       {250, 0x52030, 250, 10}, // nine bytes and the NUL on the last byte
       {259, 0x52030, 259, 1},  // a full buffer keeps its text
   };

@@ -73,21 +73,41 @@ TEST_F(TickTest, LimitAndReportOnTheSameTickEndWithoutABox) {
   EXPECT_EQ(desk_.Boxes()[0].text, "  0：00：05 経過。　　");
 }
 
-TEST_F(TickTest, ReportIsShownAfterClosingOldPopupsAndAskingForPlacement) {
+TEST_F(TickTest, ReportIsShownAskingForPlacement) {
   app_.settings.reportInterval = 6;
   for (int i = 0; i < 5; ++i) TickOnce();
-  WindowHandle oldBox = desk_.AddPopup(timer_, "#32770", "");
   desk_.ClearCalls();
   TickOnce();
 
-  EXPECT_FALSE(desk_.Exists(oldBox));
   const std::string timer = std::to_string(timer_);
   const std::string text = "\"  0：00：06 経過。　　\"";
   EXPECT_EQ(desk_.Trace({"GetLastActivePopup", "Sleep"}),
-            (std::vector<std::string>{"PostMessageA(" + std::to_string(oldBox) + ",0x10,0,0)",
-                                      "PostMessageA(" + timer + ",0x8004,0,0)",
+            (std::vector<std::string>{"PostMessageA(" + timer + ",0x8004,0,0)",
                                       "MessageBoxA(" + timer + "," + text + ",\"" + kProgramTitle + "\",0x40040)"}));
   EXPECT_EQ(window_.captions.back(), "  0：00：06");  // the caption keeps no suffix
+}
+
+// Another popup of the timer window (a dialog, the About box) is asked to close, and the box
+// waits for it: the next tick that finds it gone shows the report.
+TEST_F(TickTest, ReportFallingDueOverAnotherPopupClosesItAndFollowsOnceItHasGone) {
+  app_.settings.reportInterval = 6;
+  for (int i = 0; i < 5; ++i) TickOnce();
+  WindowHandle dialog = desk_.AddPopup(timer_, "#32770", "dialog");
+  desk_.ClearCalls();
+  TickOnce();
+
+  EXPECT_FALSE(desk_.Exists(dialog));
+  const std::string timer = std::to_string(timer_);
+  EXPECT_EQ(desk_.Trace({"GetLastActivePopup", "Sleep"}),
+            (std::vector<std::string>{"PostMessageA(" + std::to_string(dialog) + ",0x10,0,0)"}));
+  EXPECT_TRUE(desk_.Boxes().empty());
+
+  TickOnce();
+  ASSERT_EQ(desk_.Boxes().size(), 1u);
+  EXPECT_EQ(desk_.Boxes()[0].text, "  0：00：06 経過。　　") << "the count it fell due at";
+  EXPECT_EQ(app_.reportDue, 0u);
+  TickOnce();
+  EXPECT_EQ(desk_.Boxes().size(), 1u) << "shown once";
 }
 
 // Ticks go on inside a report box (its message loop dispatches them). Reports that fall due

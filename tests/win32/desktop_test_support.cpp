@@ -6,6 +6,8 @@
 namespace {
 
 constexpr DWORD kBoxWaitMs = 10000;
+constexpr DWORD kKeyWaitMs = 1000;
+constexpr int kKeyAttempts = 3;
 
 void RemoveTree(const std::string& folder) {
   WIN32_FIND_DATAA entry;
@@ -76,6 +78,28 @@ std::string ReadWholeFile(const std::string& path) {
   while (ReadFile(file, chunk, sizeof chunk, &read, nullptr) && read > 0) bytes.append(chunk, read);
   CloseHandle(file);
   return bytes;
+}
+
+bool SendKeyAndWait(int virtualKey, bool down) {
+  INPUT input = {};
+  input.type = INPUT_KEYBOARD;
+  input.ki.wVk = static_cast<WORD>(virtualKey);
+  input.ki.dwFlags = down ? 0 : KEYEVENTF_KEYUP;
+  // Under Wine a modifier that X does not hold can be let go again by the next pointer event
+  // before it is read: the input is sent again then.
+  for (int attempt = 0; attempt < kKeyAttempts; ++attempt) {
+    SendInput(1, &input, sizeof input);
+    const bool seen = WaitUntil([&] {
+      MSG message;
+      while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&message);
+        DispatchMessageA(&message);
+      }
+      return ((GetAsyncKeyState(virtualKey) & 0x8000) != 0) == down;
+    }, kKeyWaitMs);
+    if (seen) return true;
+  }
+  return false;
 }
 
 std::string ListFolder(const std::string& folder) {

@@ -27,6 +27,11 @@ std::string ReadWholeFile(const std::string& path);
 // Names of the files and folders directly in folder (with its closing backslash).
 std::string ListFolder(const std::string& folder);
 
+// Presses (down) or lets go a key with SendInput and waits, handling this thread's messages,
+// until GetAsyncKeyState reads it so: the key state can lag behind the input under load.
+// False when it never did within the time.
+bool SendKeyAndWait(int virtualKey, bool down);
+
 // Polls until done() holds or timeoutMs has passed; returns done()'s last value.
 template <typename Done>
 bool WaitUntil(Done done, DWORD timeoutMs = 10000) {

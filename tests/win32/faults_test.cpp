@@ -84,6 +84,18 @@ TEST_F(FileFaultTest, AWriteCutShortByTheSystemLeavesTheOldScriptWhole) {
   EXPECT_EQ(ReadWholeFile(path), fits);
   EXPECT_EQ(ListFolder(folder_.path()), "big.VTL") << "the cut-short temporary is removed";
   ExpectPreviousScript();
+
+  // Written in place (no temporary can be made in that folder), the text cut short is
+  // followed by the old contents, written back whole.
+  const std::string inPlace = FolderWithoutTemporaries() + "big.VTL";
+  InstallText(fits.c_str());
+  ASSERT_EQ(OpenScript(inPlace.c_str(), kOpenSave), static_cast<int>(fits.size()));
+  InstallText(tooBig.c_str());
+  SetPreviousScript();
+  EXPECT_EQ(OpenScript(inPlace.c_str(), kOpenSave), 0);
+  EXPECT_EQ(ReadWholeFile(inPlace), fits);
+  EXPECT_EQ(ListFolder(inPlace.substr(0, inPlace.size() - 7)), "big.VTL");
+  ExpectPreviousScript();
 }
 
 // Odd files through OpenScript with an editor open: the result, what is applied, and the

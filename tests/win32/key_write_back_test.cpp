@@ -42,9 +42,12 @@ TEST(WriteBackKey, ReplacesExactlyTheKeyLineInTheRealEditControl) {
   for (const Case& c : cases) {
     HostWindow host;
     OpenWith(host, c.text);
+    SendMessageA(host.editor(), EM_SETMODIFY, FALSE, 0);
     WriteBackKey(kKeyPosition);
     EXPECT_EQ(WindowText(host.editor()), c.expected) << c.name;
     EXPECT_EQ(SendMessageA(host.editor(), EM_CANUNDO, 0, 0), 0) << c.name << ": the rewrite is not undoable";
+    // An edit like the user's: the apply entry, enabled by the modified text, applies it.
+    EXPECT_EQ(SendMessageA(host.editor(), EM_GETMODIFY, 0, 0), 1) << c.name;
   }
 }
 

@@ -2,12 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
+#include "resources/resource.h"
+#include "script/apply.h"
+#include "script/script_buffer.h"
 #include "script/settings.h"
 #include "tests/win32/desktop_test_support.h"
 #include "tests/win32/editor_host_window.h"
-#include "win32/win_util.h"
+#include "window/commands.h"
+#include "window/tick_win.h"
 
 namespace {
 
@@ -34,19 +39,6 @@ void MoveTo(HWND window, int x, int y) {
 }
 
 bool IsTopmost(HWND window) { return (GetWindowLongA(window, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0; }
-
-// Presses or lets go of Ctrl; true once the key state shows it (the input arrives on its own time).
-bool PressControl(bool down) {
-  INPUT input = {};
-  input.type = INPUT_KEYBOARD;
-  input.ki.wVk = VK_CONTROL;
-  input.ki.dwFlags = down ? 0 : KEYEVENTF_KEYUP;
-  SendInput(1, &input, sizeof input);
-  return WaitUntil([down] {
-    PumpMessages();
-    return KeyHeld(VK_CONTROL) == down;
-  }, 2000);
-}
 
 TEST(MoveHandler, RecordsThePositionAndRewritesTheOpenEditorsLine) {
   HostWindow host;
@@ -143,18 +135,53 @@ TEST(CursorAvoidance, StaysWhenOffWhenInFrontOrWhenControlIsHeld) {
     HostWindow host;
     OtherWindow other;
     if (c.hostInFront) SetForegroundWindow(host.window());
-    if (c.controlHeld) {
-      EXPECT_TRUE(PressControl(true)) << c.name;
-    }
+    // The mouse message only once the key state shows Ctrl down.
+    const bool held = c.controlHeld && SendKeyAndWait(VK_CONTROL, true);
     g_app.settings.avoidState = c.avoidState;
-    SendMessageA(host.window(), WM_NCMOUSEMOVE, HTCAPTION, 0);
+    if (held == c.controlHeld) SendMessageA(host.window(), WM_NCMOUSEMOVE, HTCAPTION, 0);
     if (c.controlHeld) {
-      EXPECT_TRUE(PressControl(false)) << c.name;
+      EXPECT_TRUE(SendKeyAndWait(VK_CONTROL, false));
+      ASSERT_TRUE(held) << "Ctrl never read as held";
     }
     EXPECT_EQ(g_app.settings.avoidState, c.avoidState) << c.name;
     EXPECT_TRUE(IsTopmost(host.window())) << c.name;
     EXPECT_EQ(ToHwnd(g_app.lastForeground), c.hostInFront ? nullptr : other.window())
         << c.name << ": the timer window is never remembered as the foreground";
+  }
+}
+
+// Sunk by avoidance, the window stays at the bottom when avoidance is switched off or a script
+// is applied (with avoidance on or off): only a tick raises it, and only while it is sunk.
+TEST(CursorAvoidance, SwitchedOffOrAppliedWhileSunkTheWindowStaysWhereItIs) {
+  struct Case {
+    const char* name;
+    const char* applied;  // a script applied, or null: the avoidance entry
+    std::int32_t avoidState;
+  } cases[] = {
+      {"avoidance switched off", nullptr, kAvoidOff},
+      {"script with avoidance on applied", "Vantorel\r\n:回避:ON\r\n", kAvoidOn},
+      {"script without avoidance applied", "Vantorel\r\n", kAvoidOff},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HostWindow host;
+    OtherWindow other;
+    g_app.settings.avoidState = kAvoidOn;
+    SendMessageA(host.window(), WM_NCMOUSEMOVE, HTCAPTION, 0);
+    ASSERT_EQ(g_app.settings.avoidState, kAvoidSunk);
+    SetCursorPos(0, 0);  // away from the window: a sunk window would be raised
+    if (c.applied == nullptr) {
+      DoCommand(IDM_AVOID);
+    } else {
+      char* text = AllocScriptText(std::strlen(c.applied));
+      std::strcpy(text, c.applied);
+      ASSERT_TRUE(ApplyScript(text));
+    }
+    for (int tick = 0; tick < 6; ++tick) TickProc(host.window(), WM_TIMER, 1, 0);  // past the grace
+    EXPECT_EQ(g_app.settings.avoidState, c.avoidState);
+    EXPECT_FALSE(IsTopmost(host.window()));
+    EXPECT_EQ(GetWindow(host.window(), GW_HWNDNEXT), nullptr) << "still at the bottom";
+    ReleaseScriptBuffers(&g_app);
   }
 }
 

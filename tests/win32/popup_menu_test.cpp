@@ -10,13 +10,19 @@
 #include <thread>
 #include <vector>
 
+#include "resources/program_names.h"
 #include "resources/resource.h"
 #include "script/app_state.h"
 #include "script/script_buffer.h"
 #include "script/script_file.h"
+#include "tests/win32/desktop_test_support.h"
 #include "tests/win32/box_watch.h"
 #include "tests/win32/editor_host_window.h"
 #include "window/commands.h"
+#include "window/editor_pane.h"
+#include "window/main_window_win.h"
+#include "window/program_entry_win.h"
+#include "window/private_messages.h"
 #include "window/popup_menu.h"
 #include "win32/win32_handles.h"
 
@@ -87,23 +93,6 @@ HWND CreateObserver(const char* title) {
   }();
   return CreateWindowExA(0, className, title, WS_OVERLAPPEDWINDOW, 500, 400, 200, 100, nullptr, nullptr,
                          GetModuleHandleA(nullptr), nullptr);
-}
-
-void PressShift(DWORD flags) {
-  INPUT input = {};
-  input.type = INPUT_KEYBOARD;
-  input.ki.wVk = VK_SHIFT;
-  input.ki.dwFlags = flags;
-  SendInput(1, &input, sizeof input);
-}
-
-bool WaitForShift(bool down) {
-  for (int i = 0; i < 100; ++i) {
-    PumpMessages();
-    if (((GetAsyncKeyState(VK_SHIFT) & 0x8000) != 0) == down) return true;
-    Sleep(10);
-  }
-  return false;
 }
 
 class PopupMenuTest : public ::testing::Test {
@@ -356,6 +345,67 @@ TEST_F(PopupMenuTest, HighlightLightsTheWindowOfTheEntryUnderTheCursor) {
   for (HWND window : {watched, foreground, bound}) DestroyWindow(window);
 }
 
+// The timer window's own class and procedure, not the test host's copy of them: the menu selection
+// lights the watched window, the focus goes on to the open pane's editor, and the delayed
+// start runs the start section on the fifth delivery of its message, each one through the
+// message loop.
+TEST_F(PopupMenuTest, TheTimerWindowProcedureRoutesMenuSelectionFocusAndTheDelayedStart) {
+  g_app.icon = LoadIconA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDI_MAIN));
+  RegisterTimerClass(GetModuleHandleA(nullptr));
+  WNDCLASSA registered = {};
+  ASSERT_TRUE(GetClassInfoA(GetModuleHandleA(nullptr), kProgramTitle, &registered));
+  EXPECT_EQ(registered.style, static_cast<UINT>(CS_VREDRAW | CS_HREDRAW | CS_OWNDC));
+  EXPECT_EQ(registered.lpfnWndProc, &MainWndProc);
+  EXPECT_EQ(registered.hIcon, ToIcon(g_app.icon));
+  EXPECT_NE(registered.hIcon, nullptr);
+  EXPECT_EQ(registered.hbrBackground, reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_MENU + 1)));
+  EXPECT_EQ(registered.hCursor, nullptr);
+  HWND timer = CreateWindowExA(WS_EX_TOPMOST, kProgramTitle, "timer", 0x92CC0000, 200, 150,
+                               GetSystemMetrics(SM_CXMIN) + 27, GetSystemMetrics(SM_CYMIN), nullptr, nullptr,
+                               GetModuleHandleA(nullptr), nullptr);
+  ASSERT_NE(timer, nullptr);
+  g_app.mainWindow = FromHwnd(timer);
+  HWND watched = CreateObserver("watched");
+  PumpMessages();
+
+  g_app.monitoredWindow = FromHwnd(watched);
+  g_activations.clear();
+  SendMessageA(timer, WM_MENUSELECT, MAKEWPARAM(IDM_MONITOR_ITEM, MF_HILITE), reinterpret_cast<LPARAM>(popup_));
+  PumpMessages();
+  EXPECT_EQ(g_activations, (std::vector<std::pair<HWND, WPARAM>>{{watched, 1}}));
+
+  LayoutEditor(0);  // the WM_SIZE that follows, handled by the procedure, opens the pane
+  PumpMessages();
+  ASSERT_NE(g_app.editor, kNoWindow);
+  SetFocus(watched);
+  SendMessageA(timer, WM_SETFOCUS, 0, 0);
+  EXPECT_EQ(GetFocus(), ToHwnd(g_app.editor));
+
+  g_app.settings.startSection = "nothing_here.exe\r\n";  // its failed launch shows a box
+  BoxVisit box;
+  std::thread watcher = WatchForBox(GetCurrentThreadId(), &box, 5000);
+  PostMessageA(timer, MSG_DELAYED_START, 0, 4);
+  std::vector<LPARAM> deliveries;
+  LPARAM boxDuring = -1;
+  MSG message;
+  while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+    if (message.message == MSG_DELAYED_START && message.hwnd == timer) deliveries.push_back(message.lParam);
+    DispatchMessageA(&message);
+    if (box.opened && boxDuring < 0) boxDuring = deliveries.back();
+  }
+  watcher.join();
+  EXPECT_EQ(deliveries, (std::vector<LPARAM>{4, 3, 2, 1, 0}));
+  EXPECT_TRUE(box.opened);
+  EXPECT_EQ(boxDuring, 0) << "the section ran on the fifth delivery, not before";
+
+  g_app.settings.startSection = nullptr;
+  SetWindowLongPtrA(timer, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(DefWindowProcA));  // no quit message
+  DestroyWindow(timer);
+  DestroyWindow(watched);
+  g_app.editor = kNoWindow;
+  UnregisterClassA(kProgramTitle, GetModuleHandleA(nullptr));
+}
+
 TEST_F(PopupMenuTest, CloseBoxClosesTheOpenPaneFirstThenEndsTheProgram) {
   host_.Toggle();
   ASSERT_EQ(g_app.uiMode & kUiEditorOpen, kUiEditorOpen);
@@ -377,14 +427,12 @@ TEST_F(PopupMenuTest, VersionWithShiftRestartsTheCountWithoutABox) {
   g_app.elapsedSeconds = 77;
   SetForegroundWindow(host_.window());  // keys go to the foreground window's thread
   PumpMessages();
-  PressShift(0);
-  ASSERT_TRUE(WaitForShift(true));
+  ASSERT_TRUE(SendKeyAndWait(VK_SHIFT, true));
   BoxVisit box;
   std::thread watcher = WatchForBox(GetCurrentThreadId(), &box, 1500);
   DoCommand(IDM_VERSION);
   watcher.join();
-  PressShift(KEYEVENTF_KEYUP);
-  ASSERT_TRUE(WaitForShift(false));
+  ASSERT_TRUE(SendKeyAndWait(VK_SHIFT, false));
   EXPECT_EQ(g_app.elapsedSeconds, 0u);
   EXPECT_FALSE(box.opened);
 }

@@ -96,13 +96,24 @@ class ScriptFileTest : public ::testing::Test {
   // A state that every failed call must leave as it is.
   void SetPreviousScript() {
     std::strcpy(g_app.currentScriptPath, kPreviousPath);
-    ModifyMenuA(popup_, IDM_FILE_SUBMENU_POSITION, MF_BYPOSITION | MF_STRING, 0, "before");
+    HMENU fileMenu = GetSubMenu(popup_, IDM_FILE_SUBMENU_POSITION);
+    ModifyMenuA(popup_, IDM_FILE_SUBMENU_POSITION, MF_BYPOSITION | MF_STRING | MF_POPUP,
+                reinterpret_cast<UINT_PTR>(fileMenu), "before");
     g_app.syncFlags = 0;
   }
   void ExpectPreviousScript() const {
     EXPECT_STREQ(g_app.currentScriptPath, kPreviousPath);
     EXPECT_EQ(FileCaption(), "before");
     EXPECT_EQ(g_app.syncFlags, 0u);
+  }
+
+  // A folder inside the scratch folder whose path, with its closing backslash, is longer than
+  // GetTempFileNameA takes: no temporary can be made there, so a save writes in place.
+  std::string FolderWithoutTemporaries() const {
+    const std::size_t length = MAX_PATH - 13;
+    std::string folder = folder_.path() + std::string(length - 1 - folder_.path().size(), 'd');
+    EXPECT_TRUE(CreateDirectoryA(folder.c_str(), nullptr));
+    return folder + "\\";
   }
 
   inline static bool registeredClass_ = false;

@@ -31,6 +31,7 @@ TEST_F(ScriptFileTest, LoadAppliesTheFileAndMovesMarkerPathAndCaption) {
   SendMessageA(editor, EM_SETMODIFY, TRUE, 0);
   SetPreviousScript();
   SetPropA(timer, kPreviousPath, reinterpret_cast<HANDLE>(1));
+  HMENU fileMenuBefore = GetSubMenu(popup_, IDM_FILE_SUBMENU_POSITION);
 
   EXPECT_EQ(OpenScript(path.c_str(), kOpenLoad), static_cast<int>(std::strlen(kScript)));
 
@@ -44,10 +45,11 @@ TEST_F(ScriptFileTest, LoadAppliesTheFileAndMovesMarkerPathAndCaption) {
   EXPECT_EQ(GetPropA(timer, kPreviousPath), nullptr);
   EXPECT_EQ(GetPropA(timer, path.c_str()), reinterpret_cast<HANDLE>(1));
   EXPECT_EQ(GetPropA(timer, Upper(path).c_str()), reinterpret_cast<HANDLE>(1));
-  // Only the entry's text changes: the file submenu keeps its four entries.
+  // Only the entry's text changes: the same file submenu, with its four entries.
   EXPECT_EQ(FileCaption(), "work");
   HMENU fileMenu = GetSubMenu(popup_, IDM_FILE_SUBMENU_POSITION);
   ASSERT_NE(fileMenu, nullptr);
+  EXPECT_EQ(fileMenu, fileMenuBefore);
   EXPECT_EQ(GetMenuItemCount(fileMenu), 4);
   EXPECT_EQ(GetMenuItemID(fileMenu, 3), static_cast<UINT>(IDM_OPEN));
 }
@@ -121,16 +123,56 @@ TEST_F(ScriptFileTest, AFailedSaveLeavesTheOldFileWhole) {
   EXPECT_EQ(ReadWholeFile(path), kScript);
   ExpectPreviousScript();
 
-  // Every name the temporary copy could take is in use: the write cannot even start.
+}
+
+// Temporaries that saves cut off by a crash left beside the script (of an earlier naming, and
+// of the current one) never stand in the way of a save, and are left alone.
+TEST_F(ScriptFileTest, LeftoverTemporariesNeverBlockASave) {
+  const std::string path = folder_ / "left.VTL";
+  ASSERT_TRUE(WriteWholeFile(path, kScript));
   static const char kHex[] = "0123456789ABCDEF";
   for (int i = 0; i < 0x1000; ++i) {
     std::string name = {'~', kHex[i >> 8], kHex[(i >> 4) & 0xF], kHex[i & 0xF]};
-    ASSERT_TRUE(WriteWholeFile(folder_ / name, ""));
+    ASSERT_TRUE(WriteWholeFile(folder_ / name, "cut"));
   }
-  InstallText("Vantorel\r\nnew\r\n");
-  EXPECT_EQ(OpenScript(path.c_str(), kOpenSave), 0);
-  EXPECT_EQ(ReadWholeFile(path), kScript);
-  ExpectPreviousScript();
+  char temporary[MAX_PATH];
+  ASSERT_NE(GetTempFileNameA(folder_.path().c_str(), "~vt", 0, temporary), 0u);
+  const std::string saved = "Vantorel\r\nnew\r\n";
+  InstallText(saved.c_str());
+  EXPECT_EQ(OpenScript(path.c_str(), kOpenSave), static_cast<int>(saved.size()));
+  EXPECT_EQ(ReadWholeFile(path), saved);
+  EXPECT_EQ(ReadWholeFile(folder_ / "~ABC"), "cut");
+  EXPECT_EQ(ReadWholeFile(temporary), "");
+  DeleteFileA(temporary);
+  for (int i = 0; i < 0x1000; ++i) {
+    DeleteFileA((folder_ / std::string{'~', kHex[i >> 8], kHex[(i >> 4) & 0xF], kHex[i & 0xF]}).c_str());
+  }
+  EXPECT_EQ(ListFolder(folder_.path()), "left.VTL") << "the save leaves no temporary of its own";
+}
+
+// The save replaces what the file holds, not the file: hidden and system stay set and the
+// name keeps its letter case when the script is named in another, through a temporary as
+// well as in place (in a folder that can take no temporary).
+TEST_F(ScriptFileTest, SaveKeepsTheAttributesAndTheLetterCaseOfTheName) {
+  const std::string saved = "Vantorel\r\n:警告:30\r\n";
+  const std::string plain = folder_ / "plain\\";
+  ASSERT_TRUE(CreateDirectoryA(plain.c_str(), nullptr));
+  const std::string folders[] = {plain, FolderWithoutTemporaries()};
+  for (const std::string& folder : folders) {
+    SCOPED_TRACE(folder == plain ? "through a temporary" : "in place");
+    const std::string path = folder + "Keep.VTL";
+    ASSERT_TRUE(WriteWholeFile(path, "Vantorel\r\n" + std::string(5000, 'L') + "\r\n"));
+    const DWORD kept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
+    ASSERT_TRUE(SetFileAttributesA(path.c_str(), kept));
+    ASSERT_EQ(GetFileAttributesA(path.c_str()) & kept, kept);
+    InstallText(saved.c_str());
+
+    EXPECT_EQ(OpenScript((folder + "KEEP.vtl").c_str(), kOpenSave), static_cast<int>(saved.size()));
+    EXPECT_EQ(ReadWholeFile(path), saved);
+    EXPECT_EQ(GetFileAttributesA(path.c_str()) & kept, kept);
+    EXPECT_EQ(ListFolder(folder), "Keep.VTL") << "the name's case as it was, and no temporary left";
+    SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+  }
 }
 
 TEST_F(ScriptFileTest, EmptyHeaderlessAndMissingFilesKeepTheCurrentScript) {

@@ -18,8 +18,6 @@ namespace {
 
 constexpr char kTimerClass[] = "VantorelStringMessageTest";
 constexpr std::uint32_t kLaunchFailure = 0x52030;  // task-modal: appends to the file field
-constexpr std::uint32_t kDuplicate = 0x50030;
-constexpr std::uint32_t kAbout = 0x51040;
 constexpr DWORD kPatienceMs = 10000;
 
 LRESULT CALLBACK TimerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -168,8 +166,8 @@ TEST_F(StringMessageTest, BoxesWithoutTaskModalOrFieldShowTheStringAlone) {
     std::uint32_t type;
     const char* before;
   } cases[] = {
-      {IDS_DUPLICATE, kDuplicate, "leftover path"},
-      {IDS_ABOUT, kAbout, "leftover path"},
+      {IDS_DUPLICATE, kDuplicateBoxType, "leftover path"},
+      {IDS_ABOUT, kAboutBoxType, "leftover path"},
       {IDS_CHECK_COMMAND, kLaunchFailure, ""},  // empty file field
   };
   for (const Case& c : cases) {
@@ -214,7 +212,7 @@ TEST_F(StringMessageTest, WithoutALiveTimerWindowTheBoxHasNoOwner) {
       g_app.mainWindow = kNoWindow;
     }
     g_app.messageBuffer[0] = '\0';
-    SeenBox box = Show(IDS_DUPLICATE, kDuplicate, false);
+    SeenBox box = Show(IDS_DUPLICATE, kDuplicateBoxType, false);
     ASSERT_TRUE(box.found) << destroyed;
     EXPECT_EQ(box.text, LoadString120(IDS_DUPLICATE)) << destroyed;
     EXPECT_EQ(box.owner, nullptr) << destroyed;
@@ -261,7 +259,7 @@ TEST_F(StringMessageTest, TitledBoxCarriesTheCallersTitle) {
   const std::string title = std::string(kProgramTitle) + " " + kVersionText;
   POINT at = BelowTimer();
   BoxWatcher watcher(&at);
-  ShowStringMessageTitled(IDS_ABOUT, kAbout, title.c_str());
+  ShowStringMessageTitled(IDS_ABOUT, kAboutBoxType, title.c_str());
   SeenBox box = watcher.Seen();
   ASSERT_TRUE(box.found);
   EXPECT_EQ(box.title, title);

@@ -1,0 +1,12 @@
+// Replacing the whole contents of an existing file so that it holds either all the new bytes
+// or its old ones, never a mix, and stays the same file to the user.
+#pragma once
+#include <windows.h>
+
+// Writes size bytes as the new contents of the existing file at path. They go to a unique
+// temporary beside it, which then replaces it through ReplaceFileA: the file keeps its
+// attributes, security, short name and the letter case of its name. Where the folder takes
+// no new file (or the replacement cannot start), the bytes are written in place, with the old
+// contents held in memory and written back should the write fail. False when the file does
+// not hold the new bytes; it then holds its old ones.
+bool ReplaceFileContents(const char* path, const char* bytes, DWORD size);
