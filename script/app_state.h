@@ -109,6 +109,7 @@ inline void NoteEndReason(AppState* app, const char* reason) {
 extern AppState g_app;
 
 inline bool EditorOpen(const AppState& app) { return (app.uiMode & kUiEditorOpen) != 0; }
+inline bool MenuOpen(const AppState& app) { return (app.uiMode & kUiMenuOpen) != 0; }
 inline bool InGraceCountdown(const AppState& app) { return app.uiMode < 0; }
 // No pane, no menu and no grace countdown: the tick checks and reports.
 inline bool UiIdle(const AppState& app) { return app.uiMode == 0; }

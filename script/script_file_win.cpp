@@ -285,8 +285,9 @@ int SaveUnsavedText(const char* text) {
   int written = WriteText(path, text, &unencodable);
   // An end that nobody answers shows no box: what the encoding cannot hold is kept as the
   // program holds it rather than lost.
-  if (unencodable) written = WriteScriptBytes(path, text, std::strlen(text)) != 0 ? static_cast<int>(std::strlen(text)) : 0;
-  return written;
+  if (!unencodable) return written;
+  const std::size_t length = std::strlen(text);
+  return WriteScriptBytes(path, text, length) != 0 ? static_cast<int>(length) : 0;
 }
 
 const char* HelpFilePath() {

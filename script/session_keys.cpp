@@ -14,14 +14,12 @@ namespace {
 constexpr char kClockCount[] = "時計";
 constexpr std::size_t kPieceSize = 64;  // one lead time of a warning value
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
 // Reads one to two digits into *value; false when there is no digit.
 bool ReadField(const char** cursor, std::int32_t* value) {
   const char* p = *cursor;
-  if (!IsDigit(*p)) return false;
+  if (!IsAsciiDigit(static_cast<unsigned char>(*p))) return false;
   std::int32_t v = *p++ - '0';
-  if (IsDigit(*p)) v = v * 10 + (*p++ - '0');
+  if (IsAsciiDigit(static_cast<unsigned char>(*p))) v = v * 10 + (*p++ - '0');
   *value = v;
   *cursor = p;
   return true;

@@ -11,6 +11,8 @@ int ReadScriptLine(const char** cursor, char* out, std::size_t capacity);
 // Seconds ("90", "1:30", "1:00:00") or a point ("x,y": x in the low 16 bits, y in the high).
 std::int32_t ParseValue(const char* text);
 
+inline bool IsAsciiDigit(unsigned char byte) { return byte >= '0' && byte <= '9'; }
+
 // A Shift-JIS lead byte starts a double-byte character.
 inline bool IsSjisLeadByte(unsigned char byte) {
   return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);

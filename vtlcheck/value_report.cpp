@@ -8,16 +8,15 @@
 
 namespace {
 
-bool IsDigit(unsigned char byte) { return byte >= '0' && byte <= '9'; }
 bool IsBlank(unsigned char byte) { return byte == ' ' || byte == '\t'; }
 
 // The first run of characters in text that is none of allowed (ASCII bytes) or a blank,
 // whole double-byte characters included; "" when there is none.
 std::string FirstForeignRun(const char* text, const char* allowed) {
   const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
-  while (*p != '\0' && (IsDigit(*p) || IsBlank(*p) || std::strchr(allowed, *p) != nullptr)) ++p;
+  while (*p != '\0' && (IsAsciiDigit(*p) || IsBlank(*p) || std::strchr(allowed, *p) != nullptr)) ++p;
   const unsigned char* start = p;
-  while (*p != '\0' && !IsDigit(*p) && !IsBlank(*p) && std::strchr(allowed, *p) == nullptr) {
+  while (*p != '\0' && !IsAsciiDigit(*p) && !IsBlank(*p) && std::strchr(allowed, *p) == nullptr) {
     p += IsSjisLeadByte(*p) && p[1] != '\0' ? 2 : 1;
   }
   return std::string(reinterpret_cast<const char*>(start), static_cast<std::size_t>(p - start));
@@ -26,7 +25,7 @@ std::string FirstForeignRun(const char* text, const char* allowed) {
 // A blank between two digits joins them ("1 30" reads as 130).
 bool HasBlankBetweenDigits(const char* text) {
   for (const char* p = text; *p != '\0'; ++p) {
-    if (IsDigit(static_cast<unsigned char>(p[0])) && p[1] == ' ' && IsDigit(static_cast<unsigned char>(p[2]))) {
+    if (IsAsciiDigit(static_cast<unsigned char>(p[0])) && p[1] == ' ' && IsAsciiDigit(static_cast<unsigned char>(p[2]))) {
       return true;
     }
   }

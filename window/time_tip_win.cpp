@@ -73,7 +73,7 @@ int TrackTimeTip(WindowHandle window) {
 }
 
 int OnNcMouseHover(WindowHandle window) {
-  if (AvoidanceSunk(g_app.settings) || (g_app.uiMode & kUiMenuOpen) != 0) return 0;
+  if (AvoidanceSunk(g_app.settings) || MenuOpen(g_app)) return 0;
   HWND owner = ToHwnd(window);
   HWND tip = TipFor(owner);
   if (tip == nullptr) return 0;
