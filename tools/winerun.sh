@@ -13,7 +13,7 @@ export WINEPREFIX=${WINEPREFIX:-$build/wineprefix}
 export WINEARCH=win64
 export WINEDEBUG=${WINEDEBUG:--all}
 export WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe=d"
-export LC_ALL=ja_JP.UTF-8   # Wine then uses code page 932, even without the glibc locale
+export LC_ALL=ja_JP.UTF-8   # code page 932, and Japanese Unix names through the locale tools/deps.sh makes
 export LANG=ja_JP.UTF-8
 
 xvfb_pid=""
