@@ -42,12 +42,25 @@ bool SaveApplied() {
   return ChooseScriptFile(kOpenSave) && OpenScript(g_app.messageBuffer, kOpenSave) > 0;
 }
 
+// The Yes of the question: apply, then save. A save that fails (its box has said why) or was
+// cancelled leaves the pane's text counted as never applied, so that nothing counts as saved
+// that is not, and an end that nobody answers still keeps the text.
+bool ApplyAndSave() {
+  HWND editor = ToHwnd(g_app.editor);
+  const LRESULT modified = SendMessageA(editor, EM_GETMODIFY, 0, 0);
+  if (!ApplyEditorText()) return false;
+  if (SaveApplied()) return true;
+  g_app.paneEdited = 1;
+  SendMessageA(editor, EM_SETMODIFY, modified, 0);
+  return false;
+}
+
 // Asked before pane text that was never applied would be dropped: true to go on, the text
 // applied and saved or to be discarded; false to stay (also when the apply or the save fails).
 bool MayDropPaneText() {
   if (g_app.paneEdited == 0) return true;
   switch (ShowStringMessageTitled(IDS_UNAPPLIED_QUESTION, kQuestionBoxType, kProgramTitle)) {
-    case IDYES: return ApplyEditorText() && SaveApplied();
+    case IDYES: return ApplyAndSave();
     case IDNO: return true;
     default: return false;
   }

@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "resources/resource.h"
@@ -57,7 +58,9 @@ TEST_F(ScriptFileTest, LoadAppliesTheFileAndMovesMarkerPathAndCaption) {
 TEST_F(ScriptFileTest, NotesTxtBecomesNotesTxtVtl) {
   ASSERT_TRUE(WriteWholeFile(folder_ / "notes.txt", kScript));
   SetPreviousScript();
-  EXPECT_EQ(OpenScript((folder_ / "notes.txt").c_str(), kOpenLoad), 0);
+  FileFailure failure = FileFailure::kNone;
+  EXPECT_EQ(OpenScriptExplained((folder_ / "notes.txt").c_str(), kOpenLoad, &failure), 0);
+  EXPECT_EQ(failure, FileFailure::kNotFound);
   ExpectPreviousScript();
 
   ASSERT_TRUE(WriteWholeFile(folder_ / "notes.txt.VTL", kScript));
@@ -104,7 +107,9 @@ TEST_F(ScriptFileTest, AFileHeldByAnotherProgramIsNeitherLoadedNorSaved) {
   ASSERT_NE(holder, INVALID_HANDLE_VALUE);
 
   for (int mode : {kOpenLoad, kOpenSave}) {
-    EXPECT_EQ(OpenScript(path.c_str(), mode), 0) << mode;
+    FileFailure failure = FileFailure::kNone;
+    EXPECT_EQ(OpenScriptExplained(path.c_str(), mode, &failure), 0) << mode;
+    EXPECT_EQ(failure, mode == kOpenSave ? FileFailure::kHeld : FileFailure::kCannotOpen);
     EXPECT_EQ(g_app.scriptBuffer, kept);
     ExpectPreviousScript();
   }
@@ -119,7 +124,9 @@ TEST_F(ScriptFileTest, AFailedSaveLeavesTheOldFileWhole) {
   SetPreviousScript();
 
   // Without a script buffer there is nothing to save.
-  EXPECT_EQ(OpenScript(path.c_str(), kOpenSave), 0);
+  FileFailure failure = FileFailure::kNone;
+  EXPECT_EQ(OpenScriptExplained(path.c_str(), kOpenSave, &failure), 0);
+  EXPECT_EQ(failure, FileFailure::kCannotSave);
   EXPECT_EQ(ReadWholeFile(path), kScript);
   ExpectPreviousScript();
 
@@ -184,8 +191,14 @@ TEST_F(ScriptFileTest, EmptyHeaderlessAndMissingFilesKeepTheCurrentScript) {
   HWND editor = CreateEditor("in the editor");
   SetPreviousScript();
 
-  for (const char* name : {"empty.VTL", "plain.VTL", "short.VTL", "missing.VTL"}) {
-    EXPECT_EQ(OpenScript((folder_ / name).c_str(), kOpenLoad), 0) << name;
+  const std::pair<const char*, FileFailure> cases[] = {{"empty.VTL", FileFailure::kEmpty},
+                                                       {"plain.VTL", FileFailure::kNoHeader},
+                                                       {"short.VTL", FileFailure::kNoHeader},
+                                                       {"missing.VTL", FileFailure::kNotFound}};
+  for (const auto& [name, expected] : cases) {
+    FileFailure failure = FileFailure::kNone;
+    EXPECT_EQ(OpenScriptExplained((folder_ / name).c_str(), kOpenLoad, &failure), 0) << name;
+    EXPECT_EQ(failure, expected) << name;
     EXPECT_EQ(g_app.scriptBuffer, kept) << name;
     EXPECT_STREQ(g_app.scriptBuffer, kScript);
     EXPECT_EQ(WindowText(editor), "in the editor");
@@ -198,7 +211,9 @@ TEST_F(ScriptFileTest, PathsTooLongToResolveChangeNothing) {
   InstallText(kScript);
   SetPreviousScript();
   for (int mode : {kOpenLoad, kOpenSave}) {
-    EXPECT_EQ(OpenScript(tooLong.c_str(), mode), 0);
+    FileFailure failure = FileFailure::kNone;
+    EXPECT_EQ(OpenScriptExplained(tooLong.c_str(), mode, &failure), 0);
+    EXPECT_EQ(failure, mode == kOpenSave ? FileFailure::kCannotSave : FileFailure::kNotFound);
     ExpectPreviousScript();
   }
 }
