@@ -205,18 +205,6 @@ TEST(TypedWorkE2e, AnExitByHandWithUnappliedEditsAsksFirst) {
   }
 }
 
-// The question box among the timer window's boxes (the file dialog may still be closing).
-HWND QuestionBox(HWND timer) {
-  HWND question = nullptr;
-  WaitUntil([&] {
-    for (HWND box : OwnedBoxes(timer)) {
-      if (BoxText(box).find("有効にされていません") != std::string::npos) question = box;
-    }
-    return question != nullptr;
-  });
-  return question;
-}
-
 TEST(TypedWorkE2e, ALoadOverUnappliedEditsAsksFirst) {
   TempFolder folder;
   const std::string first = folder.File("first.VTL");
@@ -230,7 +218,7 @@ TEST(TypedWorkE2e, ALoadOverUnappliedEditsAsksFirst) {
   for (int answer : {IDCANCEL, IDNO}) {
     ASSERT_TRUE(Choose(program.timer, SubEntry(kFileRow, kOpen))) << answer;
     ASSERT_TRUE(FillFileDialog(program.timer, " VTL ファイルの読み込み", second)) << answer;
-    HWND box = QuestionBox(program.timer);
+    HWND box = WaitForOwnedBoxSaying(program.timer, "有効にされていません");
     ASSERT_NE(box, nullptr) << answer;
     PressButton(box, answer);
     if (answer == IDCANCEL) {
