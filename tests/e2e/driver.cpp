@@ -268,16 +268,6 @@ bool WaitForCaption(HWND window, const std::string& text, DWORD timeoutMs) {
   return WaitUntil([&] { return WindowText(window) == text; }, timeoutMs);
 }
 
-namespace {
-
-constexpr DWORD kKeyWaitMs = 2000;
-constexpr int kXdotoolTries = 3;
-
-// A move by one pixel and back, so that Wine takes the modifier state from X now rather
-// than at the next real pointer event.
-constexpr char kPointerNudge[] = " mousemove_relative 1 0 mousemove_relative -- -1 0";
-
-// The Unix name of a Windows path; empty where there is no Wine.
 std::string UnixPath(const std::string& windowsPath) {
   using ToUnixName = char*(CDECL*)(const WCHAR*);
   static const ToUnixName toUnixName = reinterpret_cast<ToUnixName>(
@@ -288,10 +278,23 @@ std::string UnixPath(const std::string& windowsPath) {
   }
   char* unixName = toUnixName(wide);
   if (unixName == nullptr) return std::string();
-  std::string path(unixName);
+  // Wine gives the name in UTF-8; a command line passes through the ANSI code page.
+  WCHAR unixWide[4 * MAX_PATH];
+  char path[4 * MAX_PATH];
+  const bool converted = MultiByteToWideChar(CP_UTF8, 0, unixName, -1, unixWide, 4 * MAX_PATH) != 0 &&
+                         WideCharToMultiByte(CP_ACP, 0, unixWide, -1, path, sizeof path, nullptr, nullptr) != 0;
   HeapFree(GetProcessHeap(), 0, unixName);
-  return path;
+  return converted ? std::string(path) : std::string();
 }
+
+namespace {
+
+constexpr DWORD kKeyWaitMs = 2000;
+constexpr int kXdotoolTries = 3;
+
+// A move by one pixel and back, so that Wine takes the modifier state from X now rather
+// than at the next real pointer event.
+constexpr char kPointerNudge[] = " mousemove_relative 1 0 mousemove_relative -- -1 0";
 
 const char* XKeyName(int virtualKey) { return virtualKey == VK_SHIFT ? "shift" : "ctrl"; }
 
@@ -317,18 +320,18 @@ void RunXdotoolUntilDone(const std::string& arguments) {
 
 }  // namespace
 
-bool RunXdotool(const std::string& arguments) {
+bool RunUnixCommand(const std::string& command) {
   static int count = 0;
   char temp[MAX_PATH];
   GetTempPathA(MAX_PATH, temp);
   char name[64];
-  std::snprintf(name, sizeof name, "vantorel-xdotool-%lu-%d.rc", GetCurrentProcessId(), ++count);
+  std::snprintf(name, sizeof name, "vantorel-unix-%lu-%d.rc", GetCurrentProcessId(), ++count);
   const std::string codeFile = std::string(temp) + name;
   const std::string unixCodeFile = UnixPath(codeFile);
   if (unixCodeFile.empty()) return false;
   DeleteFileA(codeFile.c_str());  // one an earlier run left would answer for this one
 
-  Process shell("/bin/sh", "-c \"/usr/bin/xdotool " + arguments + "; echo $? >'" + unixCodeFile + "'\"");
+  Process shell("/bin/sh", "-c \"" + command + "; echo $? >'" + unixCodeFile + "'\"");
   std::string code;
   const bool ended = WaitUntil([&] {
     code = ReadFileBytes(codeFile);
@@ -336,9 +339,11 @@ bool RunXdotool(const std::string& arguments) {
   });
   DeleteFileA(codeFile.c_str());
   if (ended && code == "0\n") return true;
-  std::fprintf(stderr, "xdotool %s: %s\n", arguments.c_str(), ended ? code.c_str() : "did not end\n");
+  std::fprintf(stderr, "%s: %s\n", command.c_str(), ended ? code.c_str() : "did not end\n");
   return false;
 }
+
+bool RunXdotool(const std::string& arguments) { return RunUnixCommand("/usr/bin/xdotool " + arguments); }
 
 ModifierDown::ModifierDown(int virtualKey) : virtualKey_(virtualKey) {
   RunXdotoolUntilDone(std::string("keydown ") + XKeyName(virtualKey_) + kPointerNudge);

@@ -98,10 +98,16 @@ std::vector<std::string> CaptionsUntilGone(HWND window, DWORD timeoutMs);
 // Waits until the caption reads text.
 bool WaitForCaption(HWND window, const std::string& text, DWORD timeoutMs = kWaitMs);
 
-// Runs xdotool on the X server Wine draws on and waits for it to end; false where there is
-// none (Windows) or it failed. A Unix program started by CreateProcess gets no handle, so a
-// shell runs it and leaves its exit code in a file. Under Wine the modifier keys follow X:
-// a key that X does not hold is let go by Wine at the next pointer event.
+// Runs a Unix shell command under Wine and waits for it to end; false where there is no
+// Unix (Windows) or it failed. A Unix program started by CreateProcess gets no handle, so a
+// shell runs it and leaves its exit code in a file.
+bool RunUnixCommand(const std::string& command);
+// The Unix path Wine maps a Windows path to, in the ANSI code page as a command line takes
+// it; empty where there is none.
+std::string UnixPath(const std::string& windowsPath);
+
+// Runs xdotool on the X server Wine draws on, as RunUnixCommand. Under Wine the modifier keys
+// follow X: a key that X does not hold is let go by Wine at the next pointer event.
 bool RunXdotool(const std::string& arguments);
 
 // Holds a modifier key (VK_SHIFT or VK_CONTROL) down for its lifetime, in X and for Wine.

@@ -162,5 +162,81 @@ TEST(FailedSave, AnExitOrALoadWhoseSaveFailsStaysAndTheTextIsKept) {
   }
 }
 
+// A folder made unwritable (the immutable flag, which binds root too, as Wine runs here) or
+// a full disk (a small memory file system filled up), set up and undone by Unix commands.
+class SystemFolder {
+ public:
+  SystemFolder(const std::string& path, const std::string& make, const std::string& undo)
+      : path_(path), undo_(undo) {
+    CreateDirectoryA(path_.c_str(), nullptr);
+    made_ = RunUnixCommand(make + " '" + UnixPath(path_) + "'");
+  }
+  ~SystemFolder() {
+    if (made_) RunUnixCommand(undo_ + " '" + UnixPath(path_) + "'");
+    RemoveDirectoryA(path_.c_str());
+  }
+  SystemFolder(const SystemFolder&) = delete;
+  SystemFolder& operator=(const SystemFolder&) = delete;
+  bool Made() const { return made_; }
+  std::string File(const std::string& name) const { return path_ + "\\" + name; }
+
+ private:
+  std::string path_;
+  std::string undo_;
+  bool made_ = false;
+};
+
+// Writes until the disk takes no more.
+void Fill(const std::string& path) {
+  HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  const std::string block(4096, 'f');
+  DWORD written = 0;
+  while (WriteFile(file, block.data(), static_cast<DWORD>(block.size()), &written, nullptr) && written != 0) {
+  }
+  CloseHandle(file);
+}
+
+TEST(FailedSave, SaveAsIntoAFolderNobodyMayWriteAndASaveOntoAFullDiskSayWhy) {
+  TempFolder folder;
+  SystemFolder locked(folder.File("書込禁止の予定表"), "chattr +i", "chattr -i");
+  SystemFolder full(folder.File("満杯の能力表"), "mount -t tmpfs -o size=64k tmpfs", "umount");
+  if (!locked.Made() || !full.Made()) GTEST_SKIP() << "needs chattr and mount, as root";
+  const std::string script = full.File("ソフトの予定表.VTL");
+  const std::string original = ScriptText({":位置:200,150"});
+  WriteFileBytes(script, original);
+  Fill(full.File("詰め物"));
+  Program program(script);
+  ASSERT_NE(program.timer, nullptr);
+  HWND editor = OpenPane(program.timer);
+  ASSERT_NE(editor, nullptr);
+  // Longer by more than the file's last block, so that the disk must give room for it.
+  SetEditorText(editor, ScriptText({":位置:200,150", "；" + std::string(16 * 1024, 'x')}));
+  ASSERT_TRUE(TypeAtEnd(editor, ';'));
+  ASSERT_TRUE(Choose(program.timer, Entry(kApplyRow)));
+
+  ASSERT_TRUE(Choose(program.timer, SubEntry(kFileRow, kSave)));
+  const char kFull[] = " は\r\nディスクに空きが無いので保存できませんでした。";
+  HWND box = WaitForOwnedBoxSaying(program.timer, kFull);
+  ASSERT_NE(box, nullptr) << "the full disk is told";
+  EXPECT_EQ(BoxText(box), script + kFull);
+  PressOk(box);
+  EXPECT_TRUE(WaitUntil([&] { return !IsWindow(box); }));
+  EXPECT_EQ(ReadFileBytes(script), original);
+
+  const std::string chosen = locked.File("新しい予定表.VTL");
+  ASSERT_TRUE(Choose(program.timer, SubEntry(kFileRow, kSaveAs)));
+  ASSERT_TRUE(FillFileDialog(program.timer, " VTL ファイルの保存", chosen));
+  const char kNoAccess[] = " に\r\n書き込む権限が無いので保存できませんでした。";
+  box = WaitForOwnedBoxSaying(program.timer, kNoAccess);
+  ASSERT_NE(box, nullptr) << "the folder that takes no file is told";
+  EXPECT_EQ(BoxText(box), chosen + kNoAccess);
+  SaveScreenshot("failed-save-as-unwritable-folder");
+  PressOk(box);
+  EXPECT_FALSE(FileExists(chosen));
+  EXPECT_TRUE(program.process.Running());
+  DeleteFileA(full.File("詰め物").c_str());
+  DeleteFileA(script.c_str());
+}
+
 }  // namespace
 }  // namespace e2e
