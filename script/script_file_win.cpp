@@ -130,9 +130,15 @@ FileFailure WriteScriptBytes(const char* path, const char* bytes, std::size_t le
   HANDLE script = CreateFileA(path, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
   if (script == INVALID_HANDLE_VALUE) return SaveFailureOf(GetLastError());
+  const bool created = GetLastError() != ERROR_ALREADY_EXISTS;
   CloseHandle(script);
-  if (length == 0 || length > static_cast<std::size_t>(INT_MAX)) return FileFailure::kCannotSave;
-  return SaveFailureOf(ReplaceFileContents(path, bytes, static_cast<DWORD>(length)));
+  FileFailure failure = FileFailure::kCannotSave;
+  if (length > 0 && length <= static_cast<std::size_t>(INT_MAX)) {
+    failure = SaveFailureOf(ReplaceFileContents(path, bytes, static_cast<DWORD>(length)));
+  }
+  // A save that failed leaves no empty file under a new name, which would load as nothing.
+  if (failure != FileFailure::kNone && created) DeleteFileA(path);
+  return failure;
 }
 
 // Writes text to path in the encoding of the script it belongs to: every text the program

@@ -130,6 +130,11 @@ TEST_F(ScriptFileTest, AFailedSaveLeavesTheOldFileWhole) {
   EXPECT_EQ(ReadWholeFile(path), kScript);
   ExpectPreviousScript();
 
+  // Under a new name the failed save leaves no empty file behind.
+  EXPECT_EQ(OpenScriptExplained((folder_ / "新しい予定表.VTL").c_str(), kOpenSave, &failure), 0);
+  EXPECT_EQ(failure, FileFailure::kCannotSave);
+  EXPECT_EQ(ListFolder(folder_.path()), "whole.VTL");
+  ExpectPreviousScript();
 }
 
 // Temporaries that saves cut off by a crash left beside the script (of an earlier naming, and
