@@ -216,8 +216,8 @@ TEST_F(PopupMenuTest, SaveAndApplyFollowLoadEditApplyAndSave) {
 }
 
 // The Yes of the exit question over a script that cannot be saved: the box says why, the
-// program stays, and the pane's text still counts as never applied, so that an end nobody
-// answers keeps it and the next exit asks again.
+// program stays, and the pane's text, applied but in no file, is still asked about (and an
+// end nobody answers keeps it) until a save writes it.
 TEST_F(PopupMenuTest, AnExitWhoseSaveFailsStaysAndKeepsThePaneTextUnapplied) {
   ScratchFolder folder;
   const std::string script = folder / "予定表.VTL";
@@ -239,10 +239,17 @@ TEST_F(PopupMenuTest, AnExitWhoseSaveFailsStaysAndKeepsThePaneTextUnapplied) {
   EXPECT_EQ(boxes[1].text, script + " は\r\n読み取り専用なので保存できませんでした。");
   EXPECT_TRUE(IsWindow(host_.window())) << "the program stays";
   EXPECT_EQ(g_app.paneEdited, 1);
-  EXPECT_EQ(SendMessageA(host_.editor(), EM_GETMODIFY, 0, 0), 1);
+  EXPECT_EQ(g_app.settings.timeLimit, 45u) << "the Yes applied the text";
   EXPECT_EQ(editor_host::WindowText(host_.editor()), "Vantorel\r\n:時限:45\r\n");
   EXPECT_EQ(ReadWholeFile(script), loaded);
-  SetFileAttributesA(script.c_str(), FILE_ATTRIBUTE_NORMAL);
+
+  // Once the file takes it, the save entry writes the text, and the exit has nothing to ask.
+  ASSERT_TRUE(SetFileAttributesA(script.c_str(), FILE_ATTRIBUTE_NORMAL));
+  DoCommand(IDM_SAVE);
+  EXPECT_EQ(ReadWholeFile(script), "Vantorel\r\n:時限:45\r\n");
+  EXPECT_EQ(g_app.paneEdited, 0);
+  DoCommand(IDM_EXIT);
+  EXPECT_FALSE(IsWindow(host_.window())) << "ended without a question";
 }
 
 TEST_F(PopupMenuTest, ApplyRefusedLeavesFlagsAndModifiedMark) {
