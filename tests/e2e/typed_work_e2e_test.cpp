@@ -69,7 +69,10 @@ TEST(TypedWorkE2e, KeysTypedAfterThePaneClosesDoNotReachTheText) {
     ASSERT_TRUE(WaitUntil([&] { return FocusOf(program.timer) == editor; })) << c.name;
     c.close();
     ASSERT_TRUE(WaitUntil([&] { return PaneClosed(program.timer); })) << c.name;
-    EXPECT_EQ(FocusOf(program.timer), program.timer) << c.name << ": the focus goes back to the caption";
+    // The focus moves with the next messages the timer window handles: on a loaded machine
+    // later than the pane's closing.
+    EXPECT_TRUE(WaitUntil([&] { return FocusOf(program.timer) == program.timer; }))
+        << c.name << ": the focus goes back to the caption, not " << FocusOf(program.timer);
 
     // The compact window clicked: a real click on its caption, left of the close box.
     const RECT caption = WindowRect(program.timer);
