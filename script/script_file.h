@@ -32,13 +32,6 @@ enum class FileFailure : int {
 // current path stay as they were. The menu's loads and saves come through here.
 int OpenScript(const char* path, int mode);
 
-// Where an automatic end leaves the pane's unapplied text: NAME.unsaved.VTL beside the current
-// script, or beside the default script when none is known, into out (kPathSize bytes).
-// Returns out, or null when the path does not fit.
-const char* UnsavedTextPathOfScript(char* out);
-
-// Writes text there as a save writes a script; returns its length, 0 when nothing was written.
-int SaveUnsavedText(const char* text);
 // OpenScript without the box: *failure tells why the load or save failed.
 int OpenScriptExplained(const char* path, int mode, FileFailure* failure);
 

@@ -200,7 +200,7 @@ const char* InstanceMarkerName(const char* path, char* out) {
 int OpenScriptExplained(const char* path, int mode, FileFailure* failure) {
   *failure = FileFailure::kNone;
   ResolvedScript resolved;
-  if (!ResolveScriptPath(path, GetCommandLineA(), &resolved)) {
+  if (!ResolveScriptPath(path, GetCommandLineA(), ProgramFilePath(), &resolved)) {
     *failure = mode == kOpenSave ? FileFailure::kCannotSave : FileFailure::kNotFound;
     return 0;
   }
@@ -239,7 +239,7 @@ void ShowFileFailure(const char* path, FileFailure failure) {
   if (failure == FileFailure::kNone) return;
   ResolvedScript resolved;
   char shown[kPathSize];
-  if (ResolveScriptPath(path, GetCommandLineA(), &resolved)) {
+  if (ResolveScriptPath(path, GetCommandLineA(), ProgramFilePath(), &resolved)) {
     CopyString(shown, resolved.path);
   } else if (path != nullptr) {
     CopyBounded(shown, sizeof shown, path);
@@ -253,31 +253,9 @@ void ShowFileFailure(const char* path, FileFailure failure) {
   ShowFileMessage(shown, kReasonStrings[static_cast<int>(failure)]);
 }
 
-const char* UnsavedTextPathOfScript(char* out) {
-  ResolvedScript resolved;
-  const char* script = g_app.currentScriptPath;
-  if (script[0] == '\0') {
-    if (!ResolveScriptPath(nullptr, GetCommandLineA(), &resolved)) return nullptr;
-    script = resolved.path;
-  }
-  return UnsavedTextPath(script, out, kPathSize) ? out : nullptr;
-}
-
-int SaveUnsavedText(const char* text) {
-  char path[kPathSize];
-  if (UnsavedTextPathOfScript(path) == nullptr) return 0;
-  FileFailure failure = FileFailure::kNone;
-  int written = WriteText(path, text, &failure);
-  // An end that nobody answers shows no box: what the encoding cannot hold is kept as the
-  // program holds it rather than lost.
-  if (failure != FileFailure::kUnencodable) return written;
-  const std::size_t length = std::strlen(text);
-  return WriteScriptBytes(path, text, length) == FileFailure::kNone ? static_cast<int>(length) : 0;
-}
-
 const char* HelpFilePath() {
   static char path[kPathSize];
-  if (!ProgramPathWithExtension(GetCommandLineA(), "HLP", path, sizeof path)) path[0] = '\0';
+  if (!ProgramPathWithExtension(ProgramFilePath(), "HLP", path, sizeof path)) path[0] = '\0';
   return path;
 }
 

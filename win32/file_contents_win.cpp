@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "script/paths.h"
+
 namespace {
 
 constexpr char kTemporaryPrefix[] = "~vt";
@@ -42,10 +44,8 @@ DWORD Retried(const FileReplaceOps& ops, bool always, Attempt attempt) {
   return error;
 }
 
-std::size_t FolderLength(const char* path) {
-  const char* slash = std::strrchr(path, '\\');
-  return slash != nullptr ? static_cast<std::size_t>(slash - path) + 1 : 0;
-}
+// Up to the last backslash that is one: the second byte of 表 or 予 is 0x5C too.
+std::size_t FolderLength(const char* path) { return static_cast<std::size_t>(FileNamePart(path) - path); }
 
 DWORD WriteAll(const FileReplaceOps& ops, HANDLE file, const char* bytes, DWORD size) {
   if (size == 0) return ERROR_SUCCESS;
@@ -104,7 +104,7 @@ void RemoveTemporary(const FileReplaceOps& ops, const char* temporary) {
   Retried(ops, false, [&] { return ErrorOf(ops.deleteFile(temporary)); });
 }
 
-DWORD WriteNewFile(const FileReplaceOps& ops, const char* path, const char* bytes, DWORD size) {
+DWORD WriteAfresh(const FileReplaceOps& ops, const char* path, const char* bytes, DWORD size) {
   HANDLE file = ops.createFile(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return LastError();
   return WriteAndClose(ops, file, bytes, size);
@@ -119,7 +119,7 @@ DWORD RestoreName(const FileReplaceOps& ops, const char* stored, const char* tem
     return ErrorOf(ops.moveFile(temporary, stored, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH));
   });
   if (error == ERROR_SUCCESS) return error;
-  error = Retried(ops, true, [&] { return WriteNewFile(ops, stored, bytes, size); });
+  error = Retried(ops, true, [&] { return WriteAfresh(ops, stored, bytes, size); });
   if (error == ERROR_SUCCESS) RemoveTemporary(ops, temporary);
   return error;
 }
@@ -189,4 +189,14 @@ DWORD ReplaceFileContents(const char* path, const char* bytes, DWORD size, const
   const Outcome outcome = ReplaceThroughTemporary(ops, path, bytes, size);
   if (outcome.replaced != Replaced::kUntouched) return outcome.error;
   return WriteInPlace(ops, path, bytes, size);
+}
+
+bool WriteNewFile(const char* path, const char* bytes, DWORD size) {
+  const FileReplaceOps& ops = SystemFileReplaceOps();
+  HANDLE file = ops.createFile(path, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  if (WriteAndClose(ops, file, bytes, size) == ERROR_SUCCESS) return true;
+  DeleteFileA(path);
+  SetLastError(ERROR_WRITE_FAULT);
+  return false;
 }

@@ -18,3 +18,8 @@
 // back, the temporary holds the new ones).
 DWORD ReplaceFileContents(const char* path, const char* bytes, DWORD size,
                           const FileReplaceOps& ops = SystemFileReplaceOps());
+
+// Creates the file at path, which must not exist yet, holding size bytes, on the disk. False
+// when it cannot; GetLastError() is then ERROR_FILE_EXISTS where a file had the name, and no
+// file is left that a failed write began.
+bool WriteNewFile(const char* path, const char* bytes, DWORD size);

@@ -162,28 +162,24 @@ TEST(FailedSave, AnExitOrALoadWhoseSaveFailsStaysAndTheTextIsKept) {
   }
 }
 
-// A folder made unwritable (the immutable flag, which binds root too, as Wine runs here) or
-// a full disk (a small memory file system filled up), set up and undone by Unix commands.
-class SystemFolder {
+// A full disk: a small memory file system mounted on the folder for the object's lifetime.
+class FullDisk {
  public:
-  SystemFolder(const std::string& path, const std::string& make, const std::string& undo)
-      : path_(path), undo_(undo) {
-    CreateDirectoryA(path_.c_str(), nullptr);
-    made_ = RunUnixCommand(make + " '" + UnixPath(path_) + "'");
+  explicit FullDisk(const std::string& folder) : folder_(folder) {
+    CreateDirectoryA(folder_.c_str(), nullptr);
+    mounted_ = RunShell("mount -t tmpfs -o size=64k tmpfs '" + UnixPath(folder_) + "'");
   }
-  ~SystemFolder() {
-    if (made_) RunUnixCommand(undo_ + " '" + UnixPath(path_) + "'");
-    RemoveDirectoryA(path_.c_str());
+  ~FullDisk() {
+    if (mounted_) RunShell("umount '" + UnixPath(folder_) + "'");
   }
-  SystemFolder(const SystemFolder&) = delete;
-  SystemFolder& operator=(const SystemFolder&) = delete;
-  bool Made() const { return made_; }
-  std::string File(const std::string& name) const { return path_ + "\\" + name; }
+  FullDisk(const FullDisk&) = delete;
+  FullDisk& operator=(const FullDisk&) = delete;
+  bool Mounted() const { return mounted_; }
+  std::string File(const std::string& name) const { return folder_ + "\\" + name; }
 
  private:
-  std::string path_;
-  std::string undo_;
-  bool made_ = false;
+  std::string folder_;
+  bool mounted_ = false;
 };
 
 // Writes until the disk takes no more.
@@ -198,9 +194,11 @@ void Fill(const std::string& path) {
 
 TEST(FailedSave, SaveAsIntoAFolderNobodyMayWriteAndASaveOntoAFullDiskSayWhy) {
   TempFolder folder;
-  SystemFolder locked(folder.File("書込禁止の予定表"), "chattr +i", "chattr -i");
-  SystemFolder full(folder.File("満杯の能力表"), "mount -t tmpfs -o size=64k tmpfs", "umount");
-  if (!locked.Made() || !full.Made()) GTEST_SKIP() << "needs chattr and mount, as root";
+  const std::string lockedFolder = folder.File("書込禁止の予定表");
+  CreateDirectoryA(lockedFolder.c_str(), nullptr);
+  UnwritableFolder locked(lockedFolder);
+  FullDisk full(folder.File("満杯の能力表"));
+  if (!locked.Locked() || !full.Mounted()) GTEST_SKIP() << "needs chattr and mount, as root";
   const std::string script = full.File("ソフトの予定表.VTL");
   const std::string original = ScriptText({":位置:200,150"});
   WriteFileBytes(script, original);
@@ -223,7 +221,7 @@ TEST(FailedSave, SaveAsIntoAFolderNobodyMayWriteAndASaveOntoAFullDiskSayWhy) {
   EXPECT_TRUE(WaitUntil([&] { return !IsWindow(box); }));
   EXPECT_EQ(ReadFileBytes(script), original);
 
-  const std::string chosen = locked.File("新しい予定表.VTL");
+  const std::string chosen = lockedFolder + "\\新しい予定表.VTL";
   ASSERT_TRUE(Choose(program.timer, SubEntry(kFileRow, kSaveAs)));
   ASSERT_TRUE(FillFileDialog(program.timer, " VTL ファイルの保存", chosen));
   const char kNoAccess[] = " に\r\n書き込む権限が無いので保存できませんでした。";

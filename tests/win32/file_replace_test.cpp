@@ -18,7 +18,7 @@ namespace {
 
 constexpr char kOldText[] = "Vantorel\r\n:時限:1:00\r\n；古い予定表\r\n";
 constexpr char kNewText[] = "Vantorel\r\n:時限:2:00\r\n；新しい予定表、能力とソフト\r\n";
-constexpr char kScriptName[] = "作業メモ.VTL";
+constexpr char kScriptName[] = "予定表.VTL";
 constexpr char kMovedAwaySuffix[] = ".moved";  // where the fault that moves the old file puts it
 constexpr int kAlways = 1000;
 
