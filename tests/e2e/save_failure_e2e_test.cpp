@@ -119,7 +119,8 @@ TEST(FailedSave, AnExitOrALoadWhoseSaveFailsStaysAndTheTextIsKept) {
   enum class Ask { kExit, kLoad };
   for (Ask ask : {Ask::kExit, Ask::kLoad}) {
     for (const FaultCase& c : kFaults) {
-      if (c.fault == Fault::kFolderGone) continue;  // the text is kept beside the script, in that folder
+      // With the folder gone the text is kept in the local application data (the kept-text tests).
+      if (c.fault == Fault::kFolderGone) continue;
       SCOPED_TRACE(std::string(ask == Ask::kExit ? "exit, " : "load, ") + c.name);
       TempFolder folder;
       const std::string original = ScriptText({":位置:200,150", "；予定表"});

@@ -218,7 +218,7 @@ TEST_F(PopupMenuTest, SaveAndApplyFollowLoadEditApplyAndSave) {
 // The Yes of the exit question over a script that cannot be saved: the box says why, the
 // program stays, and the pane's text, applied but in no file, is still asked about (and an
 // end nobody answers keeps it) until a save writes it.
-TEST_F(PopupMenuTest, AnExitWhoseSaveFailsStaysAndKeepsThePaneTextUnapplied) {
+TEST_F(PopupMenuTest, AnExitWhoseSaveFailsStaysAndAsksAgainUntilASaveWritesTheText) {
   ScratchFolder folder;
   const std::string script = folder / "予定表.VTL";
   const std::string loaded = "Vantorel\r\n:時限:30\r\n";
