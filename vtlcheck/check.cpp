@@ -9,6 +9,7 @@
 #include "script/settings.h"
 #include "script/text.h"
 #include "vtlcheck/encoding_report.h"
+#include "vtlcheck/findings.h"
 #include "vtlcheck/key_report.h"
 #include "vtlcheck/line_index.h"
 #include "vtlcheck/section_report.h"
@@ -18,20 +19,14 @@ namespace {
 constexpr int kLongestLine = static_cast<int>(kPathSize) - 1;  // bytes of a line the program keeps
 
 void ReportHeader(const char* text, Report* report) {
-  if (HasScriptHeader(text)) {
-    AddFinding(report, 1, Severity::kNote, "header", "ヘッダー「Vantorel」");
-  } else {
-    AddFinding(report, 1, Severity::kError, "no-header",
-               "先頭の8バイトが「Vantorel」ではないので、このスクリプトは適用されません");
-  }
+  AddFinding(report, 1, HasScriptHeader(text) ? FindingId::kHeader : FindingId::kNoHeader);
 }
 
 // The empty line that ends a section early when runnable lines follow it.
 void ReportEarlyEnd(const LineIndex& index, int emptyLine, Report* report) {
   int filled = FirstFilledLineAfter(index, emptyLine);
   if (filled != 0 && index.starts[filled - 1][0] != ':') {
-    AddFinding(report, emptyLine, Severity::kWarning, "section-ends-early",
-               Formatted("空行でセクションが終わります。%d行目からの行は実行されません", filled));
+    AddFinding(report, emptyLine, FindingId::kSectionEndsEarly, {Part(filled)});
   }
 }
 
@@ -40,9 +35,11 @@ void ReportFullWidthColon(int number, const char* line, Report* report) {
   static const char kFullWidthColon[] = "：";
   if (std::strncmp(line, kFullWidthColon, 2) != 0) return;
   const char* likely = LikelyKeyName(line + 2);
-  std::string guess = likely != nullptr ? Formatted("「:%.4s:」の間違いですか？", likely) : std::string();
-  AddFinding(report, number, Severity::kWarning, "full-width-colon",
-             "全角の「：」で始まる行はキーの行ではないので無視されます。" + guess);
+  if (likely != nullptr) {
+    AddFinding(report, number, FindingId::kFullWidthColonGuess, {std::string(likely, 4)});
+  } else {
+    AddFinding(report, number, FindingId::kFullWidthColon);
+  }
 }
 
 }  // namespace
@@ -66,8 +63,7 @@ void CheckScriptText(const std::string& bytes, Report* report) {
     const char* cursor = index.starts[number - 1];
     int length = ReadScriptLine(&cursor, line, sizeof line);
     if (length > kLongestLine) {
-      AddFinding(report, number, Severity::kWarning, "line-cut",
-                 Formatted("%dバイトの行は259バイトで切られます", length));
+      AddFinding(report, number, FindingId::kLineCut, {Part(length)});
     }
     if (inSection) {
       if (length > 0 && line[0] != ':') {
@@ -80,7 +76,7 @@ void CheckScriptText(const std::string& bytes, Report* report) {
     }
     if (number == 1 || length == 0) continue;
     if (line[0] != ':') {
-      AddFinding(report, number, Severity::kNote, "ignored-line", "セクションの外の行は無視されます");
+      AddFinding(report, number, FindingId::kIgnoredLine);
       ReportFullWidthColon(number, line, report);
       continue;
     }
@@ -99,11 +95,11 @@ void CheckScriptFile(const char* path, Report* report) {
   std::error_code error;
   std::filesystem::file_status status = std::filesystem::status(path, error);
   if (status.type() == std::filesystem::file_type::not_found) {
-    AddFinding(report, 0, Severity::kError, "not-found", "ファイルが有りません");
+    AddFinding(report, 0, FindingId::kNotFound);
     return;
   }
   if (status.type() == std::filesystem::file_type::directory) {
-    AddFinding(report, 0, Severity::kError, "directory", "フォルダです。スクリプトのファイルを指定して下さい");
+    AddFinding(report, 0, FindingId::kDirectory);
     return;
   }
   std::FILE* file = std::fopen(path, "rb");
@@ -117,11 +113,11 @@ void CheckScriptFile(const char* path, Report* report) {
     std::fclose(file);
   }
   if (failed) {
-    AddFinding(report, 0, Severity::kError, "unreadable", "ファイルを読めません（読む権限が無いか、使用中です）");
+    AddFinding(report, 0, FindingId::kUnreadable);
     return;
   }
   if (bytes.empty()) {
-    AddFinding(report, 0, Severity::kError, "empty-script", "空のファイルです。Vantorel は読み込みません");
+    AddFinding(report, 0, FindingId::kEmptyScript);
     return;
   }
   CheckScriptText(bytes, report);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "script/app_state.h"
+#include "vtlcheck/findings.h"
 #include "vtlcheck/line_index.h"
 #include "vtlcheck/report.h"
 
@@ -29,8 +30,13 @@ ScriptKeys ReadScriptKeys(const char* text, const LineIndex& index);
 void ReportKeyLine(const ScriptKeys& keys, const LineIndex& index, int number, const char* line,
                    Report* report);
 
-// "1:30（90秒）" and the suffix for a duration; "0（noneText）" for 0.
-std::string DurationText(std::uint32_t seconds, const char* noneText, const char* suffix);
+// seconds as "1:30:00", as the caption shows it without its leading blanks.
+std::string ElapsedText(std::uint32_t seconds);
+
+// A duration's note: none for 0 ({1} the value as written), else some ({2} the time, {3} the
+// seconds).
+void AddDurationFinding(Report* report, int number, FindingId none, FindingId some, const std::string& shown,
+                        std::uint32_t seconds);
 
 // Notes a start or quit section that no key line asks for.
 void ReportMissingSectionKeys(const ScriptKeys& keys, Report* report);

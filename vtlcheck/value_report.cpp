@@ -4,6 +4,7 @@
 #include <string>
 
 #include "script/text.h"
+#include "vtlcheck/findings.h"
 #include "vtlcheck/quote.h"
 
 namespace {
@@ -33,22 +34,20 @@ bool HasBlankBetweenDigits(const char* text) {
 }
 
 // Reports the first thing in value that the program skips or joins; false when there is none.
+// foreignText: the finding for words in the value.
 bool ReportForeignText(int number, const char* value, const char* allowed, const std::string& reading,
-                       const char* hint, Report* report) {
+                       FindingId foreignText, Report* report) {
   if (HasFullWidthDigitOrColon(value)) {
-    AddFinding(report, number, Severity::kWarning, "full-width",
-               "全角の数字や「：」は読まれず、" + reading + "と読まれます。半角で書いて下さい");
+    AddFinding(report, number, FindingId::kFullWidth, {reading});
     return true;
   }
   std::string foreign = FirstForeignRun(value, allowed);
   if (!foreign.empty()) {
-    AddFinding(report, number, Severity::kWarning, "value-text",
-               Formatted("%sは読まれず、%sと読まれます。%s", Quoted(foreign.c_str()).c_str(), reading.c_str(), hint));
+    AddFinding(report, number, foreignText, {Quoted(foreign.c_str()), reading});
     return true;
   }
   if (HasBlankBetweenDigits(value)) {
-    AddFinding(report, number, Severity::kWarning, "value-blank",
-               "数字の間の空白は詰めて読まれ、" + reading + "と読まれます");
+    AddFinding(report, number, FindingId::kValueBlank, {reading});
     return true;
   }
   return false;
@@ -70,22 +69,19 @@ bool HasFullWidthDigitOrColon(const char* text) {
 }
 
 void ReportDurationText(int number, const char* value, std::uint32_t seconds, Report* report) {
-  std::string reading = Formatted("%u秒", seconds);
-  ReportForeignText(number, value, ":-", reading, "時間は「秒」「分:秒」「時:分:秒」で、1時間は「1:00:00」です",
-                    report);
+  std::string reading = Part(seconds) + "秒";
+  ReportForeignText(number, value, ":-", reading, FindingId::kDurationText, report);
   if (std::strchr(value, '-') != nullptr) {
-    AddFinding(report, number, Severity::kWarning, "negative",
-               Formatted("負の値は%u秒（約%u時間）と読まれます", seconds, seconds / 3600u));
+    AddFinding(report, number, FindingId::kNegative, {Part(seconds), Part(seconds / 3600u)});
   }
 }
 
 void ReportPositionText(int number, const char* value, Point32 point, Report* report) {
-  std::string reading = Formatted("x=%d, y=%d", point.x, point.y);
-  bool reported = ReportForeignText(number, value, ",-", reading, "位置は「x,y」です", report);
+  std::string reading = "x=" + Part(point.x) + ", y=" + Part(point.y);
+  bool reported = ReportForeignText(number, value, ",-", reading, FindingId::kPositionText, report);
   bool empty = value[std::strspn(value, " \t")] == '\0';
   if (!reported && !empty && std::strchr(value, ',') == nullptr) {
-    AddFinding(report, number, Severity::kWarning, "position-comma",
-               "半角の「,」が無いので" + reading + "と読まれます。位置は「x,y」の形で書いて下さい");
+    AddFinding(report, number, FindingId::kPositionComma, {reading});
   }
 }
 
@@ -94,7 +90,6 @@ void ReportClassBlanks(int number, WindowSpecParts parts, Report* report) {
   if (name == nullptr || name[0] == '\0') return;
   std::size_t length = std::strlen(name);
   if (IsBlank(static_cast<unsigned char>(name[0])) || IsBlank(static_cast<unsigned char>(name[length - 1]))) {
-    AddFinding(report, number, Severity::kWarning, "class-blank",
-               "クラス名" + Quoted(name) + "の前後の空白もクラス名として比べるので、合うウィンドウは有りません");
+    AddFinding(report, number, FindingId::kClassBlank, {Quoted(name)});
   }
 }
