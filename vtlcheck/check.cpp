@@ -22,12 +22,12 @@ void ReportHeader(const char* text, Report* report) {
   AddFinding(report, 1, HasScriptHeader(text) ? FindingId::kHeader : FindingId::kNoHeader);
 }
 
-// The empty line that ends a section early when runnable lines follow it.
-void ReportEarlyEnd(const LineIndex& index, int emptyLine, Report* report) {
+// The empty line that ends a section early when runnable lines follow it; true when it said so.
+bool ReportEarlyEnd(const LineIndex& index, int emptyLine, Report* report) {
   int filled = FirstFilledLineAfter(index, emptyLine);
-  if (filled != 0 && index.starts[filled - 1][0] != ':') {
-    AddFinding(report, emptyLine, FindingId::kSectionEndsEarly, {Part(filled)});
-  }
+  if (filled == 0 || index.starts[filled - 1][0] == ':') return false;
+  AddFinding(report, emptyLine, FindingId::kSectionEndsEarly, {Part(filled)});
+  return true;
 }
 
 // A line outside the sections that begins with a full-width colon: a key line to its author.
@@ -57,6 +57,7 @@ void CheckScriptText(const std::string& bytes, Report* report) {
 
   SectionCheck section{};
   bool inSection = false;
+  bool toldNotRun = false;  // a finding above already says that the lines here are not run
   int lineCount = static_cast<int>(index.starts.size());
   for (int number = 1; number <= lineCount; ++number) {
     char line[kPathSize];
@@ -72,15 +73,16 @@ void CheckScriptText(const std::string& bytes, Report* report) {
       }
       inSection = false;
       EndSection(&section, number, length == 0 ? SectionEnd::kEmptyLine : SectionEnd::kKeyLine, report);
-      if (length == 0) ReportEarlyEnd(index, number, report);
+      if (length == 0) toldNotRun = ReportEarlyEnd(index, number, report);
     }
     if (number == 1 || length == 0) continue;
     if (line[0] != ':') {
       AddFinding(report, number, FindingId::kIgnoredLine);
       ReportFullWidthColon(number, line, report);
+      if (!toldNotRun) ReportOutsideLine(number, line, report);
       continue;
     }
-    ReportKeyLine(keys, index, number, line, report);
+    toldNotRun = ReportKeyLine(keys, index, number, line, report);
     // Only the deciding start and quit lines open the sections the program runs.
     const char* next = cursor;
     if (next == keys.settings.startSection || next == keys.settings.quitSection) {

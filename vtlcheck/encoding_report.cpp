@@ -86,6 +86,21 @@ void ReportTextBytes(const std::string& text, const LineIndex& index, ScriptEnco
   if (std::memchr(start, '\r', textLength) != nullptr && std::memchr(start, '\n', textLength) == nullptr) {
     AddFinding(report, 1, FindingId::kCrOnly);
   }
+  int firstWithCr = 0;
+  int linesWithCr = 0;
+  for (std::size_t n = 0; n < index.starts.size(); ++n) {
+    const char* line = index.starts[n];
+    const char* end = n + 1 < index.starts.size() ? index.starts[n + 1] : start + textLength;
+    // The reader drops only the CR of a CR LF.
+    if (end > line && end[-1] == '\n') --end;
+    if (end > line && end[-1] == '\r' && end[0] == '\n') --end;
+    if (std::memchr(line, '\r', static_cast<std::size_t>(end - line)) == nullptr) continue;
+    if (firstWithCr == 0) firstWithCr = static_cast<int>(n + 1);
+    ++linesWithCr;
+  }
+  if (firstWithCr != 0 && std::memchr(start, '\n', textLength) != nullptr) {
+    AddFinding(report, firstWithCr, FindingId::kStrayCr, {Part(linesWithCr)});
+  }
   for (std::size_t n = 0; n < index.starts.size() && !fromUtf8; ++n) {
     const char* line = index.starts[n];
     const char* end = n + 1 < index.starts.size() ? index.starts[n + 1] : start + textLength;

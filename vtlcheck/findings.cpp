@@ -37,6 +37,13 @@ constexpr FindingRule kRules[] = {
     {F::kFullWidthColonGuess, kWarning, "full-width-colon",
      "全角の「：」で始まる行はキーの行ではないので無視されます。「:{1}:」の間違いですか？"},
     {F::kSectionEndsEarly, kWarning, "section-ends-early", "空行でセクションが終わります。{1}行目からの行は実行されません"},
+    {F::kStrayCr, kWarning, "stray-cr",
+     "行の中に CR（0x0D）が有ります（{1}行）。CR LF の CR の他は行の文字として読まれ、値やファイル名、ウィンドウの名前に"
+     "入ります。改行が CR CR LF になっていないか確かめ、CR LF か LF で保存し直して下さい"},
+    {F::kOutsideLaunch, kWarning, "outside-line",
+     "セクションの外なので、この起動の行は実行されません。「:起動:」か「:終了:」の行の下に、空行を挟まずに書いて下さい"},
+    {F::kOutsideCommand, kWarning, "outside-line",
+     "セクションの外なので、コマンド「/{1}」は実行されません。「:起動:」か「:終了:」の行の下に、空行を挟まずに書いて下さい"},
 
     // Key lines. {1} of a value's note is the value as written.
     {F::kPosition, kNote, "position", "位置: 値{1} → x={2}, y={3}"},
@@ -72,6 +79,22 @@ constexpr FindingRule kRules[] = {
     {F::kSectionEmptyLine, kNote, "section-empty", "次の行が空行なので{1}セクションは有りません"},
     {F::kNoStartSection, kNote, "no-start-section", "「:起動:」の行が無いので起動セクションは有りません"},
     {F::kNoQuitSection, kNote, "no-quit-section", "「:終了:」の行が無いので終了セクションは有りません"},
+    {F::kKeyNameValue, kWarning, "key-name-value",
+     "キーの名前の後に「:」が無いので、値の中の「:」までがキーの名前になり、値は{1}と読まれます。{2}の間違いですか？"},
+    {F::kKeyNameValueDuration, kWarning, "key-name-value",
+     "キーの名前の後に「:」が無いので、値の中の「:」までがキーの名前になり、値は{1}（{2}秒）と読まれます。{3}の間違いですか？"},
+    {F::kSectionKeyValue, kWarning, "section-key-value",
+     "{1}の行の値{2}は無視され、実行されません。{3}セクションの行は{1}の次の行から書いて下さい"},
+    {F::kClassComment, kWarning, "spec-comment",
+     "クラス名{1}の後ろの{2}もクラス名として比べるので、合うウィンドウは有りません。説明はコメントの行に書いて下さい"},
+    {F::kTitleComment, kWarning, "spec-comment",
+     "タイトル{1}の後ろの{2}もタイトルの中で探す文字に入るので、思ったウィンドウには合いません。説明はコメントの行に書いて下さい"},
+    {F::kMonitorTitleComment, kWarning, "spec-comment",
+     "監視のタイトル{1}の後ろの{2}もタイトルとして全体を比べるので、合うウィンドウは有りません。説明はコメントの行に書いて下さい"},
+    {F::kTitleBlank, kWarning, "title-blank",
+     "タイトル{1}の終わりの空白も探す文字に入るので、タイトルのその所に空白が続かなければ合いません"},
+    {F::kMonitorTitleBlank, kWarning, "title-blank",
+     "監視のタイトル{1}の終わりの空白も比べるので、空白で終わるタイトルのウィンドウにしか合いません"},
 
     // Values. {n} reading: what the program makes of the whole value.
     {F::kFullWidth, kWarning, "full-width", "全角の数字や「：」は読まれず、{1}と読まれます。半角で書いて下さい"},
@@ -81,6 +104,10 @@ constexpr FindingRule kRules[] = {
     {F::kValueBlank, kWarning, "value-blank", "数字の間の空白は詰めて読まれ、{1}と読まれます"},
     {F::kNegative, kWarning, "negative", "負の値は{1}秒（約{2}時間）と読まれます"},
     {F::kPositionComma, kWarning, "position-comma", "半角の「,」が無いので{1}と読まれます。位置は「x,y」の形で書いて下さい"},
+    {F::kCommentDigits, kWarning, "comment-digits",
+     "値の後ろの{1}の数字も値に加わり、{2}と読まれます。説明はコメントの行に書いて下さい"},
+    {F::kDurationComma, kWarning, "duration-comma",
+     "「,」が有るので値は位置（x,y）の形で読まれ、{1}秒（約{2}時間）になります。時間に「,」は使えません"},
 
     // Session keys.
     {F::kWarningNone, kNote, "warning", "予告: 値{1} → 予告しません"},
@@ -95,9 +122,13 @@ constexpr FindingRule kRules[] = {
     {F::kEndClock, kNote, "end-clock", "定刻: 値{1} → {2} に終わります（その時刻を過ぎていれば翌日）"},
     {F::kEndClockValue, kWarning, "end-clock-value",
      "定刻: 値{1}は時刻（H:MM か H:MM:SS、時は 0〜23）ではないので無視されます"},
-    {F::kCountModeClock, kNote, "count-mode", "計時: 値{1} → 時計に合わせて数えます（止まっていた時間も数えます）"},
+    {F::kCountModeClock, kNote, "count-mode",
+     "計時: 値{1} → スリープ中は進まない時計に合わせて数えます（セクションの実行中などに数えられなかった秒は次の一秒で"
+     "取り戻し、スリープの間は数えません）"},
     {F::kCountModeTicks, kNote, "count-mode", "計時: 値{1} → 一秒毎に数えます"},
     {F::kCountModeValue, kWarning, "count-mode-value", "知らない数え方{1}です。時計に合わせるには「時計」と書いて下さい"},
+    {F::kWarningComma, kWarning, "warning-comma",
+     "全角の{1}は予告の区切りではないので、{2}は一つの予告 {3} と読まれます。予告の区切りは半角の「,」です"},
 
     // Section lines. A note on a line inside a block says which block.
     {F::kLaunch, kNote, "launch", "起動: ファイル{1}、パラメータ{2}、表示 {3}（{4}）"},
@@ -113,7 +144,7 @@ constexpr FindingRule kRules[] = {
      "ファイルの欄{1}のプログラム名の後が空白です。欄の区切りはTABだけなので、空白の後ろもファイル名として開こうとします"},
     {F::kShowMode, kWarning, "show-mode", "表示の欄{1}は数字で始まりません。最初のバイトの下位4ビット（{2}）が使われます"},
     {F::kComment, kNote, "comment", "コメント"},
-    {F::kExistsTest, kNote, "exists-test", "有無の検査: {1}が有れば続く行を実行し、無ければ「-」か「.」まで飛ばします"},
+    {F::kExistsTest, kNote, "exists-test", "有無の検査: {1}が有れば続く行を実行し、無ければ「/-」か「/.」まで飛ばします"},
     {F::kEmptyPath, kWarning, "empty-path", "パスが空なので検査は必ず失敗します"},
     {F::kPathBlank, kWarning, "path-blank", "パスの前後の空白もそのままパスの一部です"},
     {F::kExistsVariable, kWarning, "exists-variable",
@@ -133,7 +164,7 @@ constexpr FindingRule kRules[] = {
      "クラスもタイトルも無いので、どのプログラムのウィンドウでも閉じるよう頼みます（一度に65個まで）"},
     {F::kCloseTarget, kNote, "close-target", "対象のウィンドウを閉じます（ポップアップから順に）"},
     {F::kWaitTarget, kNote, "wait-target", "対象のウィンドウが無くなるまで待ちます（384 ms を最大26回）"},
-    {F::kNoTarget, kWarning, "no-target", "この前に「$」か「%」の行が無いので対象が無く、何もしません"},
+    {F::kNoTarget, kWarning, "no-target", "この前に「/$」か「/%」の行が無いので対象が無く、何もしません"},
     {F::kBeep, kNote, "beep", "ビープ: MessageBeep(0x{1}, {2})"},
     {F::kSoundAsync, kNote, "sound", "音: ファイル{1}を鳴らしながら次の行へ進みます"},
     {F::kSoundWaits, kNote, "sound", "音: ファイル{1}が鳴り終わるまで待ちます"},
@@ -142,15 +173,48 @@ constexpr FindingRule kRules[] = {
     {F::kWaitClamped, kWarning, "wait-clamped", "{1}は {2} ms と読まれ、10000 ms に制限されます"},
     {F::kBlockEnd, kNote, "block-end", "ブロックの終わり（{1}行目から）"},
     {F::kElse, kNote, "else", "{1}行目のブロックのもう一方の側"},
-    {F::kSurplusEnd, kWarning, "surplus-end", "開いているブロックが無いので「.」は何もしません"},
-    {F::kElseWithoutBlock, kWarning, "else-without-block", "開いているブロックが無いので、続く行は次の「.」か「-」まで飛ばされます"},
-    {F::kUnclosedBlock, kWarning, "unclosed-block", "このブロックは「.」で閉じられていません（セクションの終わりまで続きます）"},
+    {F::kSurplusEnd, kWarning, "surplus-end", "開いているブロックが無いので「/.」は何もしません"},
+    {F::kElseWithoutBlock, kWarning, "else-without-block", "開いているブロックが無いので、続く行は次の「/.」か「/-」まで飛ばされます"},
+    {F::kUnclosedBlock, kWarning, "unclosed-block", "このブロックは「/.」で閉じられていません（セクションの終わりまで続きます）"},
     {F::kDeepNesting, kWarning, "deep-nesting", "ブロックの入れ子が32段を超えます"},
-    {F::kLowercaseT, kWarning, "lowercase-t", "「t」は何もしません。最前面に固定は大文字の「T」だけです"},
+    {F::kLowercaseT, kWarning, "lowercase-t", "「/t」は何もしません。最前面に固定は大文字の「/T」だけです"},
     {F::kNoCommandCharacter, kWarning, "unknown-command", "コマンド文字の無い「/」は何もしません"},
     {F::kUnknownCommand, kWarning, "unknown-command", "知らないコマンド{1}は何もしません"},
     {F::kSectionEmpty, kNote, "section-empty", "{1}セクションに行が有りません"},
     {F::kSectionEnd, kNote, "section-end", "{1}セクションの終わり（{2}）"},
+    {F::kCrBlankLine, kWarning, "cr-blank-line",
+     "この行は CR だけで空行ではないので、{1}セクションはここで終わりません（この行は起動の行になり、後の行も"
+     "実行されます）。空行にするには CR を消して下さい"},
+    {F::kFullWidthSpaceStart, kWarning, "full-width-start",
+     "全角の空白で始まるので起動の行になり、ファイル{1}を開こうとします（見つかりません）。行の先頭の全角の空白を消して下さい"},
+    {F::kFullWidthSlashStart, kWarning, "full-width-start",
+     "全角の「／」で始まるのでコマンドではなく起動の行になり、ファイル{1}を開こうとします。コマンドは半角の「/」で始めて下さい"},
+    {F::kFullWidthSemicolonStart, kWarning, "full-width-start",
+     "全角の「；」で始まるのでコメントではなく起動の行になり、ファイル{1}を開こうとします。コメントは半角の「;」で始めて下さい"},
+    {F::kQuotedPath, kWarning, "quoted-path",
+     "「/+」はパスの「\"」を外さないので、「\"」も名前の一部として探し、検査は必ず失敗します。空白の有るパスも「\"」無しで"
+     "そのまま書いて下さい"},
+    {F::kQuotedSound, kWarning, "quoted-path",
+     "「/B」は音のファイルのパスの「\"」を外さないので、そのファイルは見つからず鳴りません。「\"」無しでそのまま書いて下さい"},
+    {F::kQuotedFolder, kWarning, "quoted-path",
+     "作業フォルダの欄{1}は「\"」を外さずにそのまま渡すので、「\"」も名前の一部になり、そのフォルダは有りません。"
+     "「\"」無しで書いて下さい"},
+    {F::kSoundBlank, kWarning, "sound-blank",
+     "「/B{1}」の後が TAB ではなく空白なので、{2}は音のファイルにならず、ビープ（{3}）が鳴ります。数字とファイルの間は"
+     " TAB にして下さい"},
+    {F::kRelativePath, kWarning, "relative-path",
+     "「/+」の相対パス{1}は、Vantorel を起動した時の作業フォルダから探します（スクリプトのフォルダからではありません）。"
+     "ドライブからのフルパス（C:\\…）で書いて下さい"},
+    {F::kLaunchBadCharacter, kWarning, "bad-file-character",
+     "ファイルの欄{1}に Windows のファイル名に使えない文字{2}が有るので、開けません。欄の区切りの TAB が{2}に変わって"
+     "いないか確かめて下さい"},
+    {F::kLaunchQuote, kWarning, "bad-file-character",
+     "ファイルの欄{1}の途中の「\"」もファイル名の一部になるので、開けません。「\"」はファイル名の前後だけに付け、"
+     "パラメータは TAB の後に書いて下さい"},
+    {F::kPathBadCharacter, kWarning, "bad-file-character",
+     "「/+」のパス{1}に Windows のファイル名に使えない文字{2}が有るので、検査は必ず失敗します"},
+    {F::kSoundBadCharacter, kWarning, "bad-file-character",
+     "「/B」の音のファイル{1}に Windows のファイル名に使えない文字{2}が有るので、鳴りません"},
 };
 
 constexpr bool InIdOrder() {

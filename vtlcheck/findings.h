@@ -12,24 +12,30 @@ enum class FindingId {
   kNotFound, kDirectory, kUnreadable, kEmptyScript, kUtf16, kNotDecodableCharacter, kNotDecodable,
   kNotDecodableAfterBom, kUtf8WithBom, kUtf8, kCrOnly, kUtf8Text, kNulByteConverted, kNulByte,
   kHeader, kNoHeader, kLineCut, kIgnoredLine, kFullWidthColon, kFullWidthColonGuess,
-  kSectionEndsEarly,
+  kSectionEndsEarly, kStrayCr, kOutsideLaunch, kOutsideCommand,
   // Key lines.
   kPosition, kReportNone, kReport, kLimitNone, kLimit, kLimitShort, kAvoid, kAvoidValue, kMonitor,
   kMonitorAny, kMonitorDash, kMonitorEmpty, kMonitorEmptyKept, kEmptySpec, kClassBlank, kMissingColon,
   kKeyOverridden, kUnknownKey, kUnknownKeyGuess, kStartSection, kQuitSection, kSectionNoNextLine,
   kSectionControlByte, kSectionEmptyLineSkips, kSectionEmptyLine, kNoStartSection, kNoQuitSection,
+  kKeyNameValue, kKeyNameValueDuration, kSectionKeyValue, kClassComment, kTitleComment, kMonitorTitleComment,
+  kTitleBlank, kMonitorTitleBlank,
   // Values.
-  kFullWidth, kDurationText, kPositionText, kValueBlank, kNegative, kPositionComma,
+  kFullWidth, kDurationText, kPositionText, kValueBlank, kNegative, kPositionComma, kCommentDigits,
+  kDurationComma,
   // Session keys.
   kWarningNone, kWarning, kWarningValue, kWarningCount, kWarningNoEnd, kWarningBeyondLimit, kExtendNone,
   kExtend, kExtendNoEnd, kEndClock, kEndClockValue, kCountModeClock, kCountModeTicks, kCountModeValue,
+  kWarningComma,
   // Section lines.
   kLaunch, kWorkingFolderGiven, kWorkingFolderNone, kWorkingFolderSought, kBlankLaunch, kEmptyFile,
   kFileBlank, kLaunchBlank, kShowMode, kComment, kExistsTest, kEmptyPath, kPathBlank, kExistsVariable,
   kQuestion, kMessage, kWindowTest, kVisibleTest, kTopmost, kClose, kNoClass, kCloseAnyClassTitled,
   kCloseAnyClass, kCloseTarget, kWaitTarget, kNoTarget, kBeep, kSoundAsync, kSoundWaits, kBeepDigit,
   kWait, kWaitClamped, kBlockEnd, kElse, kSurplusEnd, kElseWithoutBlock, kUnclosedBlock, kDeepNesting,
-  kLowercaseT, kNoCommandCharacter, kUnknownCommand, kSectionEmpty, kSectionEnd,
+  kLowercaseT, kNoCommandCharacter, kUnknownCommand, kSectionEmpty, kSectionEnd, kCrBlankLine,
+  kFullWidthSpaceStart, kFullWidthSlashStart, kFullWidthSemicolonStart, kQuotedPath, kQuotedSound,
+  kQuotedFolder, kSoundBlank, kRelativePath, kLaunchBadCharacter, kLaunchQuote, kPathBadCharacter, kSoundBadCharacter,
   kCount
 };
 

@@ -50,14 +50,15 @@ bool IsPlainAvoidValue(const char* value) {
 
 const char* SectionName(ScriptKey key) { return key == ScriptKey::kStart ? "起動" : "終了"; }
 
-void ReportSectionKey(const ScriptKeys& keys, const LineIndex& index, int number, ScriptKey key,
+// True when it reports that the lines after the empty line are not run.
+bool ReportSectionKey(const ScriptKeys& keys, const LineIndex& index, int number, ScriptKey key,
                       Report* report) {
   const char* section = key == ScriptKey::kStart ? keys.settings.startSection : keys.settings.quitSection;
   const char* name = SectionName(key);
   if (section != nullptr) {
     AddFinding(report, number, key == ScriptKey::kStart ? FindingId::kStartSection : FindingId::kQuitSection,
                {Part(LineNumberAt(index, section))});
-    return;
+    return false;
   }
   int next = number + 1;
   int length = LineLength(index, next);
@@ -70,10 +71,11 @@ void ReportSectionKey(const ScriptKeys& keys, const LineIndex& index, int number
     int filled = FirstFilledLineAfter(index, next);
     if (filled != 0 && index.starts[filled - 1][0] != ':') {
       AddFinding(report, number, FindingId::kSectionEmptyLineSkips, {name, Part(filled)});
-    } else {
-      AddFinding(report, number, FindingId::kSectionEmptyLine, {name});
+      return true;
     }
+    AddFinding(report, number, FindingId::kSectionEmptyLine, {name});
   }
+  return false;
 }
 
 void ReportMonitorValue(const OneKeyLine& one, int number, Report* report) {
@@ -87,6 +89,7 @@ void ReportMonitorValue(const OneKeyLine& one, int number, Report* report) {
   if (parts.className != nullptr && parts.className[0] == '\0') AddFinding(report, number, FindingId::kEmptySpec);
   if (parts.className == nullptr && parts.title == nullptr) AddFinding(report, number, FindingId::kMonitorAny);
   ReportClassBlanks(number, parts, report);
+  ReportTitleText(number, parts, true, report);
   if (parts.title != nullptr && parts.title[0] == '-') AddFinding(report, number, FindingId::kMonitorDash);
 }
 
@@ -139,17 +142,18 @@ struct KeyRule {
   ScriptKey key;
   const char* bytes;
   void (*reportValue)(const KeyValue& value, Report* report);
-  bool takesValue;  // false: a missing second colon does no harm
+  bool takesValue;  // false: a missing second colon does no harm, and a value is ignored
+  bool duration;    // the value is a duration in seconds
 };
 
 const KeyRule kKeyRules[] = {
-    {ScriptKey::kPosition, kKeyPosition, ReportPosition, true},
-    {ScriptKey::kReport, kKeyReport, ReportInterval, true},
-    {ScriptKey::kLimit, kKeyLimit, ReportLimit, true},
-    {ScriptKey::kAvoid, kKeyAvoid, ReportAvoid, true},
-    {ScriptKey::kMonitor, kKeyMonitor, ReportMonitor, true},
-    {ScriptKey::kStart, kKeyStart, ReportNoValue, false},
-    {ScriptKey::kQuit, kKeyQuit, ReportNoValue, false},
+    {ScriptKey::kPosition, kKeyPosition, ReportPosition, true, false},
+    {ScriptKey::kReport, kKeyReport, ReportInterval, true, true},
+    {ScriptKey::kLimit, kKeyLimit, ReportLimit, true, true},
+    {ScriptKey::kAvoid, kKeyAvoid, ReportAvoid, true, false},
+    {ScriptKey::kMonitor, kKeyMonitor, ReportMonitor, true, false},
+    {ScriptKey::kStart, kKeyStart, ReportNoValue, false, false},
+    {ScriptKey::kQuit, kKeyQuit, ReportNoValue, false, false},
 };
 
 const KeyRule* RuleOf(ScriptKey key) {
@@ -162,6 +166,16 @@ const KeyRule* RuleOf(ScriptKey key) {
 // The same two bytes at offset in both texts (one double-byte character).
 bool SameCharacter(const char* a, const char* b) { return a[0] == b[0] && a[0] != '\0' && a[1] == b[1]; }
 
+// The text a start or quit key line holds after its key: never run, though its author may
+// have meant it to be.
+void ReportSectionKeyValue(int number, const char* line, const char* value, ScriptKey key, Report* report) {
+  const char* ignored = value != nullptr ? value : line + 5;
+  if (ignored[std::strspn(ignored, " \t\r")] == '\0') return;
+  const char* name = SectionName(key);
+  AddFinding(report, number, FindingId::kSectionKeyValue,
+             {"「:" + std::string(name) + ":」", Quoted(ignored), name});
+}
+
 void ReportValue(const LineIndex& index, int number, const char* line, ScriptKey key, Report* report) {
   const KeyRule* rule = RuleOf(key);
   if (rule == nullptr) return;
@@ -169,12 +183,34 @@ void ReportValue(const LineIndex& index, int number, const char* line, ScriptKey
   const char* value = ValueText(line);
   std::string shown = Quoted(value != nullptr ? value : "");
   rule->reportValue(KeyValue{one, number, value != nullptr ? value : "", shown}, report);
-  if (value == nullptr && rule->takesValue) {
+  if (!rule->takesValue) {
+    ReportSectionKeyValue(number, line, value, key, report);
+  } else if (value == nullptr) {
     AddFinding(report, number, FindingId::kMissingColon);
+  } else {
+    ReportValueInName(number, line, value, rule->duration, report);
   }
 }
 
 }  // namespace
+
+void ReportValueInName(int number, const char* line, const char* value, bool duration, Report* report) {
+  const char* nameEnd = value - 1;  // the second colon
+  const char* meant = line + 5;
+  while (meant < nameEnd && *meant != ' ' && *meant != '\t' && !IsAsciiDigit(static_cast<unsigned char>(*meant))) {
+    meant += IsSjisLeadByte(static_cast<unsigned char>(*meant)) ? 2 : 1;
+  }
+  if (meant >= nameEnd) return;
+  std::string name(line, static_cast<std::size_t>(meant - line));
+  const char* start = meant + std::strspn(meant, " \t");
+  std::string likely = name + ":" + std::string(start, static_cast<std::size_t>(nameEnd - start)) + ":" + value;
+  if (duration) {
+    AddFinding(report, number, FindingId::kKeyNameValueDuration,
+               {Quoted(value), Part(static_cast<std::uint32_t>(ParseValue(value))), Quoted(likely.c_str())});
+  } else {
+    AddFinding(report, number, FindingId::kKeyNameValue, {Quoted(value), Quoted(likely.c_str())});
+  }
+}
 
 ScriptKey KeyOfLine(const char* line) {
   // The key bytes stop at the line's end; a NUL never equals a byte of a key name.
@@ -211,10 +247,10 @@ ScriptKeys ReadScriptKeys(const char* text, const LineIndex& index) {
   return keys;
 }
 
-void ReportKeyLine(const ScriptKeys& keys, const LineIndex& index, int number, const char* line,
+bool ReportKeyLine(const ScriptKeys& keys, const LineIndex& index, int number, const char* line,
                    Report* report) {
   ScriptKey key = KeyOfLine(line);
-  if (key == ScriptKey::kUnknown && ReportSessionKeyLine(keys, index, number, line, report)) return;
+  if (key == ScriptKey::kUnknown && ReportSessionKeyLine(keys, index, number, line, report)) return false;
   if (key == ScriptKey::kUnknown) {
     const char* likely = LikelyKeyName(line + 1);
     if (likely != nullptr) {
@@ -222,7 +258,7 @@ void ReportKeyLine(const ScriptKeys& keys, const LineIndex& index, int number, c
     } else {
       AddFinding(report, number, FindingId::kUnknownKey, {Quoted(line)});
     }
-    return;
+    return false;
   }
   int deciding = keys.decidingLine[Slot(key)];
   if (key == ScriptKey::kMonitor && ReadOneKeyLine(index, number).monitorSpec[0] == '\0') {
@@ -231,14 +267,15 @@ void ReportKeyLine(const ScriptKeys& keys, const LineIndex& index, int number, c
     } else {
       AddFinding(report, number, FindingId::kMonitorEmpty);
     }
-    return;
+    return false;
   }
   ReportValue(index, number, line, key, report);
   if (deciding != number) {
     AddFinding(report, number, FindingId::kKeyOverridden, {Part(deciding)});
   } else if (key == ScriptKey::kStart || key == ScriptKey::kQuit) {
-    ReportSectionKey(keys, index, number, key, report);
+    return ReportSectionKey(keys, index, number, key, report);
   }
+  return false;
 }
 
 void ReportMissingSectionKeys(const ScriptKeys& keys, Report* report) {

@@ -26,8 +26,9 @@ struct ScriptKeys {
 
 ScriptKeys ReadScriptKeys(const char* text, const LineIndex& index);
 
-// Reports key line `number` (line: its bytes as read, at most 259).
-void ReportKeyLine(const ScriptKeys& keys, const LineIndex& index, int number, const char* line,
+// Reports key line `number` (line: its bytes as read, at most 259). True when it said that
+// the lines after it are not run (a start or quit key whose section an empty line ends).
+bool ReportKeyLine(const ScriptKeys& keys, const LineIndex& index, int number, const char* line,
                    Report* report);
 
 // seconds as "1:30:00", as the caption shows it without its leading blanks.
@@ -37,6 +38,11 @@ std::string ElapsedText(std::uint32_t seconds);
 // seconds).
 void AddDurationFinding(Report* report, int number, FindingId none, FindingId some, const std::string& shown,
                         std::uint32_t seconds);
+
+// A key line whose name holds a blank or a digit, so that the colon the program takes for the
+// second one stands inside the value as its author meant it (":時限 1:00:00"). value: the
+// text after that colon. duration: the key's value is seconds.
+void ReportValueInName(int number, const char* line, const char* value, bool duration, Report* report);
 
 // Notes a start or quit section that no key line asks for.
 void ReportMissingSectionKeys(const ScriptKeys& keys, Report* report);

@@ -28,6 +28,32 @@ void Add(SectionCheck* section, int number, FindingId id, std::initializer_list<
   AddFinding(report, number, id, parts).text += InBlock(*section);
 }
 
+// The first character of name that Windows allows in no file name ("?" "*" "<" ">" "|" and a
+// double quote, which may only stand around the whole name when quotesAround), as text; ""
+// when there is none.
+std::string BadFileCharacter(const char* name, bool quotesAround) {
+  std::size_t length = std::strlen(name);
+  bool quoted = quotesAround && length >= 2 && name[0] == '"' && name[length - 1] == '"';
+  const char* end = name + length - (quoted ? 1 : 0);
+  for (const char* p = name + (quoted ? 1 : 0); p < end;) {
+    if (IsSjisLeadByte(static_cast<unsigned char>(*p)) && p + 1 < end) {
+      p += 2;
+    } else if (std::strchr("?*<>|\"", *p) != nullptr) {
+      return std::string(1, *p);
+    } else {
+      ++p;
+    }
+  }
+  return "";
+}
+
+// A path from a drive ("C:\", "C:/") or a network path ("\\server\...").
+bool IsFullPath(const char* path) {
+  unsigned char letter = static_cast<unsigned char>(path[0] | 0x20);
+  if (letter >= 'a' && letter <= 'z' && path[1] == ':' && (path[2] == '\\' || path[2] == '/')) return true;
+  return path[0] == '\\' && path[1] == '\\';
+}
+
 void OpenBlock(SectionCheck* section, int number, Report* report) {
   section->openBlocks.push_back(number);
   if (section->openBlocks.size() == kBlockLevels + 1) {
@@ -83,6 +109,7 @@ void ReportWindowCommand(SectionCheck* section, int number, CommandKind kind, ch
     AddFinding(report, number, parts.title != nullptr ? FindingId::kCloseAnyClassTitled : FindingId::kCloseAnyClass);
   }
   ReportClassBlanks(number, parts, report);
+  ReportTitleText(number, parts, false, report);
   if (kind == CommandKind::kWindowTest || kind == CommandKind::kVisibleTest) section->targetTested = true;
 }
 
@@ -96,7 +123,17 @@ void ReportPathTest(SectionCheck* section, int number, const char* line, Report*
     AddFinding(report, number, FindingId::kPathBlank);
   }
   const char* percent = std::strchr(path, '%');
-  if (percent != nullptr && std::strchr(percent + 1, '%') != nullptr) AddFinding(report, number, FindingId::kExistsVariable);
+  bool variable = percent != nullptr && std::strchr(percent + 1, '%') != nullptr;
+  if (variable) AddFinding(report, number, FindingId::kExistsVariable);
+  if (std::strchr(path, '"') != nullptr) {
+    AddFinding(report, number, FindingId::kQuotedPath);
+    return;
+  }
+  std::string bad = BadFileCharacter(path, false);
+  if (!bad.empty()) AddFinding(report, number, FindingId::kPathBadCharacter, {Quoted(path), Quoted(bad.c_str())});
+  if (length > 0 && path[0] != ' ' && !variable && !IsFullPath(path)) {
+    AddFinding(report, number, FindingId::kRelativePath, {Quoted(path)});
+  }
 }
 
 void ReportBox(SectionCheck* section, int number, CommandKind kind, char* line, Report* report) {
@@ -126,7 +163,21 @@ void ReportBeep(SectionCheck* section, int number, const char* line, Report* rep
   } else {
     Add(section, number, FindingId::kBeep, {Formatted("%02X", action.value), BeepName(action.value)}, report);
   }
+  if (action.soundFile != nullptr && std::strchr(action.soundFile, '"') != nullptr) {
+    AddFinding(report, number, FindingId::kQuotedSound);
+  } else if (action.soundFile != nullptr) {
+    std::string bad = BadFileCharacter(action.soundFile, false);
+    if (!bad.empty()) {
+      AddFinding(report, number, FindingId::kSoundBadCharacter, {Quoted(action.soundFile), Quoted(bad.c_str())});
+    }
+  }
   unsigned char digit = static_cast<unsigned char>(line[2]);
+  // "/B0 chimes.wav": only a TAB after the digit makes the rest a sound file.
+  const char* rest = line[2] != '\0' ? line + 3 + std::strspn(line + 3, " ") : line + 2;
+  if (IsAsciiDigit(digit) && line[3] == ' ' && *rest != '\0') {
+    AddFinding(report, number, FindingId::kSoundBlank,
+               {std::string(1, line[2]), Quoted(rest), BeepName(action.value)});
+  }
   if (digit != '\0' && (digit < '0' || digit > '9')) {
     char shown[2] = {static_cast<char>(digit), '\0'};
     AddFinding(report, number, FindingId::kBeepDigit, {Quoted(shown)});
@@ -174,7 +225,7 @@ void ReportNoCommand(int number, const char* line, Report* report) {
   } else if (line[1] == '\0') {
     AddFinding(report, number, FindingId::kNoCommandCharacter);
   } else {
-    char shown[3] = {line[1], IsSjisLeadByte(static_cast<unsigned char>(line[1])) ? line[2] : '\0', '\0'};
+    char shown[4] = {'/', line[1], IsSjisLeadByte(static_cast<unsigned char>(line[1])) ? line[2] : '\0', '\0'};
     AddFinding(report, number, FindingId::kUnknownCommand, {Quoted(shown)});
   }
 }
@@ -223,6 +274,7 @@ void ReportWorkingFolder(int number, char* const fields[kLaunchFieldCount], Repo
   const char* given = fields[2];
   if (given != nullptr && given[0] != '\0') {
     AddFinding(report, number, FindingId::kWorkingFolderGiven, {Quoted(given)});
+    if (std::strchr(given, '"') != nullptr) AddFinding(report, number, FindingId::kQuotedFolder, {Quoted(given)});
     return;
   }
   std::string fromParameters = FolderCandidates(fields[1]);
@@ -266,6 +318,29 @@ void ReportFileField(int number, const char* file, Report* report) {
   if (BlankWhereTabBelongs(file)) {
     AddFinding(report, number, FindingId::kLaunchBlank, {Quoted(file)});
   }
+  // An address ("https://…?q=1") is opened by the browser, where "?" is no file name's.
+  if (std::strstr(file, "://") == nullptr && std::strncmp(file, "mailto:", 7) != 0) {
+    std::string bad = BadFileCharacter(file, true);
+    if (bad == "\"") {
+      AddFinding(report, number, FindingId::kLaunchQuote, {Quoted(file)});
+    } else if (!bad.empty()) {
+      AddFinding(report, number, FindingId::kLaunchBadCharacter, {Quoted(file), Quoted(bad.c_str())});
+    }
+  }
+}
+
+// A section line that an input method began with a full-width space, slash or semicolon: a
+// launch line to the runner, a command or a comment to its author.
+void ReportFullWidthStart(int number, const char* file, Report* report) {
+  static const struct {
+    const char* character;
+    FindingId id;
+  } kStarts[] = {{"　", FindingId::kFullWidthSpaceStart},
+                 {"／", FindingId::kFullWidthSlashStart},
+                 {"；", FindingId::kFullWidthSemicolonStart}};
+  for (const auto& start : kStarts) {
+    if (std::strncmp(file, start.character, 2) == 0) AddFinding(report, number, start.id, {Quoted(file)});
+  }
 }
 
 void ReportLaunchLine(SectionCheck* section, int number, char* line, Report* report) {
@@ -276,6 +351,7 @@ void ReportLaunchLine(SectionCheck* section, int number, char* line, Report* rep
   std::string parameters = fields[1] != nullptr ? Quoted(fields[1]) : std::string(" 無し");
   Add(section, number, FindingId::kLaunch, {Quoted(fields[0]), parameters, Part(show), ShowModeName(show)}, report);
   ReportWorkingFolder(number, fields, report);
+  ReportFullWidthStart(number, fields[0], report);
   if (blanks) {
     AddFinding(report, number, FindingId::kBlankLaunch);
   } else if (fields[0][0] == '\0') {
@@ -291,10 +367,30 @@ void ReportLaunchLine(SectionCheck* section, int number, char* line, Report* rep
 
 }  // namespace
 
+void ReportOutsideLine(int number, const char* line, Report* report) {
+  if (line[0] == ';') return;  // written as a comment, wherever it stands
+  if (line[0] == '/') {
+    if (CommandKindOf(line[1]) != CommandKind::kNone) {
+      AddFinding(report, number, FindingId::kOutsideCommand, {std::string(1, line[1])});
+    }
+    return;
+  }
+  // A program's name or a path, as a launch line has it; other text is taken for a note.
+  std::size_t field = std::strcspn(line, "\t");
+  while (field > 0 && line[field - 1] == ' ') --field;
+  bool variablePath = line[0] == '%' && std::strchr(line + 1, '%') != nullptr;
+  if (EndsWithProgramExtension(line, field) || IsFullPath(line) || variablePath) {
+    AddFinding(report, number, FindingId::kOutsideLaunch);
+  }
+}
+
 SectionCheck BeginSection(const char* name, int keyLine) { return SectionCheck{name, keyLine, 0, {}, false}; }
 
 void ReportSectionLine(SectionCheck* section, int number, const char* line, Report* report) {
   ++section->lineCount;
+  if (std::strchr(line, '\r') != nullptr && line[std::strspn(line, "\r \t")] == '\0') {
+    AddFinding(report, number, FindingId::kCrBlankLine, {section->name});
+  }
   char buffer[kPathSize];
   CopyBounded(buffer, sizeof buffer, line);
   if (buffer[0] == '/') {

@@ -35,6 +35,33 @@ bool HasEnd(const Settings& settings) {
 
 constexpr int kPiecesLooked = 64;  // lead times beyond the program's are only counted
 
+// Each lead time as written: a full-width comma joins two into one, words are not read. A
+// piece read as 0 is counted by the warning about unreadable lead times instead.
+void ReportLeadTimeTexts(int number, const char* value, Report* report) {
+  static const char* const kFullWidthCommas[] = {"、", "，"};
+  for (const char* p = value;;) {
+    const char* end = std::strchr(p, ',');
+    std::string piece(p, end != nullptr ? static_cast<std::size_t>(end - p) : std::strlen(p));
+    const std::uint32_t seconds = static_cast<std::uint32_t>(ParseValue(piece.c_str()));
+    const char* comma = nullptr;
+    for (const char* c = piece.c_str(); *c != '\0' && comma == nullptr; ++c) {
+      if (!IsSjisLeadByte(static_cast<unsigned char>(*c)) || c[1] == '\0') continue;
+      for (const char* fullWidth : kFullWidthCommas) {
+        if (c[0] == fullWidth[0] && c[1] == fullWidth[1]) comma = fullWidth;
+      }
+      ++c;
+    }
+    if (comma != nullptr) {
+      AddFinding(report, number, FindingId::kWarningComma,
+                 {Quoted(comma), Quoted(piece.c_str()), ElapsedText(seconds)});
+    } else if (seconds != 0) {
+      ReportDurationText(number, piece.c_str(), seconds, report);
+    }
+    if (end == nullptr) return;
+    p = end + 1;
+  }
+}
+
 void ReportWarning(const ScriptKeys& keys, int number, const std::string& shown, const char* value,
                    Report* report) {
   std::uint32_t leads[kPiecesLooked];
@@ -55,6 +82,7 @@ void ReportWarning(const ScriptKeys& keys, int number, const std::string& shown,
   if (nonzero > kMaxLeadTimes) {
     AddFinding(report, number, FindingId::kWarningCount, {Part(kMaxLeadTimes), Part(kMaxLeadTimes + 1)});
   }
+  ReportLeadTimeTexts(number, value, report);
   const Settings& settings = keys.settings;
   if (kept > 0 && !HasEnd(settings)) AddFinding(report, number, FindingId::kWarningNoEnd);
   const std::uint32_t limit = settings.timeLimit;
@@ -104,6 +132,8 @@ bool ReportSessionKeyLine(const ScriptKeys& keys, const LineIndex& index, int nu
   ReportValue(keys, number, key, value, report);
   if (value == nullptr) {
     AddFinding(report, number, FindingId::kMissingColon);
+  } else {
+    ReportValueInName(number, line, value, key == kKeyExtend, report);
   }
   const int deciding = DecidingLine(index, key);
   if (deciding != number) {
