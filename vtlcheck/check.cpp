@@ -1,9 +1,10 @@
 #include "vtlcheck/check.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <system_error>
 
 #include "script/app_state.h"
 #include "script/settings.h"
@@ -94,13 +95,14 @@ void CheckScriptText(const std::string& bytes, Report* report) {
 }
 
 void CheckScriptFile(const char* path, Report* report) {
-  std::error_code error;
-  std::filesystem::file_status status = std::filesystem::status(path, error);
-  if (status.type() == std::filesystem::file_type::not_found) {
+  // stat takes the path's bytes as they are (the ANSI code page on Windows), as fopen does;
+  // std::filesystem would read them as UTF-8 there and miss every Japanese name.
+  struct stat status;
+  if (stat(path, &status) != 0 && (errno == ENOENT || errno == ENOTDIR)) {
     AddFinding(report, 0, FindingId::kNotFound);
     return;
   }
-  if (status.type() == std::filesystem::file_type::directory) {
+  if (stat(path, &status) == 0 && (status.st_mode & S_IFMT) == S_IFDIR) {
     AddFinding(report, 0, FindingId::kDirectory);
     return;
   }
