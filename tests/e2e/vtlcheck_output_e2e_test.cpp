@@ -137,3 +137,57 @@ TEST_F(VtlcheckOutput, OptionsAfterTheNamesAndUnknownOnes) {
 }
 
 }  // namespace
+
+namespace {
+
+// The characters of the console's screen buffer, row by row.
+std::wstring ScreenText() {
+  HANDLE screen = CreateFileA("CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                              OPEN_EXISTING, 0, nullptr);
+  CONSOLE_SCREEN_BUFFER_INFO info{};
+  std::wstring text;
+  if (screen != INVALID_HANDLE_VALUE && GetConsoleScreenBufferInfo(screen, &info)) {
+    DWORD cells = static_cast<DWORD>(info.dwSize.X) * static_cast<DWORD>(info.dwCursorPosition.Y + 1);
+    text.resize(cells);
+    DWORD read = 0;
+    ReadConsoleOutputCharacterW(screen, &text[0], cells, COORD{0, 0}, &read);
+    text.resize(read);
+  }
+  if (screen != INVALID_HANDLE_VALUE) CloseHandle(screen);
+  return text;
+}
+
+// A console whose code page is not 932 (65001, then 437) still shows the names and the
+// messages as Japanese characters.
+TEST_F(VtlcheckOutput, AConsoleShowsJapaneseUnderAnyCodePage) {
+  for (UINT codePage : {65001u, 437u}) {
+    FreeConsole();
+    ASSERT_TRUE(AllocConsole());
+    ASSERT_TRUE(SetConsoleOutputCP(codePage)) << codePage;
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    std::string commandLine = "\"" + CheckerPath() + "\" -q " + kMistaken;
+    ASSERT_TRUE(CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, folder_.Path().c_str(),
+                               &startup, &process));
+    EXPECT_EQ(WaitForSingleObject(process.hProcess, e2e::kWaitMs), WAIT_OBJECT_0);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    const std::wstring shown = ScreenText();
+    const std::wstring line = Wide(ExpectedShiftJis(folder_, {kMistaken}, Verbosity::kQuiet), 932);
+    const std::wstring firstLine = line.substr(0, line.find(L'\r'));
+    // The screen holds the text in rows of the buffer's width: compare without the padding.
+    std::wstring packed;
+    for (wchar_t c : shown) {
+      if (c != L' ') packed += c;
+    }
+    std::wstring wanted;
+    for (wchar_t c : firstLine) {
+      if (c != L' ') wanted += c;
+    }
+    EXPECT_NE(packed.find(wanted), std::wstring::npos) << "code page " << codePage << "\n" << Utf8(shown);
+    FreeConsole();
+  }
+}
+
+}  // namespace
