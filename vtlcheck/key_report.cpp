@@ -200,9 +200,10 @@ void ReportValueInName(int number, const char* line, const char* value, bool dur
   while (meant < nameEnd && *meant != ' ' && *meant != '\t' && !IsAsciiDigit(static_cast<unsigned char>(*meant))) {
     meant += IsSjisLeadByte(static_cast<unsigned char>(*meant)) ? 2 : 1;
   }
-  if (meant >= nameEnd) return;
-  std::string name(line, static_cast<std::size_t>(meant - line));
   const char* start = meant + std::strspn(meant, " \t");
+  // Blanks alone before the colon (":時限 :10") leave the value where its author put it.
+  if (start >= nameEnd) return;
+  std::string name(line, static_cast<std::size_t>(meant - line));
   std::string likely = name + ":" + std::string(start, static_cast<std::size_t>(nameEnd - start)) + ":" + value;
   if (duration) {
     AddFinding(report, number, FindingId::kKeyNameValueDuration,
