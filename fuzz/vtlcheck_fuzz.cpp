@@ -2,6 +2,7 @@
 // line the file has (0 for the file as a whole), and no control byte in a finding's text, which
 // would break the one-line-per-finding report.
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "fuzz/fuzz_support.h"
@@ -11,10 +12,11 @@
 
 namespace {
 
-// Lines of the text the program reads: up to the first NUL, the last one without its LF too.
-// A UTF-8 file converts with its LFs and NULs where they were, so the count holds for it.
-int LinesRead(const std::string& bytes) {
-  std::size_t end = bytes.find('\0');
+// Lines of bytes, the last one without its LF too; up to the first NUL when the program reads
+// the text (a UTF-8 file converts with its LFs and NULs where they were), of the whole file
+// when it refuses to decode it (the character named can stand past a NUL).
+int LinesOf(const std::string& bytes, bool toFirstNul) {
+  std::size_t end = toFirstNul ? bytes.find('\0') : bytes.size();
   if (end == std::string::npos) end = bytes.size();
   int lines = 0;
   for (std::size_t i = 0; i < end; ++i) lines += bytes[i] == '\n';
@@ -28,8 +30,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string bytes(reinterpret_cast<const char*>(data), size);
   Report report;
   CheckScriptText(bytes, &report);
+  bool refused = false;
+  for (const Finding& finding : report.findings) refused = refused || std::strcmp(finding.code, "not-decodable") == 0;
   // The header is looked at on line 1 even when the text is empty.
-  const int last = LinesRead(bytes) > 1 ? LinesRead(bytes) : 1;
+  const int lines = LinesOf(bytes, !refused);
+  const int last = lines > 1 ? lines : 1;
   for (const Finding& finding : report.findings) {
     FUZZ_CHECK(finding.line >= 0 && finding.line <= last);
     FUZZ_CHECK(finding.code != nullptr && finding.code[0] != '\0');
