@@ -95,14 +95,15 @@ void CheckScriptText(const std::string& bytes, Report* report) {
 }
 
 void CheckScriptFile(const char* path, Report* report) {
-  // stat takes the path's bytes as they are (the ANSI code page on Windows), as fopen does;
-  // std::filesystem would read them as UTF-8 there and miss every Japanese name.
+  // The C library's stat and fopen take the name as the system's code page has it (a
+  // Shift-JIS 予定表.VTL on Windows), where std::filesystem would read its bytes as another.
   struct stat status;
-  if (stat(path, &status) != 0 && (errno == ENOENT || errno == ENOTDIR)) {
+  const bool known = stat(path, &status) == 0;
+  if (!known && (errno == ENOENT || errno == ENOTDIR)) {
     AddFinding(report, 0, FindingId::kNotFound);
     return;
   }
-  if (stat(path, &status) == 0 && (status.st_mode & S_IFMT) == S_IFDIR) {
+  if (known && (status.st_mode & S_IFMT) == S_IFDIR) {
     AddFinding(report, 0, FindingId::kDirectory);
     return;
   }
