@@ -226,7 +226,9 @@ int Counting(const Options& options, int idleSeconds, int accuracySeconds, int b
   bool idleStarted = false;
   bool idleDone = false;
   IdleSample idleFirst[2]{};
-  for (double now = begin; now < end; now = probe::Now()) {
+  // Until the idle figures are taken too: an accuracy run no longer than the idle one would
+  // end before them.
+  for (double now = begin; now < end || !idleDone; now = probe::Now()) {
     idleLog.Poll(now);
     blockedLog.Poll(now);
     clockLog.Poll(now);
