@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "resources/resource.h"
 #include "tests/e2e/driver.h"
 #include "tests/e2e/menu_driver.h"
 
@@ -120,7 +121,7 @@ TEST(FailedLoad, FromTheMenuSaysWhyInTheSameBox) {
   for (const LoadCase& c : kCases) {
     SCOPED_TRACE(c.name);
     CaseFile file(folder, c);
-    ASSERT_TRUE(Choose(program.timer, SubEntry(kFileRow, kOpen)));
+    ASSERT_TRUE(Choose(program.timer, Entry(IDM_OPEN)));
     ASSERT_TRUE(FillFileDialog(program.timer, " VTL ファイルの読み込み", folder.File(c.named)));
     HWND box = WaitForOwnedBoxSaying(program.timer, c.reason);
     ASSERT_NE(box, nullptr) << "the user is told";

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "resources/resource.h"
 #include "tests/e2e/driver.h"
 #include "tests/e2e/menu_driver.h"
 
@@ -92,10 +93,10 @@ TEST(FailedSave, TheSaveEntrySaysWhyAndTheFileStaysAsItWas) {
     ASSERT_NE(editor, nullptr);
     ASSERT_TRUE(TypeAtEnd(editor, ';'));
     const std::string typed = WindowText(editor);
-    ASSERT_TRUE(Choose(program.timer, Entry(kApplyRow)));
+    ASSERT_TRUE(Choose(program.timer, Entry(IDM_APPLY)));
     ASSERT_TRUE(script.Make(c.fault));
 
-    ASSERT_TRUE(Choose(program.timer, SubEntry(kFileRow, kSave)));
+    ASSERT_TRUE(Choose(program.timer, Entry(IDM_SAVE)));
     HWND box = WaitForOwnedBox(program.timer);
     ASSERT_NE(box, nullptr) << "the user is told";
     EXPECT_EQ(BoxText(box), script.Path() + c.reason);
@@ -106,7 +107,7 @@ TEST(FailedSave, TheSaveEntrySaysWhyAndTheFileStaysAsItWas) {
     EXPECT_EQ(script.Undo(), original);
 
     // Nothing was saved, so the entry still offers the save, which now goes through.
-    ASSERT_TRUE(Choose(program.timer, SubEntry(kFileRow, kSave)));
+    ASSERT_TRUE(Choose(program.timer, Entry(IDM_SAVE)));
     EXPECT_TRUE(WaitUntil([&] { return ReadFileBytes(script.Path()) == typed; })) << ReadFileBytes(script.Path());
     EXPECT_TRUE(OwnedBoxes(program.timer).empty());
   }
@@ -139,9 +140,9 @@ TEST(FailedSave, AnExitOrALoadWhoseSaveFailsStaysAndTheTextIsKept) {
       ASSERT_TRUE(script.Make(c.fault));
 
       if (ask == Ask::kExit) {
-        ASSERT_TRUE(Choose(program.timer, Entry(kExitRow)));
+        ASSERT_TRUE(Choose(program.timer, Entry(IDM_EXIT)));
       } else {
-        ASSERT_TRUE(Choose(program.timer, SubEntry(kFileRow, kOpen)));
+        ASSERT_TRUE(Choose(program.timer, Entry(IDM_OPEN)));
         ASSERT_TRUE(FillFileDialog(program.timer, " VTL ファイルの読み込み", other));
       }
       HWND question = WaitForOwnedBoxSaying(program.timer, kUnapplied);
@@ -214,9 +215,9 @@ TEST(FailedSave, SaveAsIntoAFolderNobodyMayWriteAndASaveOntoAFullDiskSayWhy) {
   // Longer by more than the file's last block, so that the disk must give room for it.
   SetEditorText(editor, ScriptText({":位置:200,150", "；" + std::string(16 * 1024, 'x')}));
   ASSERT_TRUE(TypeAtEnd(editor, ';'));
-  ASSERT_TRUE(Choose(program.timer, Entry(kApplyRow)));
+  ASSERT_TRUE(Choose(program.timer, Entry(IDM_APPLY)));
 
-  ASSERT_TRUE(Choose(program.timer, SubEntry(kFileRow, kSave)));
+  ASSERT_TRUE(Choose(program.timer, Entry(IDM_SAVE)));
   const char kFull[] = " は\r\nディスクに空きが無いので保存できませんでした。";
   HWND box = WaitForOwnedBoxSaying(program.timer, kFull);
   ASSERT_NE(box, nullptr) << "the full disk is told";
@@ -226,7 +227,7 @@ TEST(FailedSave, SaveAsIntoAFolderNobodyMayWriteAndASaveOntoAFullDiskSayWhy) {
   EXPECT_EQ(ReadFileBytes(script), original);
 
   const std::string chosen = lockedFolder + "\\新しい予定表.VTL";
-  ASSERT_TRUE(Choose(program.timer, SubEntry(kFileRow, kSaveAs)));
+  ASSERT_TRUE(Choose(program.timer, Entry(IDM_SAVE_AS)));
   ASSERT_TRUE(FillFileDialog(program.timer, " VTL ファイルの保存", chosen));
   const char kNoAccess[] = " に\r\n書き込む権限が無いので保存できませんでした。";
   box = WaitForOwnedBoxSaying(program.timer, kNoAccess);
