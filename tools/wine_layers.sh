@@ -7,6 +7,24 @@ set -uo pipefail
 bin=$1
 logs=$2
 shots="$bin/../e2e-shots"
+
+# Wine's desktop is held for all the layers by a program of our own, ended by its id at the end.
+# Without it the first test program of the session starts the desktop process and can read the
+# screen as 0 by 0 for the rest of its run, and a program started just as the last one of the
+# desktop ends finds the desktop closing (every window lookup then times out).
+ready="$bin/desktop_keeper.ready"
+rm -f "$ready"
+keeper=""
+if [[ -f "$bin/desktop_keeper.exe" ]]; then
+  (cd "$bin" && exec wine desktop_keeper.exe desktop_keeper.ready) &
+  keeper=$!
+  for _ in $(seq 600); do
+    [[ -f "$ready" ]] || ! kill -0 "$keeper" 2>/dev/null && break
+    sleep 0.1
+  done
+  [[ -f "$ready" ]] || echo "wine_layers: Wine's desktop did not come up; the layers run without it held" >&2
+fi
+
 for layer in unit win32 e2e; do
   exe="$bin/${layer}_tests.exe"
   [[ -f "$exe" ]] || continue
@@ -23,6 +41,12 @@ if [[ -f "$bin/win32_tests.exe" ]]; then
     VANTOREL_FILE_SIZE_LIMIT=1048576 timeout 300 wine win32_tests.exe --gtest_filter='*WriteCutShort*') \
     >"$logs/wine-win32-size-limit.log" 2>&1
   echo $? >"$logs/wine-win32-size-limit.rc"
+fi
+
+if [[ -n "$keeper" ]]; then
+  kill "$keeper" 2>/dev/null
+  wait "$keeper" 2>/dev/null
+  rm -f "$ready"
 fi
 
 if [[ -d "$shots" ]] && command -v convert >/dev/null; then
