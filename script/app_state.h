@@ -54,6 +54,7 @@ struct Settings {
   const char* quitSection;      // first line of the quit section, or null
   const char* monitorSpec;      // first byte of the monitor key's value, or null
   SessionKeys session;          // warnings, extension, clock-time end and count mode
+  const char* logSpec;          // first byte of the log key's value (it may be empty), or null
 };
 
 // The clock readings the session keys are measured against, in milliseconds.
@@ -69,6 +70,15 @@ struct SessionRun {
   std::int32_t countByClock;    // 1 while elapsedSeconds follows the unbiased clock
   std::uint64_t countOrigin;    // unbiased reading at which the clock-following count was 0
   std::uint32_t countSeen;      // the count as the clock last set it
+};
+
+// What the session's log line tells beyond the state itself.
+struct SessionTally {
+  std::uint64_t startUtc;          // when the session began, milliseconds since 1601 (UTC)
+  std::int32_t startOffset;        // the local clock's distance from UTC then, in minutes
+  std::uint32_t extensions;        // steps the time-limit entry added
+  std::uint32_t reports;           // report boxes shown
+  std::uint32_t refusedPasswords;  // wrong passwords given to the password box
 };
 
 struct RetiredScript;  // a replaced script buffer kept for a section run still reading it
@@ -99,6 +109,7 @@ struct AppState {
   int paneEdited;                      // the pane holds typed text that was never applied
   ScriptEncoding scriptEncoding;       // encoding of the script last loaded: how a save writes it
   const char* endReason;               // why the timer window goes, the first path that ended it; null none
+  SessionTally tally;                  // counted for the session log
 };
 
 // Notes why the program ends; a later path taken on the way out does not replace it.

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "script/session_log.h"
 #include "script/text.h"
 
 const char kKeyPosition[] = "位置";
@@ -32,6 +33,7 @@ bool ReadScriptSettings(const char* text, Settings* settings, char* lineBuffer) 
   settings->startSection = nullptr;
   settings->quitSection = nullptr;
   settings->monitorSpec = nullptr;
+  settings->logSpec = nullptr;
   settings->session = NoSessionKeys();
   bool positionRead = false;
   const char* cursor = text;
@@ -64,6 +66,8 @@ bool ReadScriptSettings(const char* text, Settings* settings, char* lineBuffer) 
     } else if (std::memcmp(key, kKeyMonitor, 4) == 0) {
       // A value cut off by the line buffer still starts at the same offset in the text.
       if (value[0] != '\0') settings->monitorSpec = lineStart + (value - lineBuffer);
+    } else if (std::memcmp(key, kKeyLog, 4) == 0) {
+      settings->logSpec = lineStart + (value - lineBuffer);
     } else if (std::memcmp(key, kKeyStart, 4) == 0) {
       TakeSectionAfter(cursor, &settings->startSection);
     } else if (std::memcmp(key, kKeyQuit, 4) == 0) {
