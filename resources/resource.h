@@ -21,6 +21,7 @@
 #define IDM_APPLY 40018
 #define IDM_USAGE 40020
 #define IDM_VERSION 40021
+#define IDM_LOG_PAGE 40030
 
 // Position of the file submenu in the popup menu; its caption names the current script.
 #define IDM_FILE_SUBMENU_POSITION 9
@@ -49,6 +50,10 @@
 #define IDS_LOAD_NO_HEADER 34
 #define IDS_LOAD_UNDECODABLE 35
 #define IDS_SAVE_UNENCODABLE 36
+#define IDS_LOG_UNREADABLE 60
+#define IDS_LOG_PAGE_UNWRITTEN 61
+#define IDS_LOG_FALLBACK 62
+#define IDS_CHECKER_MISSING 63
 
 // The editor pane's edit control.
 #define IDC_EDITOR 0x80F0

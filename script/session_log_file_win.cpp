@@ -64,20 +64,23 @@ bool AppendLocked(HANDLE file, const char* bytes, std::size_t length) {
   return false;
 }
 
-// path under the user's local application data folder, the folder made when missing.
-bool LocalDataPath(const char* tail, char* out) {
+// tail under the user's local application data folder; with make, the folder is made when
+// missing.
+bool LocalDataPath(const char* tail, char* out, bool make) {
   const DWORD length = GetEnvironmentVariableA("LOCALAPPDATA", out, kPathSize);
-  if (length == 0 || length + lstrlenA(kFallbackLog) + 1 > kPathSize) return false;
-  CopyString(out + length, kFallbackFolder);
-  CreateDirectoryA(out, nullptr);
+  if (length == 0 || length + sizeof kFallbackMark > kPathSize) return false;
+  if (make) {
+    CopyString(out + length, kFallbackFolder);
+    CreateDirectoryA(out, nullptr);
+  }
   CopyString(out + length, tail);
   return true;
 }
 
 void KeepInFallback(const char* bytes, std::size_t length) {
   char path[kPathSize];
-  if (!LocalDataPath(kFallbackLog, path) || !AppendLogLine(path, bytes, length)) return;
-  if (!LocalDataPath(kFallbackMark, path)) return;
+  if (!LocalDataPath(kFallbackLog, path, true) || !AppendLogLine(path, bytes, length)) return;
+  if (!LocalDataPath(kFallbackMark, path, true)) return;
   HANDLE mark = CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (mark != INVALID_HANDLE_VALUE) CloseHandle(mark);
 }
@@ -134,12 +137,17 @@ void StartSessionTally(AppState* app) {
   app->tally.startOffset = LocalOffsetMinutes(now);
 }
 
+bool CurrentLogPath(char* out) {
+  if (g_app.settings.logSpec == nullptr || g_app.currentScriptPath[0] == '\0') return false;
+  char value[kPathSize];
+  return ExpandedLogValue(g_app.settings.logSpec, value) &&
+         SessionLogPath(g_app.currentScriptPath, value, out, kPathSize);
+}
+
 void WriteSessionLog() {
   if (g_app.settings.logSpec == nullptr || g_app.currentScriptPath[0] == '\0') return;
-  char value[kPathSize];
   char logPath[kPathSize];
-  const bool located = ExpandedLogValue(g_app.settings.logSpec, value) &&
-                       SessionLogPath(g_app.currentScriptPath, value, logPath, sizeof logPath);
+  const bool located = CurrentLogPath(logPath);
 
   char computer[MAX_COMPUTERNAME_LENGTH + 1] = "";
   DWORD computerSize = sizeof computer;
@@ -168,9 +176,14 @@ void WriteSessionLog() {
   KeepInFallback(bytes, static_cast<std::size_t>(length));
 }
 
+bool LogFallbackNoticeDue() {
+  char mark[kPathSize];
+  return LocalDataPath(kFallbackMark, mark, false) && GetFileAttributesA(mark) != INVALID_FILE_ATTRIBUTES;
+}
+
 bool TakeLogFallbackNotice(char* out) {
   char mark[kPathSize];
-  if (!LocalDataPath(kFallbackMark, mark) || GetFileAttributesA(mark) == INVALID_FILE_ATTRIBUTES) return false;
+  if (!LogFallbackNoticeDue() || !LocalDataPath(kFallbackMark, mark, false)) return false;
   DeleteFileA(mark);
-  return LocalDataPath(kFallbackLog, out);
+  return LocalDataPath(kFallbackLog, out, false);
 }

@@ -6,6 +6,7 @@
 
 #include "vtlcheck/check.h"
 #include "vtlcheck/console_output.h"
+#include "vtlcheck/log_command.h"
 #include "vtlcheck/report.h"
 
 namespace {
@@ -16,6 +17,8 @@ const char kUsage[] =
     "  各スクリプトを Vantorel と同じ読み方で読み、困る所を「ファイル:行: 注意: …」\n"
     "  「ファイル:行: エラー: …」の形で書き、最後に件数の行を書きます。何も実行しません。\n"
     "  --verbose     各行が何をするかも全て書きます（予行）\n"
+    "  --log LOG [--open]  セッションの記録 LOG のページ（.html）を記録の横に書きます。\n"
+    "                --open でブラウザーで開きます（終了コード 0 書けた、3 読めない、4 書けない）\n"
     "  -q, --quiet   注意とエラーだけ（件数の行も無し）\n"
     "  --help        この説明\n"
     "  終了コード: 0 注意もエラーも無い、1 注意が有る、2 エラーが有る\n";
@@ -31,6 +34,8 @@ bool Is(const char* argument, const char* option) { return std::strcmp(argument,
 
 int main(int argc, char** argv) {
   Verbosity verbosity = Verbosity::kDefault;
+  const char* log = nullptr;
+  bool openPage = false;
   int first = 1;
   for (; first < argc && argv[first][0] == '-' && argv[first][1] != '\0'; ++first) {
     const char* option = argv[first];
@@ -38,6 +43,10 @@ int main(int argc, char** argv) {
       verbosity = Verbosity::kQuiet;
     } else if (Is(option, "--verbose")) {
       verbosity = Verbosity::kVerbose;
+    } else if (Is(option, "--log") && first + 1 < argc) {
+      log = argv[++first];
+    } else if (Is(option, "--open")) {
+      openPage = true;
     } else if (Is(option, "--")) {
       ++first;
       break;
@@ -47,6 +56,7 @@ int main(int argc, char** argv) {
       return help ? 0 : 2;
     }
   }
+  if (log != nullptr) return RunLogCommand(log, openPage);
   if (first >= argc) {
     WriteUsage(stderr);
     return 2;

@@ -14,6 +14,7 @@
 #include "win32/clock_win.h"
 #include "window/editor_pane.h"
 #include "window/help.h"
+#include "window/log_page_view.h"
 #include "resources/program_names.h"
 #include "window/string_message.h"
 #include "win32/win32_handles.h"
@@ -104,7 +105,9 @@ void ShowVersion() {
 
 // The time-limit entry adds the extension step, with the script's :延長: key only.
 void ExtendTimeLimit() {
-  if (ExtendSession(&g_app, ReadClockNow())) UpdateTimeMenuItems();
+  if (!ExtendSession(&g_app, ReadClockNow())) return;
+  ++g_app.tally.extensions;
+  UpdateTimeMenuItems();
 }
 
 void MinimizeOrRestore() {
@@ -132,6 +135,7 @@ void DoCommand(std::uint32_t command) {
     case IDM_OPEN: OpenChosenScript(); break;
     case IDM_USAGE: OpenHelp(); break;
     case IDM_VERSION: ShowVersion(); break;
+    case IDM_LOG_PAGE: ShowLogPage(); break;
     case IDM_MINIMIZE: MinimizeOrRestore(); break;
     case IDM_EXIT: ExitByHand("exit entry"); break;
     default: break;

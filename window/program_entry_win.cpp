@@ -8,6 +8,7 @@
 #include "script/paths.h"
 #include "script/script_buffer.h"
 #include "script/script_file.h"
+#include "script/session_log_file.h"
 #include "window/commands.h"
 #include "window/main_window_win.h"
 #include "window/private_messages.h"
@@ -126,17 +127,21 @@ void ProgramEntry() {
   if (loaded >= 0) timerWindow = CreateTimerWindow(instance);
   if (timerWindow != nullptr) {
     g_app.mainWindow = FromHwnd(timerWindow);
+    StartSessionTally(&g_app);
     StartCom();
     SetTimer(timerWindow, kTickTimerId, kTickPeriod, TickProc);
     char markerName[kInstanceMarkerSize];
     SetPropA(timerWindow, InstanceMarkerName(g_app.currentScriptPath, markerName), reinterpret_cast<HANDLE>(1));
     g_app.syncFlags = kSyncEditorCurrent | kSyncNothingApplied;
     if (UnsavedTextLeft()) PostMessageA(timerWindow, MSG_UNSAVED_NOTICE, 0, 0);
+    if (LogFallbackNoticeDue()) PostMessageA(timerWindow, MSG_LOG_FALLBACK, 0, 0);
     // From the message loop, so that the box has its owner and its place like every other.
     if (failure != LoadFailure::kNone) PostMessageA(timerWindow, MSG_LOAD_FAILED, static_cast<WPARAM>(failure), 0);
     if (!skipStartSection) PostMessageA(timerWindow, MSG_DELAYED_START, 0, kDelayedStartCount);
     RunMessageLoop();
     SayEndReason();
+    // Before the quit section, which may take long or end Windows itself.
+    WriteSessionLog();
     if (!KeyHeld(VK_SHIFT)) RunScriptSection(g_app.settings.quitSection);
     EndCom();
   } else {
@@ -187,6 +192,11 @@ LRESULT OnDestroy(HWND window) {
 
 LRESULT OnLoadFailed(WPARAM failure) {
   ShowLoadFailure(nullptr, static_cast<LoadFailure>(failure));
+  return 0;
+}
+
+LRESULT OnLogFallbackNotice() {
+  if (TakeLogFallbackNotice(g_app.messageBuffer)) ShowStringMessage(IDS_LOG_FALLBACK, kNoticeBoxType);
   return 0;
 }
 

@@ -44,6 +44,7 @@ void ShowDueReport(AppState* app, DesktopOps* ops, WindowHandle timerWindow) {
     ops->PostMessageA(timerWindow, MSG_PLACE_POPUP, 0, 0);
     int length = FormatElapsed(app->lineBuffer, kPathSize, seconds);
     std::memcpy(app->lineBuffer + length, kReportSuffix, sizeof kReportSuffix);
+    ++app->tally.reports;
     ops->MessageBoxA(timerWindow, app->lineBuffer, kProgramTitle, kReportBoxType);
   } while (app->reportDue != 0 && ops->IsWindow(timerWindow) != 0);
   app->reportBoxOpen = 0;

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "script/civil_date.h"
-#include "script/log_page.h"
+#include "vtlcheck/log_page.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "script/log_page.h"
+#include "vtlcheck/log_page.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -647,4 +647,19 @@ bool BuildLogPage(const char* log, std::size_t length, const char* logName, std:
 void FreeLogPage(LogPage* page) {
   std::free(page->html);
   *page = LogPage{};
+}
+
+bool LogPagePath(const char* logPath, char* out, std::size_t capacity) {
+  const std::size_t length = std::strlen(logPath);
+  std::size_t stem = length;
+  // A dot is never the second byte of a double-byte character, nor are the letters after it.
+  if (length >= 4 && logPath[length - 4] == '.' && (logPath[length - 3] | 0x20) == 'c' &&
+      (logPath[length - 2] | 0x20) == 's' && (logPath[length - 1] | 0x20) == 'v') {
+    stem = length - 4;
+  }
+  static const char kPageExtension[] = ".html";
+  if (stem + sizeof kPageExtension > capacity) return false;
+  std::memcpy(out, logPath, stem);
+  std::memcpy(out + stem, kPageExtension, sizeof kPageExtension);
+  return true;
 }

@@ -21,3 +21,7 @@ struct LogPage {
 // when memory runs out.
 bool BuildLogPage(const char* log, std::size_t length, const char* logName, std::int64_t today, LogPage* page);
 void FreeLogPage(LogPage* page);
+
+// Where the page of the log at logPath goes: NAME.log.csv gives NAME.log.html beside it, a log
+// of another extension gets ".html" added. False when that does not fit in capacity bytes.
+bool LogPagePath(const char* logPath, char* out, std::size_t capacity);
