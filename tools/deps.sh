@@ -11,6 +11,7 @@ packages=(
   strace
   clang libclang-rt-14-dev python3
   locales
+  chromium nodejs
 )
 
 sudo_cmd=()

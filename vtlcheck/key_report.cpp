@@ -4,7 +4,9 @@
 #include <string>
 
 #include "runner/window_spec.h"
+#include "script/session_log.h"
 #include "script/settings.h"
+#include "script/paths.h"
 #include "script/text.h"
 #include "vtlcheck/quote.h"
 #include "vtlcheck/session_key_report.h"
@@ -158,6 +160,25 @@ void ReportMonitor(const KeyValue& v, Report* report) {
   if (v.one.monitorSpec[0] != '\0') ReportMonitorValue(v.one, v.number, report);
 }
 
+// Where the session log goes; quotes around the value would be part of the file's name.
+void ReportLog(const KeyValue& v, Report* report) {
+  std::string where;
+  if (v.value[0] == '\0') {
+    where = "スクリプトと同じフォルダーの「スクリプトの名前.log.csv」";
+  } else if (IsAbsolutePath(v.value)) {
+    where = Quoted(v.value);
+  } else {
+    where = "スクリプトのフォルダーから見た" + Quoted(v.value);
+  }
+  const char* expanded = std::strchr(v.value, '%') != nullptr ? "（%…% の環境変数は展開されます）" : "";
+  AddFinding(report, v.number, Severity::kNote, "log",
+             "記録: セッションが終わるごとに1行を" + where + "に書きます" + expanded);
+  if (std::strchr(v.value, '"') != nullptr) {
+    AddFinding(report, v.number, Severity::kWarning, "log-quoted",
+               "記録のファイル名に「\"」は使えません。空白を含む名前も引用符無しで書いて下さい");
+  }
+}
+
 void ReportNoValue(const KeyValue&, Report*) {}
 
 // One row per key: its name's four bytes after the colon, and the report of its value. A new
@@ -177,6 +198,7 @@ const KeyRule kKeyRules[] = {
     {ScriptKey::kMonitor, kKeyMonitor, ReportMonitor, true},
     {ScriptKey::kStart, kKeyStart, ReportNoValue, false},
     {ScriptKey::kQuit, kKeyQuit, ReportNoValue, false},
+    {ScriptKey::kLog, kKeyLog, ReportLog, false},
 };
 
 const KeyRule* RuleOf(ScriptKey key) {

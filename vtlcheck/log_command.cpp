@@ -35,8 +35,9 @@ std::string NameOnPage(const char* path) {
 #endif
 }
 
-void Say(std::FILE* to, const std::string& sjis) {
-  const std::string text = ToConsoleEncoding(sjis);
+// The path as the command line gave it, then the message in the console's encoding.
+void Say(std::FILE* to, const std::string& path, const char* sjisMessage) {
+  const std::string text = path + ToConsoleEncoding(sjisMessage);
   std::fwrite(text.data(), 1, text.size(), to);
 }
 
@@ -45,13 +46,13 @@ void Say(std::FILE* to, const std::string& sjis) {
 int RunLogCommand(const char* path, bool open) {
   std::ifstream in(path, std::ios::binary);
   if (!in) {
-    Say(stderr, std::string(path) + ": 記録を読めません\n");
+    Say(stderr, path, ": 記録を読めません\n");
     return kLogUnreadable;
   }
   const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   LogPage page;
   if (!BuildLogPage(log.data(), log.size(), NameOnPage(path).c_str(), LocalToday(), &page)) {
-    Say(stderr, std::string(path) + ": 記録が大き過ぎてページを作れません\n");
+    Say(stderr, path, ": 記録が大き過ぎてページを作れません\n");
     return kLogUnreadable;
   }
   std::string pagePath(std::strlen(path) + sizeof ".html", '\0');
@@ -64,10 +65,10 @@ int RunLogCommand(const char* path, bool open) {
   }
   FreeLogPage(&page);
   if (!written) {
-    Say(stderr, pagePath + ": 記録のページを書けません\n");
+    Say(stderr, pagePath, ": 記録のページを書けません\n");
     return kLogPageUnwritten;
   }
-  Say(stdout, pagePath + "\n");
-  if (open && !OpenPage(pagePath.c_str())) Say(stderr, pagePath + ": ブラウザーで開けません\n");
+  Say(stdout, pagePath, "\n");
+  if (open && !OpenPage(pagePath.c_str())) Say(stderr, pagePath, ": ブラウザーで開けません\n");
   return kLogPageWritten;
 }

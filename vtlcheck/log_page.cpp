@@ -118,6 +118,10 @@ struct Session {
   std::uint32_t counted, wall, extensions, limit;
 };
 
+bool StartsLater(const Session& a, const Session& b) {
+  return a.startDay != b.startDay ? a.startDay > b.startDay : a.startSecond > b.startSecond;
+}
+
 // The records of a CSV text (RFC 4180), one at a time. Quoted fields are copied, their
 // doubled quotes made single, into an arena as large as the text, so they never outgrow it.
 struct CsvReader {
@@ -322,9 +326,9 @@ const char kStyle[] =
     u8".meter span{display:block;height:100%}\n"
     u8"div.people{display:flex;gap:32px;flex-wrap:wrap}\n"
     u8"@media print{:root{color-scheme:light;--text:#000;--muted:#333;--back:#fff;--line:#bbb;--panel:#eee}"
-    u8"body{margin:0;font-size:11px}h2{margin:10px 0 4px}th,td{padding:1px 6px}"
-    u8"*{-webkit-print-color-adjust:exact;print-color-adjust:exact}}\n"
-    u8"@page{size:A4 landscape;margin:10mm}\n"
+    u8"body{margin:0;font-size:10px}h1{font-size:16px}h2{font-size:12px;margin:8px 0 3px}th,td{padding:1px 6px}"
+    u8"svg{width:100%}*{-webkit-print-color-adjust:exact;print-color-adjust:exact}}\n"
+    u8"@page{size:A4;margin:12mm}\n"
     u8"</style>\n";
 
 struct Chart {
@@ -498,9 +502,21 @@ void PutRecent(Page* page, const List<Session>& sessions, bool people) {
   Put(page, u8"<h2>最近のセッション</h2>\n<table id=\"recent\"><tr><th>開始</th><th>終了</th><th>スクリプト</th>");
   if (people) Put(page, u8"<th>ユーザー</th><th>コンピューター</th>");
   Put(page, u8"<th>計時</th><th>終わり方</th><th>延長</th></tr>\n");
-  const int last = sessions.count - kPageRecentSessions;
-  for (int i = sessions.count - 1; i >= 0 && i >= last; --i) {
-    const Session& s = sessions.items[i];
+  // Newest first by their start, whichever PC wrote them and in what order.
+  int order[kPageRecentSessions];
+  int rows = 0;
+  for (; rows < kPageRecentSessions && rows < sessions.count; ++rows) {
+    int newest = -1;
+    for (int i = sessions.count - 1; i >= 0; --i) {
+      bool taken = false;
+      for (int r = 0; r < rows; ++r) taken = taken || order[r] == i;
+      if (taken) continue;
+      if (newest < 0 || StartsLater(sessions.items[i], sessions.items[newest])) newest = i;
+    }
+    order[rows] = newest;
+  }
+  for (int r = 0; r < rows; ++r) {
+    const Session& s = sessions.items[order[r]];
     Put(page, "<tr>");
     PutTimeCell(page, s.start);
     PutTimeCell(page, s.end);

@@ -49,6 +49,7 @@ struct GoldenCase {
 const GoldenCase kGoldenCases[] = {
     {"good.VTL", Verbosity::kVerbose, "good.expected", 0},
     {"keys.VTL", Verbosity::kVerbose, "keys.expected", 1},
+    {"log.VTL", Verbosity::kVerbose, "log.expected", 1},
     {"session.VTL", Verbosity::kVerbose, "session.expected", 1},
     {"session_no_end.VTL", Verbosity::kDefault, "session_no_end.expected", 1},
     {"blocks.VTL", Verbosity::kVerbose, "blocks.expected", 1},
