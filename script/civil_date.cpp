@@ -28,7 +28,9 @@ std::int64_t DayNumber(CivilDate date) {
 }
 
 char* WriteDate(char* out, CivilDate date) {
-  char* p = WriteDecimal(out, static_cast<std::uint32_t>(date.year), 4, '0');
+  // Four digits, whatever the day count: a year outside them is shown at the nearest end.
+  const std::int32_t year = date.year < 0 ? 0 : (date.year > 9999 ? 9999 : date.year);
+  char* p = WriteDecimal(out, static_cast<std::uint32_t>(year), 4, '0');
   *p++ = '-';
   p = WriteDecimal(p, date.month, 2, '0');
   *p++ = '-';

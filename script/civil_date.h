@@ -11,5 +11,6 @@ struct CivilDate {
 CivilDate DateOfDay(std::int64_t days);
 std::int64_t DayNumber(CivilDate date);
 
-// "YYYY-MM-DD" at out, no NUL; returns the end. out needs 10 bytes (years 0-9999).
+// "YYYY-MM-DD" at out, no NUL; returns the end. out needs 10 bytes; years before 0 or after
+// 9999 are written as 0000 and 9999.
 char* WriteDate(char* out, CivilDate date);
