@@ -48,15 +48,28 @@ bool WriteAll(HANDLE file, const char* bytes, std::size_t length) {
   return WriteFile(file, bytes, static_cast<DWORD>(length), &written, nullptr) && written == length;
 }
 
-// Under the lock: the header when the file is empty, then the line at the end. A write that
-// fails is cut off again, so that no half line is left for the next writer to continue.
+// The file's last byte ends a line; an empty file ends none.
+bool EndsWithLineEnd(HANDLE file, LARGE_INTEGER size) {
+  LARGE_INTEGER last;
+  last.QuadPart = size.QuadPart - 1;
+  char byte = 0;
+  DWORD read = 0;
+  return SetFilePointerEx(file, last, nullptr, FILE_BEGIN) && ReadFile(file, &byte, 1, &read, nullptr) &&
+         read == 1 && byte == '\n';
+}
+
+// Under the lock: the header when the file is empty, a line end when a writer that died left
+// its line unended (so that this line stays a line of its own), then the line at the end. A
+// write that fails is cut off again, so that no half line is left for the next writer.
 bool AppendLocked(HANDLE file, const char* bytes, std::size_t length) {
   LARGE_INTEGER size;
   if (!GetFileSizeEx(file, &size)) return false;
+  const bool header = size.QuadPart == 0;
+  const bool unended = !header && !EndsWithLineEnd(file, size);
   LARGE_INTEGER zero{};
   if (!SetFilePointerEx(file, zero, nullptr, FILE_END)) return false;
-  const bool header = size.QuadPart == 0;
-  if ((!header || WriteAll(file, kSessionLogHeader, lstrlenA(kSessionLogHeader))) && WriteAll(file, bytes, length)) {
+  if ((!header || WriteAll(file, kSessionLogHeader, lstrlenA(kSessionLogHeader))) &&
+      (!unended || WriteAll(file, "\r\n", 2)) && WriteAll(file, bytes, length)) {
     return true;
   }
   SetFilePointerEx(file, size, nullptr, FILE_BEGIN);

@@ -108,7 +108,9 @@ TEST_P(LogLine, OneLinePerSessionWithHowItEnded) {
   EXPECT_EQ("0", f[9]) << "no report box was shown";
   EXPECT_EQ("0", f[10]) << "no password box";
   EXPECT_EQ(std::to_string(c.baseLimit), f[11]) << "the script's own limit, before the extension";
-  if (c.ending == Ending::kTimeLimit) EXPECT_GE(counted, c.baseLimit);
+  if (c.ending == Ending::kTimeLimit) {
+    EXPECT_GE(counted, c.baseLimit);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(E2e, LogLine,
@@ -147,6 +149,27 @@ TEST(SessionLog, ProgramsEndingTogetherLoseNoLine) {
     for (int i = 0; i < kPrograms; ++i) perScript[i] += f[2] == Utf8(folder.File("席" + std::to_string(i) + ".VTL"));
   }
   for (int i = 0; i < kPrograms; ++i) EXPECT_EQ(kRounds, perScript[i]) << "script " << i;
+}
+
+// A writer that died in the middle of its line (a PC switched off) leaves it unended; the next
+// line is still a line of its own.
+TEST(SessionLog, LineAfterACutOffLineStaysWhole) {
+  TempFolder folder;
+  const std::string script = folder.File("予定表.VTL");
+  const std::string log = folder.File("予定表.log.csv");
+  WriteFileBytes(script, ScriptText({":記録:"}));
+  WriteFileBytes(log, std::string(kBom) + u8"コンピューター,ユーザー,スクリプト,開始,終了,計時秒,実時間秒,終了理由,"
+                                         u8"延長回数,報告回数,暗証拒否回数,時限秒\r\nPC-09,cut,C:\\");
+  Process program(ProgramPath(), script);
+  HWND timer = WaitForTimerWindow(program.Id());
+  ASSERT_NE(timer, nullptr);
+  PostMessageA(timer, WM_CLOSE, 0, 0);
+  ASSERT_TRUE(program.WaitExit());
+  const auto lines = LogLines(log);
+  ASSERT_EQ(2u, lines.size());
+  EXPECT_EQ("PC-09", lines[0][0]);
+  ASSERT_EQ(static_cast<std::size_t>(kColumns), lines[1].size());
+  EXPECT_EQ(Utf8(script), lines[1][2]);
 }
 
 // The fallback file and its mark in the user's local application data folder.
