@@ -54,6 +54,10 @@ const StringCase kStrings[] = {
     {IDS_LOAD_NO_HEADER, " は\r\n先頭が「Vantorel」でないので読み込めません。", 49},
     {IDS_LOAD_UNDECODABLE, " は\r\nShift-JIS に無い文字を含むので読み込めません。", 51},
     {IDS_SAVE_UNENCODABLE, " は\r\nUTF-8 に出来ない文字を含むので保存しませんでした。", 55},
+    {IDS_LOG_UNREADABLE, " は\r\n読めないので、記録のページを作れません。", 45},
+    {IDS_LOG_PAGE_UNWRITTEN, " の\r\n記録のページを書けませんでした。", 37},
+    {IDS_LOG_FALLBACK, " に\r\nセッションを記録しました（記録のファイルに書けませんでした）。", 67},
+    {IDS_CHECKER_MISSING, " が\r\n無いので、記録のページを作れません。", 41},
 };
 
 TEST(StringTable, TextsAndByteLengths) {
@@ -182,8 +186,9 @@ TEST(MenuResource, PopupMenuEntriesAndSubmenus) {
   const MenuCase help[] = {
       {0, IDM_USAGE, "使い方 ( &U)", MF_ENABLED},
       {1, IDM_VERSION, "バージョン (&A)", MF_ENABLED},
+      {2, IDM_LOG_PAGE, "記録のページ (&L)", MF_GRAYED},
   };
-  ExpectMenu(GetSubMenu(popup, 10), help, 2, "help");
+  ExpectMenu(GetSubMenu(popup, 10), help, 3, "help");
   DestroyMenu(bar);
 }
 
