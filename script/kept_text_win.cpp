@@ -1,7 +1,6 @@
 #include "script/kept_text.h"
 
 #include <windows.h>
-#include <shlobj.h>
 
 #include <climits>
 #include <cstring>
@@ -11,7 +10,6 @@
 #include "script/script_buffer.h"
 #include "script/script_encoding.h"
 #include "win32/file_contents_win.h"
-#include "win32/late_bound_win.h"
 #include "win32/win_util.h"
 
 namespace {
@@ -28,15 +26,6 @@ bool OwnerScript(char* out) {
     return true;
   }
   return ProgramPathWithExtension(ProgramFilePath(), "VTL", out, kPathSize);
-}
-
-// The user's local application data folder, without a closing backslash. The environment
-// has it at no cost; the shell, bound late, where it does not.
-bool LocalAppData(char* out) {
-  const DWORD length = GetEnvironmentVariableA("LOCALAPPDATA", out, kPathSize);
-  if (length > 0 && length < kPathSize) return true;
-  auto folderPath = LateBound<decltype(&::SHGetFolderPathA)>("shell32.dll", "SHGetFolderPathA");
-  return folderPath != nullptr && folderPath(nullptr, CSIDL_LOCAL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, out) == S_OK;
 }
 
 // The owner's name inside the Vantorel folder of the local application data, into out.

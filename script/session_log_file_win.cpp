@@ -6,6 +6,7 @@
 #include "script/paths.h"
 #include "script/session_log.h"
 #include "win32/late_bound_win.h"
+#include "win32/win_util.h"
 
 namespace {
 
@@ -80,8 +81,9 @@ bool AppendLocked(HANDLE file, const char* bytes, std::size_t length) {
 // tail under the user's local application data folder; with make, the folder is made when
 // missing.
 bool LocalDataPath(const char* tail, char* out, bool make) {
-  const DWORD length = GetEnvironmentVariableA("LOCALAPPDATA", out, kPathSize);
-  if (length == 0 || length + sizeof kFallbackMark > kPathSize) return false;
+  if (!LocalAppData(out)) return false;
+  const std::size_t length = static_cast<std::size_t>(lstrlenA(out));
+  if (length + sizeof kFallbackMark > kPathSize) return false;
   if (make) {
     CopyString(out + length, kFallbackFolder);
     CreateDirectoryA(out, nullptr);

@@ -6,6 +6,7 @@
 #include "script/app_state.h"
 #include "script/paths.h"
 #include "script/session_log_file.h"
+#include "win32/win_util.h"
 #include "window/string_message.h"
 
 namespace {
@@ -18,11 +19,11 @@ constexpr DWORD kPageUnwritten = 4;
 
 // The checker beside the program file, found by the module's own path.
 bool CheckerPath(char* out) {
-  const DWORD length = GetModuleFileNameA(nullptr, out, kPathSize);
-  if (length == 0 || length >= kPathSize) return false;
-  char* name = FileNamePart(out);
-  if (static_cast<std::size_t>(name - out) + sizeof kCheckerName > kPathSize) return false;
-  CopyString(name, kCheckerName);
+  const char* program = ProgramFilePath();
+  const std::size_t folder = static_cast<std::size_t>(FileNamePart(program) - program);
+  if (program[0] == '\0' || folder + sizeof kCheckerName > kPathSize) return false;
+  CopyBounded(out, folder + 1, program);
+  CopyString(out + folder, kCheckerName);
   return true;
 }
 
