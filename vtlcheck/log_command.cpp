@@ -26,33 +26,23 @@ std::int64_t LocalToday() {
                              static_cast<std::uint32_t>(local.tm_mday)});
 }
 
-// The page names the log in UTF-8; Windows hands the command line over in code page 932.
-std::string NameOnPage(const char* path) {
-#ifdef _WIN32
-  return SjisToUtf8(path);
-#else
-  return path;
-#endif
-}
-
-// The path as the command line gave it, then the message in the console's encoding.
-void Say(std::FILE* to, const std::string& path, const char* sjisMessage) {
-  const std::string text = path + ToConsoleEncoding(sjisMessage);
-  std::fwrite(text.data(), 1, text.size(), to);
+// The path as the command line gave it, then the message, written as the report is.
+void Say(std::FILE* to, const std::string& path, const char* sjisMessage, OutputEncoding encoding) {
+  WriteText(to, NameToUtf8(path.c_str()) + SjisToUtf8(sjisMessage), encoding);
 }
 
 }  // namespace
 
-int RunLogCommand(const char* path, bool open) {
+int RunLogCommand(const char* path, bool open, OutputEncoding encoding) {
   std::ifstream in(path, std::ios::binary);
   if (!in) {
-    Say(stderr, path, ": 記録を読めません\n");
+    Say(stderr, path, ": 記録を読めません\n", encoding);
     return kLogUnreadable;
   }
   const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   LogPage page;
-  if (!BuildLogPage(log.data(), log.size(), NameOnPage(path).c_str(), LocalToday(), &page)) {
-    Say(stderr, path, ": 記録が大き過ぎてページを作れません\n");
+  if (!BuildLogPage(log.data(), log.size(), NameToUtf8(path).c_str(), LocalToday(), &page)) {
+    Say(stderr, path, ": 記録が大き過ぎてページを作れません\n", encoding);
     return kLogUnreadable;
   }
   std::string pagePath(std::strlen(path) + sizeof ".html", '\0');
@@ -65,10 +55,10 @@ int RunLogCommand(const char* path, bool open) {
   }
   FreeLogPage(&page);
   if (!written) {
-    Say(stderr, pagePath, ": 記録のページを書けません\n");
+    Say(stderr, pagePath, ": 記録のページを書けません\n", encoding);
     return kLogPageUnwritten;
   }
-  Say(stdout, pagePath, "\n");
-  if (open && !OpenPage(pagePath.c_str())) Say(stderr, pagePath, ": ブラウザーで開けません\n");
+  Say(stdout, pagePath, "\n", encoding);
+  if (open && !OpenPage(pagePath.c_str())) Say(stderr, pagePath, ": ブラウザーで開けません\n", encoding);
   return kLogPageWritten;
 }
