@@ -55,6 +55,12 @@
 #define IDS_LOG_PAGE_UNWRITTEN 61
 #define IDS_LOG_FALLBACK 62
 #define IDS_CHECKER_MISSING 63
+#define IDS_SAVE_READ_ONLY 40
+#define IDS_SAVE_HELD 41
+#define IDS_SAVE_NO_ACCESS 42
+#define IDS_SAVE_NO_FOLDER 43
+#define IDS_SAVE_DISK_FULL 44
+#define IDS_SAVE_FAILED 45
 
 // The editor pane's edit control.
 #define IDC_EDITOR 0x80F0

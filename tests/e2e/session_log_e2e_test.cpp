@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "resources/resource.h"
 #include "tests/e2e/driver.h"
 #include "tests/e2e/menu_driver.h"
 #include "tests/e2e/viewer.h"
@@ -14,7 +15,6 @@
 namespace e2e {
 namespace {
 
-constexpr int kLimitRow = 4;
 constexpr char kBom[] = "\xEF\xBB\xBF";
 constexpr int kColumns = 12;
 
@@ -84,8 +84,8 @@ TEST_P(LogLine, OneLinePerSessionWithHowItEnded) {
   switch (c.ending) {
     case Ending::kTimeLimit: break;
     case Ending::kExitEntry:
-      ASSERT_TRUE(Choose(timer, Entry(kLimitRow)));  // one step of the extension
-      ASSERT_TRUE(Choose(timer, Entry(kExitRow)));
+      ASSERT_TRUE(Choose(timer, Entry(IDM_LIMIT_ITEM)));  // one step of the extension
+      ASSERT_TRUE(Choose(timer, Entry(IDM_EXIT)));
       break;
     case Ending::kCloseRequest: PostMessageA(timer, WM_CLOSE, 0, 0); break;
   }
