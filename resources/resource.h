@@ -21,6 +21,7 @@
 #define IDM_APPLY 40018
 #define IDM_USAGE 40020
 #define IDM_VERSION 40021
+#define IDM_PASSWORD 40022
 
 // Position of the file submenu in the popup menu; its caption names the current script.
 #define IDM_FILE_SUBMENU_POSITION 9
@@ -49,6 +50,24 @@
 #define IDS_LOAD_NO_HEADER 34
 #define IDS_LOAD_UNDECODABLE 35
 #define IDS_SAVE_UNENCODABLE 36
+#define IDS_ASK_LOCK 40
+#define IDS_ASK_LOG_OFF 41
+#define IDS_ASK_SLEEP 42
+#define IDS_ASK_SHUT_DOWN 43
+#define IDS_PASSWORD_ASK 44
+#define IDS_PASSWORD_WRONG 45
+#define IDS_PASSWORD_REFUSED 46
+#define IDS_PASSWORD_NEW 47
+#define IDS_PASSWORD_AGAIN 48
+#define IDS_PASSWORD_MISMATCH 49
+#define IDS_PASSWORD_EMPTY 50
+#define IDS_PASSWORD_FAILED 51
+#define IDS_TIME_USED_UP 52
 
 // The editor pane's edit control.
 #define IDC_EDITOR 0x80F0
+
+// The password box: its prompt has the id of a message box's text, so it reads like one.
+#define IDD_PASSWORD 110
+#define IDC_PASSWORD_PROMPT 0xFFFF
+#define IDC_PASSWORD_EDIT 0x80F1

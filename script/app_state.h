@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "script/session_keys.h"
+#include "script/supervision_keys.h"
 #include "script/script_encoding.h"
 
 using WindowHandle = std::uintptr_t;
@@ -54,6 +55,7 @@ struct Settings {
   const char* quitSection;      // first line of the quit section, or null
   const char* monitorSpec;      // first byte of the monitor key's value, or null
   SessionKeys session;          // warnings, extension, clock-time end and count mode
+  SupervisionKeys supervision;  // password and the count kept across restarts
 };
 
 // The clock readings the session keys are measured against, in milliseconds.
@@ -69,6 +71,13 @@ struct SessionRun {
   std::int32_t countByClock;    // 1 while elapsedSeconds follows the unbiased clock
   std::uint64_t countOrigin;    // unbiased reading at which the clock-following count was 0
   std::uint32_t countSeen;      // the count as the clock last set it
+};
+
+// The run-time side of the supervision keys.
+struct SupervisionRun {
+  std::int32_t wrongPasswords;   // wrong passwords in a row since the last right one or refusal
+  std::uint64_t refusedUntil;    // unbiased clock reading until which the password box refuses, 0 none
+  std::uint32_t extensionsUsed;  // time-limit extensions taken since the session began
 };
 
 struct RetiredScript;  // a replaced script buffer kept for a section run still reading it
@@ -99,6 +108,7 @@ struct AppState {
   int paneEdited;                      // the pane holds typed text that was never applied
   ScriptEncoding scriptEncoding;       // encoding of the script last loaded: how a save writes it
   const char* endReason;               // why the timer window goes, the first path that ended it; null none
+  SupervisionRun supervision;          // the password box's refusals and the extensions taken
 };
 
 // Notes why the program ends; a later path taken on the way out does not replace it.
@@ -117,6 +127,9 @@ inline bool UiIdle(const AppState& app) { return app.uiMode == 0; }
 inline bool EditorCurrent(const AppState& app) { return (app.syncFlags & kSyncEditorCurrent) != 0; }
 inline bool NothingApplied(const AppState& app) { return (app.syncFlags & kSyncNothingApplied) != 0; }
 inline bool AvoidLinePending(const AppState& app) { return (app.syncFlags & kSyncAvoidPending) != 0; }
+
+// The applied script holds a password: the entries that end, lengthen or change the session ask for it.
+inline bool PasswordHeld(const Settings& settings) { return settings.supervision.password[0] != '\0'; }
 
 // On, sunk included.
 inline bool AvoidanceOn(const Settings& settings) { return settings.avoidState != kAvoidOff; }

@@ -218,6 +218,24 @@ void ReportNoCommand(int number, const char* line, Report* report) {
   }
 }
 
+void ReportSessionEnd(SectionCheck* section, int number, const char* line, Report* report) {
+  static const char* const kActs[] = {"画面をロックします", "ログオフします（終わるのを断るプログラムが有れば Windows が尋ねます）",
+                                      "スリープします",
+                                      "シャットダウンします（終わるのを断るプログラムが有れば Windows が尋ねます）"};
+  Add(section, number, "session-end",
+      Formatted("%s（それまでに閉じるよう頼んだウィンドウが閉じるのを最長約10秒待ち、プログラムの箱が開いていれば何もしません）",
+                kActs[static_cast<int>(SessionEndActionOf(line[1]))]),
+      report);
+  if (std::strcmp(section->name, "終了") != 0) {
+    AddFinding(report, number, Severity::kWarning, "session-end-not-quit",
+               "起動セクションでは実行されません（終了セクションと、確かめた上でのテストでだけ）");
+  }
+  if (line[2] != '\0') {
+    AddFinding(report, number, Severity::kWarning, "session-end-text",
+               Formatted("「%c」の後ろの%sは読まれません", line[1], Quoted(line + 2).c_str()));
+  }
+}
+
 void ReportCommand(SectionCheck* section, int number, char* line, Report* report) {
   CommandKind kind = CommandKindOf(line[1]);
   switch (kind) {
@@ -234,6 +252,7 @@ void ReportCommand(SectionCheck* section, int number, char* line, Report* report
     case CommandKind::kCloseTarget:
     case CommandKind::kWaitTarget: ReportTargetCommand(section, number, kind, report); break;
     case CommandKind::kWait: ReportWait(section, number, line, report); break;
+    case CommandKind::kSessionEnd: ReportSessionEnd(section, number, line, report); break;
     case CommandKind::kNone: ReportNoCommand(number, line, report); break;
   }
   if (OpensBlock(kind)) OpenBlock(section, number, report);

@@ -30,6 +30,7 @@ constexpr UINT kTickPeriod = 1000;
 constexpr LPARAM kDelayedStartCount = 4;
 constexpr DWORD kDelayedStartPause = 13;
 constexpr DWORD kApartmentNoOle1 = COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE;  // 6
+constexpr char kEndOfSession[] = "end of session";
 constexpr UINT kNoticeBoxType = MB_OK | MB_ICONINFORMATION | MB_TASKMODAL | MB_SETFOREGROUND | MB_TOPMOST;
 
 // Older systems lack the call, so it is looked up rather than linked.
@@ -137,7 +138,12 @@ void ProgramEntry() {
     if (!skipStartSection) PostMessageA(timerWindow, MSG_DELAYED_START, 0, kDelayedStartCount);
     RunMessageLoop();
     SayEndReason();
-    if (!KeyHeld(VK_SHIFT)) RunScriptSection(g_app.settings.quitSection);
+    // Shift skips the quit section only where no password guards the session. Windows ending
+    // the session itself needs no lock or shutdown of ours.
+    const bool endOfSession = g_app.endReason != nullptr && lstrcmpA(g_app.endReason, kEndOfSession) == 0;
+    if (PasswordHeld(g_app.settings) || !KeyHeld(VK_SHIFT)) {
+      RunScriptSection(g_app.settings.quitSection, endOfSession ? SessionEndRule::kRefuse : SessionEndRule::kAllow);
+    }
     EndCom();
   } else {
     NoteEndReason(&g_app, "no timer window");
@@ -162,7 +168,7 @@ LRESULT OnDelayedStart(HWND window, LPARAM count) {
     Sleep(kDelayedStartPause);
     PostMessageA(window, MSG_DELAYED_START, 0, remaining - 1);
   } else {
-    RunScriptSection(g_app.settings.startSection);
+    RunScriptSection(g_app.settings.startSection, SessionEndRule::kRefuse);
   }
   return 0;
 }
@@ -191,6 +197,6 @@ LRESULT OnLoadFailed(WPARAM failure) {
 }
 
 LRESULT OnQueryEndSession(HWND window) {
-  NoteEndReason(&g_app, "end of session");
+  NoteEndReason(&g_app, kEndOfSession);
   return DestroyWindow(window);
 }

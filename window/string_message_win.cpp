@@ -24,6 +24,10 @@ class Win32StringMessageBoxes : public StringMessages {
   void ShowStringMessage(std::uint32_t stringId, std::uint32_t type) override {
     ::ShowStringMessage(stringId, type);
   }
+  int AskStringQuestion(std::uint32_t stringId, std::uint32_t type) override {
+    g_app.messageBuffer[0] = '\0';
+    return ShowStringMessageTitled(stringId, type & ~kMbTaskModal, kProgramTitle);
+  }
 };
 
 // At namespace scope, so that no thread-safe guard for a function-local static is linked in.
