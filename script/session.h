@@ -15,6 +15,9 @@ bool SessionNeedsClock(const Settings& settings);
 // as warned, and the clock count continuing from the count it finds.
 void StartSession(AppState* app, ClockNow now);
 
+// The lead times still ahead of the end are to be warned of, those already passed not.
+void ArmWarnings(AppState* app, ClockNow now);
+
 // Seconds to the program's end, the earlier of the time limit and the clock-time end, rounded
 // up; false when neither is set.
 bool SecondsLeft(const AppState& app, ClockNow now, std::uint32_t* left);

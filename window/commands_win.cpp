@@ -11,6 +11,7 @@
 #include "script/paths.h"
 #include "script/script_file.h"
 #include "script/session.h"
+#include "script/session_state_file.h"
 #include "win32/clock_win.h"
 #include "window/editor_pane.h"
 #include "window/guarded_entries.h"
@@ -110,6 +111,7 @@ void ShowVersion() {
 void ExtendTimeLimit() {
   if (!ExtendSession(&g_app, ReadClockNow())) return;
   ++g_app.supervision.extensionsUsed;
+  KeepSessionState();
   UpdateTimeMenuItems();
 }
 

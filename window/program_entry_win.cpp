@@ -8,10 +8,14 @@
 #include "script/paths.h"
 #include "script/script_buffer.h"
 #include "script/script_file.h"
+#include "script/session_state_file.h"
+#include "win32/clock_win.h"
+#include "window/end_notice.h"
 #include "window/commands.h"
 #include "window/main_window_win.h"
 #include "window/private_messages.h"
 #include "resources/program_names.h"
+#include "resources/string_table.h"
 #include "window/string_message.h"
 #include "window/tick_win.h"
 #include "win32/late_bound_win.h"
@@ -109,6 +113,36 @@ void KeepUnappliedPaneText() {
   g_app.paneEdited = 0;
 }
 
+// A start within the resume key's period goes on with the kept session; true when that session
+// had already reached its end. A state that does not continue is replaced by this session's.
+bool ContinueKeptSession() {
+  const SupervisionKeys& keys = g_app.settings.supervision;
+  if (keys.resumeMode == kResumeNone) return false;
+  const ClockNow now = ReadClockNow();
+  SessionState state;
+  const bool continues = ReadSessionStateFile(g_app.currentScriptPath, &state) &&
+                         StateContinues(state, g_app.currentScriptPath, keys, now);
+  const bool ended = continues && ResumeSession(&g_app, state, now);
+  KeepSessionState();
+  return ended;
+}
+
+// The session was over before this start: the notice says so, the quit section follows at once.
+void EndUsedUpSession(HWND timerWindow) {
+  char text[kStringTextSize];
+  LoadTableString(IDS_TIME_USED_UP, text);
+  // Without an owner, so that it stays while the quit section runs.
+  ShowEndNotice(kNoWindow, text);
+  NoteEndReason(&g_app, "time used up");
+  DestroyWindow(timerWindow);
+}
+
+// The notice of a used-up session goes by itself (or by a click) before the process ends.
+void WaitForNoticeToGo() {
+  MSG message;
+  while (OpenEndNotice() != kNoWindow && GetMessageA(&message, nullptr, 0, 0) > 0) DispatchMessageA(&message);
+}
+
 }  // namespace
 
 void ProgramEntry() {
@@ -124,6 +158,7 @@ void ProgramEntry() {
   HWND timerWindow = nullptr;
   int loaded = 0;
   const LoadFailure failure = OpenStartScript(&loaded);
+  const bool usedUp = loaded > 0 && ContinueKeptSession();
   if (loaded >= 0) timerWindow = CreateTimerWindow(instance);
   if (timerWindow != nullptr) {
     g_app.mainWindow = FromHwnd(timerWindow);
@@ -135,7 +170,11 @@ void ProgramEntry() {
     if (UnsavedTextLeft()) PostMessageA(timerWindow, MSG_UNSAVED_NOTICE, 0, 0);
     // From the message loop, so that the box has its owner and its place like every other.
     if (failure != LoadFailure::kNone) PostMessageA(timerWindow, MSG_LOAD_FAILED, static_cast<WPARAM>(failure), 0);
-    if (!skipStartSection) PostMessageA(timerWindow, MSG_DELAYED_START, 0, kDelayedStartCount);
+    if (usedUp) {
+      EndUsedUpSession(timerWindow);
+    } else if (!skipStartSection) {
+      PostMessageA(timerWindow, MSG_DELAYED_START, 0, kDelayedStartCount);
+    }
     RunMessageLoop();
     SayEndReason();
     // Shift skips the quit section only where no password guards the session. Windows ending
@@ -144,6 +183,7 @@ void ProgramEntry() {
     if (PasswordHeld(g_app.settings) || !KeyHeld(VK_SHIFT)) {
       RunScriptSection(g_app.settings.quitSection, endOfSession ? SessionEndRule::kRefuse : SessionEndRule::kAllow);
     }
+    WaitForNoticeToGo();
     EndCom();
   } else {
     NoteEndReason(&g_app, "no timer window");
@@ -185,6 +225,7 @@ LRESULT OnUnsavedNotice() {
 LRESULT OnDestroy(HWND window) {
   // The pane, a child of the window, still holds its text here.
   KeepUnappliedPaneText();
+  KeepSessionState();
   // Boxes shown after this (a failed launch in the quit section) must not name a dead owner.
   if (FromHwnd(window) == g_app.mainWindow) g_app.mainWindow = kNoWindow;
   PostQuitMessage(0);

@@ -1,0 +1,78 @@
+#include "script/session_state_file.h"
+
+#include <windows.h>
+#include <shlobj.h>
+
+#include "script/paths.h"
+#include "script/script_file.h"
+#include "win32/clock_win.h"
+#include "win32/file_contents_win.h"
+#include "win32/late_bound_win.h"
+
+namespace {
+
+constexpr char kFolderName[] = "\\Vantorel";
+constexpr DWORD kMostStateBytes = 4096;  // a state file is well under this; a larger one is not ours
+
+using FolderPathCall = HRESULT(WINAPI*)(HWND, int, HANDLE, DWORD, LPSTR);
+
+// LOCALAPPDATA\Vantorel, made when missing.
+bool StateFolder(char* out) {
+  auto folderPath = LateBound<FolderPathCall>("shell32.dll", "SHGetFolderPathA");
+  if (folderPath == nullptr || FAILED(folderPath(nullptr, CSIDL_LOCAL_APPDATA | CSIDL_FLAG_CREATE, nullptr, 0, out))) {
+    return false;
+  }
+  if (lstrlenA(out) + sizeof kFolderName > kPathSize) return false;
+  lstrcatA(out, kFolderName);
+  return CreateDirectoryA(out, nullptr) || GetLastError() == ERROR_ALREADY_EXISTS;
+}
+
+bool WriteNewFile(const char* path, const char* bytes, DWORD size) {
+  HANDLE file = CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  DWORD written = 0;
+  const bool complete = WriteFile(file, bytes, size, &written, nullptr) && written == size;
+  CloseHandle(file);
+  return complete;
+}
+
+}  // namespace
+
+bool SessionStateFilePath(const char* scriptPath, char* out) {
+  char folder[kPathSize];
+  if (!StateFolder(folder)) return false;
+  static const char kHex[] = "0123456789abcdef";
+  char name[32];
+  char* p = CopyString(name, "\\session-");
+  const std::uint64_t hash = CaseFoldedHash(scriptPath);
+  for (int shift = 60; shift >= 0; shift -= 4) *p++ = kHex[(hash >> shift) & 0xF];
+  CopyString(p, ".txt");
+  if (lstrlenA(folder) + lstrlenA(name) >= static_cast<int>(kPathSize)) return false;
+  CopyString(CopyString(out, folder), name);
+  return true;
+}
+
+bool ReadSessionStateFile(const char* scriptPath, SessionState* state) {
+  char path[kPathSize];
+  if (!SessionStateFilePath(scriptPath, path)) return false;
+  HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  char bytes[kMostStateBytes];
+  DWORD size = 0;
+  const bool read = ReadFile(file, bytes, sizeof bytes, &size, nullptr) != FALSE;
+  CloseHandle(file);
+  return read && size < sizeof bytes && ParseSessionState(bytes, size, state);
+}
+
+bool WriteSessionStateFile(const SessionState& state) {
+  char path[kPathSize];
+  if (!SessionStateFilePath(state.scriptPath, path)) return false;
+  char text[kSessionStateTextSize];
+  const DWORD size = static_cast<DWORD>(FormatSessionState(state, text));
+  return WriteNewFile(path, text, size) || ReplaceFileContents(path, text, size);
+}
+
+void KeepSessionState() {
+  if (g_app.settings.supervision.resumeMode == kResumeNone || g_app.currentScriptPath[0] == '\0') return;
+  WriteSessionStateFile(CurrentSessionState(g_app, ReadClockNow()));
+}
