@@ -6,6 +6,7 @@
 
 #include "vtlcheck/check.h"
 #include "vtlcheck/console_output.h"
+#include "vtlcheck/password_option.h"
 #include "vtlcheck/report.h"
 
 namespace {
@@ -13,10 +14,12 @@ namespace {
 // Shift-JIS, like the findings; written in the console's encoding.
 const char kUsage[] =
     "使い方: vtlcheck [-q | --quiet] [--verbose] SCRIPT.VTL...\n"
+    "        vtlcheck --password\n"
     "  各スクリプトを Vantorel と同じ読み方で読み、困る所を「ファイル:行: 注意: …」\n"
     "  「ファイル:行: エラー: …」の形で書き、最後に件数の行を書きます。何も実行しません。\n"
     "  --verbose     各行が何をするかも全て書きます（予行）\n"
     "  -q, --quiet   注意とエラーだけ（件数の行も無し）\n"
+    "  --password    暗証を二回尋ね、スクリプトに書く「:暗証:」の行を書きます\n"
     "  --help        この説明\n"
     "  終了コード: 0 注意もエラーも無い、1 注意が有る、2 エラーが有る\n";
 
@@ -30,6 +33,7 @@ bool Is(const char* argument, const char* option) { return std::strcmp(argument,
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 2 && Is(argv[1], "--password")) return RunPasswordOption();
   Verbosity verbosity = Verbosity::kDefault;
   int first = 1;
   for (; first < argc && argv[first][0] == '-' && argv[first][1] != '\0'; ++first) {

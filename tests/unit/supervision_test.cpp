@@ -9,6 +9,7 @@
 #include "script/password.h"
 #include "script/password_kdf.h"
 #include "script/settings.h"
+#include "vtlcheck/password_option.h"
 #include "window/guarded_entries.h"
 
 namespace {
@@ -132,6 +133,30 @@ TEST(PasswordHash, WipeLeavesZeros) {
   char buffer[] = "secret";
   WipeBytes(buffer, sizeof buffer);
   for (char c : buffer) EXPECT_EQ(c, '\0');
+}
+
+// vtlcheck --password: the UTF-8 the console gives becomes the code page 932 bytes that the
+// program's password box hands to the check.
+TEST(PasswordOption, WritesTheKeyLineOfAPasswordTypedTwice) {
+  const char* const utf8 = u8"表ソ能予";  // from a UTF-8 console, whatever the source's charset
+  std::string why;
+  const std::string line = PasswordKeyLine(utf8, utf8, &why);
+  ASSERT_EQ(line.compare(0, 6, std::string(":") + kKeyPassword + ":"), 0) << why;
+  EXPECT_EQ(CheckPassword(line.c_str() + 6, "表ソ能予", std::strlen("表ソ能予")), PasswordVerdict::kRight);
+  struct Case {
+    std::string first;
+    std::string second;
+  } refused[] = {
+      {"abc", "abd"},
+      {"", ""},
+      {u8"😀", u8"😀"},           // no such character in code page 932
+      {std::string(128, 'a'), std::string(128, 'a')},  // more than the box takes
+  };
+  for (const Case& c : refused) {
+    why.clear();
+    EXPECT_EQ(PasswordKeyLine(c.first, c.second, &why), "") << c.first;
+    EXPECT_FALSE(why.empty()) << c.first;
+  }
 }
 
 TEST(GuardedEntries, TheEntriesThatEndLengthenOrChangeTheSessionAsk) {
