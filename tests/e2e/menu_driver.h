@@ -26,7 +26,7 @@ constexpr int kMinimizeRow = 11;
 constexpr int kExitRow = 12;
 // Rows inside the submenus, from the first entry that opening the submenu selects.
 constexpr int kTestStart = 0, kTestQuit = 1;
-constexpr int kSaveAs = 0, kSave = 1, kOpen = 2;
+constexpr int kSaveAs = 0, kSave = 1, kOpen = 2, kPassword = 3;
 constexpr int kVersion = 1;
 
 std::vector<WPARAM> Entry(int row);
