@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "script/password_kdf.h"
+#include "script/text.h"
 
 namespace {
 
@@ -75,11 +76,7 @@ bool MakePasswordLine(const char* password, std::size_t length, const unsigned c
   unsigned char hash[kPasswordHashSize];
   if (!DerivePasswordHash(password, length, salt, saltLength, iterations, hash)) return false;
   std::memcpy(out, kScheme, kSchemeLength);
-  char digits[10];
-  int count = 0;
-  for (std::uint32_t v = iterations; v != 0; v /= 10) digits[count++] = static_cast<char>('0' + v % 10);
-  char* p = out + kSchemeLength;
-  while (count > 0) *p++ = digits[--count];
+  char* p = WriteDecimal(out + kSchemeLength, iterations, 0, ' ');
   *p++ = '$';
   p = WriteHex(p, salt, saltLength);
   *p++ = '$';

@@ -6,48 +6,9 @@
 #include "script/session.h"
 #include "script/text.h"
 
+const char kSessionStateMark[8] = {'V', 'T', 'L', 'S', 'E', 'S', 'S', '1'};
+
 namespace {
-
-constexpr char kFirstLine[] = "Vantorel session 1\n";
-
-struct Field {
-  const char* name;
-  int width;  // 32 or 64 bits
-};
-
-const Field kFields[] = {{"counted=", 32}, {"limit=", 32}, {"end=", 64}, {"extensions=", 32}, {"written=", 64}};
-constexpr int kFieldCount = sizeof kFields / sizeof kFields[0];
-
-char* WriteNumber(char* out, std::uint64_t value) {
-  char digits[20];
-  int count = 0;
-  do {
-    digits[count++] = static_cast<char>('0' + value % 10);
-    value /= 10;
-  } while (value != 0);
-  while (count > 0) *out++ = digits[--count];
-  return out;
-}
-
-// One line "name=digits\n" at *cursor within end; false for anything else.
-bool ReadNumberLine(const char** cursor, const char* end, const Field& field, std::uint64_t* value) {
-  const char* p = *cursor;
-  const std::size_t nameLength = std::strlen(field.name);
-  if (static_cast<std::size_t>(end - p) < nameLength || std::memcmp(p, field.name, nameLength) != 0) return false;
-  p += nameLength;
-  const std::uint64_t most = field.width == 32 ? UINT32_MAX : UINT64_MAX;
-  std::uint64_t v = 0;
-  const char* digits = p;
-  while (p < end && IsAsciiDigit(static_cast<unsigned char>(*p))) {
-    const unsigned digit = static_cast<unsigned>(*p++ - '0');
-    if (v > (most - digit) / 10) return false;
-    v = v * 10 + digit;
-  }
-  if (p == digits || p == end || *p != '\n') return false;
-  *value = v;
-  *cursor = p + 1;
-  return true;
-}
 
 char FoldAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
@@ -71,6 +32,7 @@ bool SamePath(const char* a, const char* b) {
 
 SessionState CurrentSessionState(const AppState& app, ClockNow now) {
   SessionState state{};
+  std::memcpy(state.mark, kSessionStateMark, sizeof state.mark);
   CopyBounded(state.scriptPath, sizeof state.scriptPath, app.currentScriptPath);
   state.counted = app.elapsedSeconds;
   state.timeLimit = app.settings.timeLimit;
@@ -80,47 +42,14 @@ SessionState CurrentSessionState(const AppState& app, ClockNow now) {
   return state;
 }
 
-std::size_t FormatSessionState(const SessionState& state, char* out) {
-  char* p = CopyString(out, kFirstLine);
-  p = CopyString(p, "script=");
-  p = CopyString(p, state.scriptPath);
-  *p++ = '\n';
-  const std::uint64_t values[kFieldCount] = {state.counted, state.timeLimit, state.endLocal, state.extensionsUsed,
-                                             state.writtenLocal};
-  for (int i = 0; i < kFieldCount; ++i) {
-    p = CopyString(p, kFields[i].name);
-    p = WriteNumber(p, values[i]);
-    *p++ = '\n';
-  }
-  *p = '\0';
-  return static_cast<std::size_t>(p - out);
-}
-
-bool ParseSessionState(const char* text, std::size_t length, SessionState* state) {
-  const char* end = text + length;
-  const std::size_t firstLength = sizeof kFirstLine - 1;
-  if (length < firstLength || std::memcmp(text, kFirstLine, firstLength) != 0) return false;
-  const char* p = text + firstLength;
-  if (static_cast<std::size_t>(end - p) < 7 || std::memcmp(p, "script=", 7) != 0) return false;
-  p += 7;
-  const char* pathEnd = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
-  if (pathEnd == nullptr || pathEnd == p || static_cast<std::size_t>(pathEnd - p) >= kPathSize ||
-      std::memchr(p, '\0', static_cast<std::size_t>(pathEnd - p)) != nullptr) {
+bool ParseSessionState(const char* bytes, std::size_t length, SessionState* state) {
+  if (length != sizeof(SessionState)) return false;
+  SessionState read;
+  std::memcpy(&read, bytes, sizeof read);
+  if (std::memcmp(read.mark, kSessionStateMark, sizeof read.mark) != 0 || read.reserved != 0 ||
+      read.scriptPath[0] == '\0' || std::memchr(read.scriptPath, '\0', sizeof read.scriptPath) == nullptr) {
     return false;
   }
-  SessionState read{};
-  std::memcpy(read.scriptPath, p, static_cast<std::size_t>(pathEnd - p));
-  p = pathEnd + 1;
-  std::uint64_t values[kFieldCount];
-  for (int i = 0; i < kFieldCount; ++i) {
-    if (!ReadNumberLine(&p, end, kFields[i], &values[i])) return false;
-  }
-  if (p != end) return false;
-  read.counted = static_cast<std::uint32_t>(values[0]);
-  read.timeLimit = static_cast<std::uint32_t>(values[1]);
-  read.endLocal = values[2];
-  read.extensionsUsed = static_cast<std::uint32_t>(values[3]);
-  read.writtenLocal = values[4];
   *state = read;
   return true;
 }

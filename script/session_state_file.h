@@ -6,7 +6,7 @@
 #include "script/session_state.h"
 
 // Where the state of the script at scriptPath is kept:
-// LOCALAPPDATA\Vantorel\session-HASH.txt, HASH of the path's letter-case-folded text, into out
+// LOCALAPPDATA\Vantorel\session-HASH.dat, HASH of the path's letter-case-folded text, into out
 // (kPathSize bytes). False when the folder is unknown or the path does not fit.
 bool SessionStateFilePath(const char* scriptPath, char* out);
 

@@ -12,7 +12,6 @@
 namespace {
 
 constexpr char kFolderName[] = "\\Vantorel";
-constexpr DWORD kMostStateBytes = 4096;  // a state file is well under this; a larger one is not ours
 
 using FolderPathCall = HRESULT(WINAPI*)(HWND, int, HANDLE, DWORD, LPSTR);
 
@@ -46,7 +45,7 @@ bool SessionStateFilePath(const char* scriptPath, char* out) {
   char* p = CopyString(name, "\\session-");
   const std::uint64_t hash = CaseFoldedHash(scriptPath);
   for (int shift = 60; shift >= 0; shift -= 4) *p++ = kHex[(hash >> shift) & 0xF];
-  CopyString(p, ".txt");
+  CopyString(p, ".dat");
   if (lstrlenA(folder) + lstrlenA(name) >= static_cast<int>(kPathSize)) return false;
   CopyString(CopyString(out, folder), name);
   return true;
@@ -57,19 +56,19 @@ bool ReadSessionStateFile(const char* scriptPath, SessionState* state) {
   if (!SessionStateFilePath(scriptPath, path)) return false;
   HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return false;
-  char bytes[kMostStateBytes];
+  // One byte more than a record: a longer file is not one.
+  char bytes[kSessionStateSize + 1];
   DWORD size = 0;
   const bool read = ReadFile(file, bytes, sizeof bytes, &size, nullptr) != FALSE;
   CloseHandle(file);
-  return read && size < sizeof bytes && ParseSessionState(bytes, size, state);
+  return read && ParseSessionState(bytes, size, state);
 }
 
 bool WriteSessionStateFile(const SessionState& state) {
   char path[kPathSize];
   if (!SessionStateFilePath(state.scriptPath, path)) return false;
-  char text[kSessionStateTextSize];
-  const DWORD size = static_cast<DWORD>(FormatSessionState(state, text));
-  return WriteNewFile(path, text, size) || ReplaceFileContents(path, text, size);
+  const char* bytes = reinterpret_cast<const char*>(&state);
+  return WriteNewFile(path, bytes, kSessionStateSize) || ReplaceFileContents(path, bytes, kSessionStateSize);
 }
 
 void KeepSessionState() {

@@ -34,7 +34,7 @@ const char kRightPassword[] = "表ソ能予";
 
 const char kAskText[] = "暗証を入れて下さい。";
 const char kWrongText[] = "暗証が違います。もう一度入れて下さい。";
-const char kRefusedText[] = "三回違ったので 30 秒の間は受け付けません。";
+const char kRefusedText[] = "三回違ったので 30 秒待って下さい。";
 
 // Types into the password box as a user would and presses OK.
 void TypePassword(HWND box, const std::string& password) {
@@ -194,6 +194,7 @@ TEST(SupervisionE2e, AnExpiredForeignOrDamagedStateIsIgnored) {
   const std::string file = StateFileOf(script);
   ASSERT_FALSE(file.empty());
   SessionState stale{};
+  std::memcpy(stale.mark, kSessionStateMark, sizeof stale.mark);
   std::strcpy(stale.scriptPath, script.c_str());
   stale.counted = 500;
   stale.timeLimit = 600;
@@ -201,12 +202,10 @@ TEST(SupervisionE2e, AnExpiredForeignOrDamagedStateIsIgnored) {
   SessionState foreign = stale;
   std::strcpy(foreign.scriptPath, folder.File("other.VTL").c_str());
   foreign.writtenLocal = ReadClockNow().local;
-  char text[kSessionStateTextSize];
-  const std::string cases[] = {
-      std::string(text, FormatSessionState(stale, text)),
-      std::string(text, FormatSessionState(foreign, text)),
-      "Vantorel session 1\nscript=",
+  auto bytesOf = [](const SessionState& state) {
+    return std::string(reinterpret_cast<const char*>(&state), sizeof state);
   };
+  const std::string cases[] = {bytesOf(stale), bytesOf(foreign), bytesOf(stale).substr(0, 100)};
   for (const std::string& bytes : cases) {
     WriteFileBytes(file, bytes);
     Program program(script);

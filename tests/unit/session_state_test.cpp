@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstring>
 #include <string>
 
@@ -16,6 +17,7 @@ constexpr std::uint64_t kMidnight = 154025ull * kMsPerDay;
 
 SessionState Sample() {
   SessionState state{};
+  std::memcpy(state.mark, kSessionStateMark, sizeof state.mark);
   std::strcpy(state.scriptPath, "C:\\表ソ能予\\子供.VTL");
   state.counted = 1234;
   state.timeLimit = 3600;
@@ -25,10 +27,8 @@ SessionState Sample() {
   return state;
 }
 
-std::string TextOf(const SessionState& state) {
-  char text[kSessionStateTextSize];
-  const std::size_t length = FormatSessionState(state, text);
-  return std::string(text, length);
+std::string BytesOf(const SessionState& state) {
+  return std::string(reinterpret_cast<const char*>(&state), sizeof state);
 }
 
 SupervisionKeys Resume(std::int32_t mode, std::uint32_t gap) {
@@ -38,50 +38,51 @@ SupervisionKeys Resume(std::int32_t mode, std::uint32_t gap) {
   return keys;
 }
 
-TEST(SessionState, TextReadsBackAsWritten) {
-  const std::string text = TextOf(Sample());
-  EXPECT_EQ(text,
-            "Vantorel session 1\nscript=C:\\表ソ能予\\子供.VTL\ncounted=1234\nlimit=3600\nend=" +
-                std::to_string(Sample().endLocal) + "\nextensions=2\nwritten=" + std::to_string(Sample().writtenLocal) +
-                "\n");
+TEST(SessionState, TheCurrentStateReadsBackAsWritten) {
+  AppState app{};
+  std::strcpy(app.currentScriptPath, "C:\\表ソ能予\\子供.VTL");
+  app.elapsedSeconds = 1234;
+  app.settings.timeLimit = 3600;
+  app.session.endLocal = kMidnight + 21 * kHour;
+  app.supervision.extensionsUsed = 2;
+  const SessionState state = CurrentSessionState(app, ClockNow{kMidnight + 15 * kHour, 0});
+  const std::string bytes = BytesOf(state);
   SessionState read{};
-  ASSERT_TRUE(ParseSessionState(text.data(), text.size(), &read));
-  EXPECT_STREQ(read.scriptPath, Sample().scriptPath);
+  ASSERT_TRUE(ParseSessionState(bytes.data(), bytes.size(), &read));
+  EXPECT_STREQ(read.scriptPath, "C:\\表ソ能予\\子供.VTL");
   EXPECT_EQ(read.counted, 1234u);
   EXPECT_EQ(read.timeLimit, 3600u);
-  EXPECT_EQ(read.endLocal, Sample().endLocal);
+  EXPECT_EQ(read.endLocal, kMidnight + 21 * kHour);
   EXPECT_EQ(read.extensionsUsed, 2u);
-  EXPECT_EQ(read.writtenLocal, Sample().writtenLocal);
+  EXPECT_EQ(read.writtenLocal, kMidnight + 15 * kHour);
 }
 
-TEST(SessionState, ADamagedTextIsNotRead) {
-  const std::string good = TextOf(Sample());
-  auto replaced = [&](const std::string& from, const std::string& to) {
-    std::string text = good;
-    text.replace(text.find(from), from.size(), to);
-    return text;
+TEST(SessionState, ADamagedFileIsNotRead) {
+  const std::string good = BytesOf(Sample());
+  auto changed = [&](std::size_t at, char byte) {
+    std::string bytes = good;
+    bytes[at] = byte;
+    return bytes;
   };
+  std::string unterminated = good;
+  std::memset(&unterminated[offsetof(SessionState, scriptPath)], 'a', kPathSize);
   const std::string cases[] = {
       "",
-      good.substr(0, good.size() - 1),          // cut before the last line feed
-      good.substr(0, good.size() / 2),          // cut in the middle
-      good + "more=1\n",
-      replaced("Vantorel session 1", "Vantorel session 2"),
-      replaced("counted=1234", "counted=12x4"),
-      replaced("counted=1234", "counted="),
-      replaced("counted=1234", "counted=4294967296"),  // beyond 32 bits
-      replaced("limit=3600\n", ""),
-      replaced("script=C:\\表ソ能予\\子供.VTL", "script="),
-      replaced("script=C:\\", "script=C:\\" + std::string(300, 'a')),
-      replaced("extensions=2\nwritten", "written=1\nextensions"),
-      replaced("\n", "\r\n"),
-      replaced("\\子供", std::string(1, '\0') + "子供"),  // a NUL inside the path
+      good.substr(0, good.size() - 1),
+      good.substr(0, good.size() / 2),
+      good + "x",
+      changed(7, '2'),                                        // another layout
+      changed(0, 'v'),
+      changed(offsetof(SessionState, reserved), 1),
+      changed(offsetof(SessionState, scriptPath), '\0'),      // no path
+      unterminated,
+      std::string(good.size(), '\0'),
   };
-  for (const std::string& text : cases) {
+  for (const std::string& bytes : cases) {
     SessionState read = Sample();
     read.counted = 77;
-    EXPECT_FALSE(ParseSessionState(text.data(), text.size(), &read)) << text;
-    EXPECT_EQ(read.counted, 77u) << "left as it was: " << text;
+    EXPECT_FALSE(ParseSessionState(bytes.data(), bytes.size(), &read)) << bytes.size();
+    EXPECT_EQ(read.counted, 77u) << "left as it was";
   }
 }
 
