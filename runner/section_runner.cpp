@@ -19,7 +19,7 @@ constexpr std::uint32_t kLaunchFailureBoxType =
     kMbOk | kMbIconExclamation | kMbTaskModal | kMbSetForeground | kMbTopmost;
 // A test run asks before it ends the session; No is the answer Enter gives.
 constexpr std::uint32_t kSessionEndQuestionType =
-    kMbYesNo | kMbIconExclamation | kMbDefButton2 | kMbTaskModal | kMbSetForeground | kMbTopmost;
+    kMbYesNo | kMbIconExclamation | kMbDefButton2 | kMbSetForeground | kMbTopmost;
 
 // The shell shows no error boxes of its own, expands environment variables, and returns only
 // once the launch is complete and the program is ready for input.

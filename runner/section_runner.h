@@ -10,7 +10,8 @@ class StringMessages {
  public:
   virtual ~StringMessages() = default;
   virtual void ShowStringMessage(std::uint32_t stringId, std::uint32_t type) = 0;
-  // A question box with string stringId as its whole text; returns the button chosen.
+  // A question box with string stringId as its whole text (type without MB_TASKMODAL); returns
+  // the button chosen.
   virtual int AskStringQuestion(std::uint32_t stringId, std::uint32_t type) = 0;
 };
 

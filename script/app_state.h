@@ -131,6 +131,13 @@ inline bool AvoidLinePending(const AppState& app) { return (app.syncFlags & kSyn
 // The applied script holds a password: the entries that end, lengthen or change the session ask for it.
 inline bool PasswordHeld(const Settings& settings) { return settings.supervision.password[0] != '\0'; }
 
+// The tick ends the program when an end has come: while the checks run, and with a password
+// also while the popup menu is open, which would otherwise hold the end off for as long as the
+// user keeps it open.
+inline bool EndChecksRun(const AppState& app) {
+  return UiIdle(app) || (PasswordHeld(app.settings) && app.uiMode == kUiMenuOpen);
+}
+
 // On, sunk included.
 inline bool AvoidanceOn(const Settings& settings) { return settings.avoidState != kAvoidOff; }
 // On and not sunk: the cursor on the caption bar sends the window to the bottom.

@@ -25,8 +25,7 @@ class Win32StringMessageBoxes : public StringMessages {
     ::ShowStringMessage(stringId, type);
   }
   int AskStringQuestion(std::uint32_t stringId, std::uint32_t type) override {
-    g_app.messageBuffer[0] = '\0';
-    return ShowStringMessageTitled(stringId, type & ~kMbTaskModal, kProgramTitle);
+    return ShowStringMessageTitled(stringId, type, kProgramTitle);
   }
 };
 

@@ -112,6 +112,34 @@ TEST(SupervisionE2e, TheCloseBoxAsksAndThreeWrongPasswordsRefuseTheBox) {
   PressButton(box, IDCANCEL);
 }
 
+TEST(SupervisionE2e, WithAPasswordAMenuHeldOpenDoesNotHoldTheLimitOff) {
+  TempFolder folder;
+  const std::string script = folder.File("メニュー.VTL");
+  WriteFileBytes(script, ScriptText({":時限:7", kPasswordLine}));
+  ASSERT_TRUE(ListenToDebugOutput());
+  Program program(script);
+  ASSERT_NE(program.timer, nullptr);
+  ASSERT_NE(OpenMenu(program.timer), nullptr);
+  ASSERT_TRUE(program.process.WaitExit(20000)) << "the limit came with the menu open";
+  EXPECT_EQ(WaitForDebugLine(program.process.Id(), "Vantorel ends: "), "time limit");
+}
+
+// Growing the window by its frame opens the pane, which holds the end off: with a password only
+// the edit entry may.
+TEST(SupervisionE2e, WithAPasswordTheFrameDoesNotOpenThePane) {
+  for (bool guarded : {false, true}) {
+    TempFolder folder;
+    const std::string script = folder.File("枠.VTL");
+    WriteFileBytes(script, guarded ? ScriptText({kPasswordLine}) : ScriptText({":時限:1:00:00"}));
+    Program program(script);
+    ASSERT_NE(program.timer, nullptr);
+    const RECT before = WindowRect(program.timer);
+    SetWindowPos(program.timer, nullptr, 0, 0, before.right - before.left, 300, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    EXPECT_EQ(WaitUntil([&] { return PaneOpen(program.timer); }, guarded ? 1000 : kWaitMs), !guarded) << guarded;
+    EXPECT_EQ(WindowRect(program.timer).bottom - WindowRect(program.timer).top == before.bottom - before.top, guarded);
+  }
+}
+
 TEST(SupervisionE2e, ANewPasswordTypedTwiceGoesIntoThePaneAsItsLine) {
   TempFolder folder;
   const std::string script = folder.File("new.VTL");
