@@ -112,6 +112,19 @@ TEST(SupervisionE2e, TheCloseBoxAsksAndThreeWrongPasswordsRefuseTheBox) {
   PressButton(box, IDCANCEL);
 }
 
+TEST(SupervisionE2e, TheLimitEndsThroughAnOpenPasswordBoxWithoutAsking) {
+  TempFolder folder;
+  const std::string script = folder.File("箱.VTL");
+  WriteFileBytes(script, ScriptText({":時限:7", kPasswordLine}));
+  ASSERT_TRUE(ListenToDebugOutput());
+  Program program(script);
+  ASSERT_NE(program.timer, nullptr);
+  PostMessageA(program.timer, WM_SYSCOMMAND, SC_CLOSE, 0);
+  ASSERT_NE(WaitForOwnedBox(program.timer), nullptr);
+  ASSERT_TRUE(program.process.WaitExit(20000)) << "the limit came with the box open";
+  EXPECT_EQ(WaitForDebugLine(program.process.Id(), "Vantorel ends: "), "time limit");
+}
+
 TEST(SupervisionE2e, WithAPasswordAMenuHeldOpenDoesNotHoldTheLimitOff) {
   TempFolder folder;
   const std::string script = folder.File("メニュー.VTL");
