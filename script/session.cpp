@@ -34,6 +34,8 @@ void StartSession(AppState* app, ClockNow now) {
     run.countSeen = app->elapsedSeconds;
   }
   run.countByClock = keys.countMode == kCountClock ? 1 : 0;
+  // The apply read the limit afresh: no extension is on it any more.
+  app->supervision.extensionsUsed = 0;
   ArmWarnings(app, now);
 }
 
@@ -97,6 +99,7 @@ bool ExtendSession(AppState* app, ClockNow now) {
     std::uint64_t from = app->session.endLocal > now.local ? app->session.endLocal : now.local;
     app->session.endLocal = from + step * kMsPerSecond;
   }
+  ++app->supervision.extensionsUsed;
   return true;
 }
 

@@ -111,7 +111,6 @@ void ShowVersion() {
 // The time-limit entry adds the extension step, with the script's :延長: key only.
 void ExtendTimeLimit() {
   if (!ExtendSession(&g_app, ReadClockNow())) return;
-  ++g_app.supervision.extensionsUsed;
   KeepSessionState();
   UpdateTimeMenuItems();
 }

@@ -159,6 +159,20 @@ TEST(SessionState, ResumingTakesTheCountAndTheExtendedLimit) {
   }
 }
 
+TEST(SessionState, AnApplyLeavesNoExtensionToKeep) {
+  AppState app{};
+  app.settings.session = NoSessionKeys();
+  app.settings.timeLimit = 3600;
+  app.settings.session.extendStep = 600;
+  ASSERT_TRUE(ExtendSession(&app, ClockNow{}));
+  ASSERT_TRUE(ExtendSession(&app, ClockNow{}));
+  EXPECT_EQ(CurrentSessionState(app, ClockNow{}).extensionsUsed, 2u);
+  EXPECT_EQ(CurrentSessionState(app, ClockNow{}).timeLimit, 4800u);
+  app.settings.timeLimit = 3600;  // the apply reads the script's limit again
+  StartSession(&app, ClockNow{});
+  EXPECT_EQ(CurrentSessionState(app, ClockNow{}).extensionsUsed, 0u);
+}
+
 // A clock-time end keeps the day it had: the restart after it has passed ends at once, where
 // the script alone would have moved the end to the next day.
 TEST(SessionState, AClockTimeEndThatPassedStaysPassed) {
