@@ -3,6 +3,8 @@
 #include <windows.h>
 #include <shlobj.h>
 
+#include <cstring>
+
 #include "script/paths.h"
 #include "script/script_file.h"
 #include "win32/clock_win.h"
@@ -21,8 +23,9 @@ bool StateFolder(char* out) {
   if (folderPath == nullptr || FAILED(folderPath(nullptr, CSIDL_LOCAL_APPDATA | CSIDL_FLAG_CREATE, nullptr, 0, out))) {
     return false;
   }
-  if (lstrlenA(out) + sizeof kFolderName > kPathSize) return false;
-  lstrcatA(out, kFolderName);
+  const std::size_t length = std::strlen(out);
+  if (length + sizeof kFolderName > kPathSize) return false;
+  CopyString(out + length, kFolderName);
   return CreateDirectoryA(out, nullptr) || GetLastError() == ERROR_ALREADY_EXISTS;
 }
 
@@ -46,7 +49,7 @@ bool SessionStateFilePath(const char* scriptPath, char* out) {
   const std::uint64_t hash = CaseFoldedHash(scriptPath);
   for (int shift = 60; shift >= 0; shift -= 4) *p++ = kHex[(hash >> shift) & 0xF];
   CopyString(p, ".dat");
-  if (lstrlenA(folder) + lstrlenA(name) >= static_cast<int>(kPathSize)) return false;
+  if (std::strlen(folder) + std::strlen(name) >= kPathSize) return false;
   CopyString(CopyString(out, folder), name);
   return true;
 }

@@ -1,5 +1,6 @@
 #include "win32/session_end_win.h"
 
+#include "script/paths.h"
 #include "win32/late_bound_win.h"
 
 namespace {
@@ -14,9 +15,7 @@ bool OnlyRecorded(const char* action) {
   char value[8];
   if (GetEnvironmentVariableA("VANTOREL_RECORD_SESSION_END", value, sizeof value) == 0) return false;
   char line[64];
-  lstrcpyA(line, "Vantorel session end: ");
-  lstrcatA(line, action);
-  lstrcatA(line, "\n");
+  CopyString(CopyString(CopyString(line, "Vantorel session end: "), action), "\n");
   OutputDebugStringA(line);
   return true;
 }
