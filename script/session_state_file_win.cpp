@@ -1,7 +1,6 @@
 #include "script/session_state_file.h"
 
 #include <windows.h>
-#include <shlobj.h>
 
 #include <cstring>
 
@@ -9,33 +8,19 @@
 #include "script/script_file.h"
 #include "win32/clock_win.h"
 #include "win32/file_contents_win.h"
-#include "win32/late_bound_win.h"
+#include "win32/app_data_win.h"
 
 namespace {
 
 constexpr char kFolderName[] = "\\Vantorel";
 
-using FolderPathCall = HRESULT(WINAPI*)(HWND, int, HANDLE, DWORD, LPSTR);
-
 // LOCALAPPDATA\Vantorel, made when missing.
 bool StateFolder(char* out) {
-  auto folderPath = LateBound<FolderPathCall>("shell32.dll", "SHGetFolderPathA");
-  if (folderPath == nullptr || FAILED(folderPath(nullptr, CSIDL_LOCAL_APPDATA | CSIDL_FLAG_CREATE, nullptr, 0, out))) {
-    return false;
-  }
+  if (!LocalAppData(out)) return false;
   const std::size_t length = std::strlen(out);
   if (length + sizeof kFolderName > kPathSize) return false;
   CopyString(out + length, kFolderName);
   return CreateDirectoryA(out, nullptr) || GetLastError() == ERROR_ALREADY_EXISTS;
-}
-
-bool WriteNewFile(const char* path, const char* bytes, DWORD size) {
-  HANDLE file = CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return false;
-  DWORD written = 0;
-  const bool complete = WriteFile(file, bytes, size, &written, nullptr) && written == size;
-  CloseHandle(file);
-  return complete;
 }
 
 }  // namespace
@@ -71,6 +56,7 @@ bool WriteSessionStateFile(const SessionState& state) {
   char path[kPathSize];
   if (!SessionStateFilePath(state.scriptPath, path)) return false;
   const char* bytes = reinterpret_cast<const char*>(&state);
+  // A new file is written whole or not at all; an existing one is replaced whole.
   return WriteNewFile(path, bytes, kSessionStateSize) || ReplaceFileContents(path, bytes, kSessionStateSize);
 }
 
