@@ -1,4 +1,5 @@
 #include "vtlcheck/password_option.h"
+#include "vtlcheck/sjis_convert.h"
 
 #include <cstdio>
 
@@ -12,8 +13,7 @@ namespace {
 constexpr std::size_t kMostPasswordBytes = 127;  // what the program's password box takes
 
 void WriteError(const std::string& sjis) {
-  const std::string text = ToConsoleEncoding("vtlcheck: " + sjis + "\n");
-  std::fwrite(text.data(), 1, text.size(), stderr);
+  WriteText(stderr, SjisToUtf8("vtlcheck: " + sjis + "\n"), OutputEncoding::kDefault);
 }
 
 }  // namespace
@@ -58,7 +58,6 @@ int RunPasswordOption() {
     WriteError(why);
     return 2;
   }
-  const std::string shown = ToConsoleEncoding(line + "\n");
-  std::fwrite(shown.data(), 1, shown.size(), stdout);
+  WriteText(stdout, SjisToUtf8(line + "\n"), OutputEncoding::kDefault);
   return 0;
 }

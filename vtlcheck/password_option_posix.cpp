@@ -5,13 +5,13 @@
 
 #include "vtlcheck/console_output.h"
 #include "vtlcheck/password_option.h"
+#include "vtlcheck/sjis_convert.h"
 
 bool ReadSecretLine(const char* prompt, std::string* line) {
   const bool terminal = isatty(STDIN_FILENO) != 0;
   termios saved{};
   if (terminal) {
-    const std::string shown = ToConsoleEncoding(prompt);
-    std::fwrite(shown.data(), 1, shown.size(), stderr);
+    WriteText(stderr, SjisToUtf8(prompt), OutputEncoding::kDefault);
     std::fflush(stderr);
     tcgetattr(STDIN_FILENO, &saved);
     termios quiet = saved;

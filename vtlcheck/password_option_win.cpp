@@ -4,6 +4,7 @@
 
 #include "vtlcheck/console_output.h"
 #include "vtlcheck/password_option.h"
+#include "vtlcheck/sjis_convert.h"
 
 namespace {
 
@@ -30,8 +31,7 @@ bool ReadSecretLine(const char* prompt, std::string* line) {
     if (!line->empty() && line->back() == '\r') line->pop_back();
     return c != EOF || !line->empty();
   }
-  const std::string shown = ToConsoleEncoding(prompt);
-  std::fwrite(shown.data(), 1, shown.size(), stderr);
+  WriteText(stderr, SjisToUtf8(prompt), OutputEncoding::kDefault);
   std::fflush(stderr);
   SetConsoleMode(input, mode & ~static_cast<DWORD>(ENABLE_ECHO_INPUT));
   wchar_t typed[kMostCharacters];

@@ -5,6 +5,7 @@
 #include "script/password.h"
 #include "script/supervision_keys.h"
 #include "script/text.h"
+#include "vtlcheck/findings.h"
 #include "vtlcheck/quote.h"
 #include "vtlcheck/value_report.h"
 
@@ -14,23 +15,17 @@ constexpr std::uint32_t kFewIterations = 100000;  // fewer make guessing a copie
 
 void ReportPassword(const SupervisionKeys& keys, int number, Report* report) {
   if (keys.password[0] == '\0') {
-    AddFinding(report, number, Severity::kNote, "password", "暗証: 値が空 → 暗証は有りません");
+    AddFinding(report, number, FindingId::kPasswordNone);
     return;
   }
   PasswordLine line;
   if (!ParsePasswordLine(keys.password, &line)) {
-    AddFinding(report, number, Severity::kError, "password-value",
-               "暗証の値が「pbkdf2-sha256$回数$塩$ハッシュ」の形ではないので、どの暗証も通りません"
-               "（終了などの項目が使えなくなります）。値は vtlcheck --password か暗証の設定の項目で作って下さい");
+    AddFinding(report, number, FindingId::kPasswordValue);
     return;
   }
-  AddFinding(report, number, Severity::kNote, "password",
-             Formatted("暗証: PBKDF2-HMAC-SHA256、%u回、塩 %uバイト → 終了・延長・編集・読み込みなどの項目は暗証を尋ねます",
-                       line.iterations, static_cast<unsigned>(line.saltLength)));
+  AddFinding(report, number, FindingId::kPassword, {Part(line.iterations), Part(static_cast<long long>(line.saltLength))});
   if (line.iterations < kFewIterations) {
-    AddFinding(report, number, Severity::kWarning, "password-iterations",
-               Formatted("回数 %u は少な過ぎて、この行から暗証を当てるのが容易です（%u回以上にして下さい）",
-                         line.iterations, kFewIterations));
+    AddFinding(report, number, FindingId::kPasswordIterations, {Part(line.iterations), Part(kFewIterations)});
   }
 }
 
@@ -38,25 +33,18 @@ void ReportResume(const ScriptKeys& keys, int number, const char* value, Report*
   const SupervisionKeys& supervision = keys.settings.supervision;
   const std::string shown = Quoted(value);
   if (supervision.resumeMode == kResumeDaily) {
-    AddFinding(report, number, Severity::kNote, "resume",
-               Formatted("継続: 値%s → 同じ日のうちに起動し直すと、数えた時間と時限の続きから始めます（0時に新しく）",
-                         shown.c_str()));
+    AddFinding(report, number, FindingId::kResumeDaily, {shown});
   } else if (supervision.resumeMode == kResumeGap) {
-    AddFinding(report, number, Severity::kNote, "resume",
-               Formatted("継続: 値%s → 前に止まってから %s以内に起動し直すと、数えた時間と時限の続きから始めます",
-                         shown.c_str(), DurationText(supervision.resumeGap, "", "").c_str()));
+    AddFinding(report, number, FindingId::kResumeGap,
+               {shown, ElapsedText(supervision.resumeGap), Part(supervision.resumeGap)});
     ReportDurationText(number, value, supervision.resumeGap, report);
   } else {
-    AddFinding(report, number, Severity::kNote, "resume", Formatted("継続: 値%s → 続けません", shown.c_str()));
-    if (value[0] != '\0') {
-      AddFinding(report, number, Severity::kWarning, "resume-value",
-                 Formatted("値%sは時間でも「日」でもないので、起動し直すと初めから数えます", shown.c_str()));
-    }
+    AddFinding(report, number, FindingId::kResumeNone, {shown});
+    if (value[0] != '\0') AddFinding(report, number, FindingId::kResumeValue, {shown});
   }
   const Settings& settings = keys.settings;
   if (supervision.resumeMode != kResumeNone && settings.timeLimit == 0 && settings.session.endClock == kNoEndClock) {
-    AddFinding(report, number, Severity::kWarning, "resume-no-end",
-               "時限も定刻も無いので、続けても終わりが有りません");
+    AddFinding(report, number, FindingId::kResumeNoEnd);
   }
 }
 
