@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "resources/resource.h"
 #include "script/session_state.h"
 #include "script/session_state_file.h"
 #include "tests/e2e/debug_output.h"
@@ -25,7 +26,6 @@ const ::testing::Environment* const kRecordSessionEnds =
     ::testing::AddGlobalTestEnvironment(new RecordSessionEnds);
 
 constexpr int kPasswordEditId = 0x80F1;
-constexpr int kTestQuitRow = 8;  // the test submenu
 // The password 表ソ能予 with a fixed salt and few rounds, so that the checks are quick.
 const char kPasswordLine[] =
     ":暗証:pbkdf2-sha256$1000$000102030405060708090a0b0c0d0e0f$"
@@ -66,7 +66,7 @@ TEST(SupervisionE2e, AGuardedExitIsRefusedWithAWrongPasswordAndTakenWithTheRight
   ASSERT_TRUE(ListenToDebugOutput());
   Program program(script);
   ASSERT_NE(program.timer, nullptr);
-  ASSERT_TRUE(Choose(program.timer, Entry(kExitRow)));
+  ASSERT_TRUE(Choose(program.timer, Entry(IDM_EXIT)));
   HWND box = WaitForOwnedBox(program.timer);
   ASSERT_NE(box, nullptr) << "the exit entry asks first";
   EXPECT_TRUE(BoxSays(box, kAskText));
@@ -159,7 +159,7 @@ TEST(SupervisionE2e, ANewPasswordTypedTwiceGoesIntoThePaneAsItsLine) {
   WriteFileBytes(script, ScriptText({":時限:1:00:00"}));
   Program program(script);
   ASSERT_NE(program.timer, nullptr);
-  ASSERT_TRUE(Choose(program.timer, SubEntry(kFileRow, kPassword)));
+  ASSERT_TRUE(Choose(program.timer, Entry(IDM_PASSWORD)));
   for (int time = 0; time < 2; ++time) {
     HWND box = WaitForOwnedBox(program.timer);
     ASSERT_NE(box, nullptr) << time;
@@ -267,7 +267,7 @@ TEST(SupervisionE2e, ATestRunLocksOnlyOnceTheUserSaysYes) {
   Program program(script);
   ASSERT_NE(program.timer, nullptr);
   for (int answer : {IDNO, IDYES}) {
-    ASSERT_TRUE(Choose(program.timer, SubEntry(kTestQuitRow, kTestQuit)));
+    ASSERT_TRUE(Choose(program.timer, Entry(IDM_TEST_QUIT)));
     HWND box = WaitForOwnedBox(program.timer);
     ASSERT_NE(box, nullptr);
     EXPECT_TRUE(BoxSays(box, "テストで画面をロックします。よろしいですか？"));
