@@ -12,7 +12,7 @@ string(REGEX REPLACE "\\.zip$" "" top "${top}")
 set(expected
   Vantorel.exe Vantorel.VTL Vantorel.html Vantorel.en.html vtlcheck.exe vtlcheck.html README.txt LICENSE.txt
   examples/demo.VTL examples/session-1h.VTL examples/watch-window.VTL examples/programs-in-order.VTL
-  examples/ends-at-a-time.VTL)
+  examples/ends-at-a-time.VTL examples/child-daily-hour.VTL examples/exam-room.VTL)
 list(TRANSFORM expected PREPEND "${top}/")
 list(SORT expected)
 

@@ -91,6 +91,7 @@ const char* EndReasonText(const char* reason) {
       {"exit entry", "メニューの終了"},
       {"close command", "閉じるボタン"},
       {"end of session", "Windows の終了"},
+      {"time used up", "時間を使い切っていた"},
   };
   if (reason == nullptr) return "終了の要求";
   for (const auto& entry : kTexts) {

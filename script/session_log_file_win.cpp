@@ -6,7 +6,7 @@
 #include "script/paths.h"
 #include "script/session_log.h"
 #include "win32/late_bound_win.h"
-#include "win32/win_util.h"
+#include "win32/app_data_win.h"
 
 namespace {
 
@@ -15,9 +15,8 @@ constexpr DWORD kLockPause = 25;   // milliseconds
 // Writers lock one byte far past any log's end: the lines themselves stay readable meanwhile.
 constexpr DWORD kLockOffsetHigh = 0x7FFFFFFF;
 
-constexpr char kFallbackFolder[] = "\\Vantorel";
-constexpr char kFallbackLog[] = "\\Vantorel\\fallback.log.csv";
-constexpr char kFallbackMark[] = "\\Vantorel\\fallback.log.pending";
+constexpr char kFallbackLog[] = "fallback.log.csv";
+constexpr char kFallbackMark[] = "fallback.log.pending";
 
 HANDLE OpenForAppend(const char* path) {
   // Another writer or a spreadsheet holding the file for a moment: a few short retries.
@@ -78,24 +77,10 @@ bool AppendLocked(HANDLE file, const char* bytes, std::size_t length) {
   return false;
 }
 
-// tail under the user's local application data folder; with make, the folder is made when
-// missing.
-bool LocalDataPath(const char* tail, char* out, bool make) {
-  if (!LocalAppData(out)) return false;
-  const std::size_t length = static_cast<std::size_t>(lstrlenA(out));
-  if (length + sizeof kFallbackMark > kPathSize) return false;
-  if (make) {
-    CopyString(out + length, kFallbackFolder);
-    CreateDirectoryA(out, nullptr);
-  }
-  CopyString(out + length, tail);
-  return true;
-}
-
 void KeepInFallback(const char* bytes, std::size_t length) {
   char path[kPathSize];
-  if (!LocalDataPath(kFallbackLog, path, true) || !AppendLogLine(path, bytes, length)) return;
-  if (!LocalDataPath(kFallbackMark, path, true)) return;
+  if (!ProgramDataPath(kFallbackLog, path, true) || !AppendLogLine(path, bytes, length)) return;
+  if (!ProgramDataPath(kFallbackMark, path, true)) return;
   HANDLE mark = CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (mark != INVALID_HANDLE_VALUE) CloseHandle(mark);
 }
@@ -176,14 +161,15 @@ void WriteSessionLog() {
   FILETIME now;
   GetSystemTimeAsFileTime(&now);
   const SessionTally& tally = g_app.tally;
+  const SupervisionRun& supervision = g_app.supervision;
   const Settings& settings = g_app.settings;
   std::uint32_t baseLimit = settings.timeLimit;
-  const std::uint64_t extended = static_cast<std::uint64_t>(tally.extensions) * settings.session.extendStep;
+  const std::uint64_t extended = static_cast<std::uint64_t>(supervision.extensionsUsed) * settings.session.extendStep;
   if (baseLimit != 0 && extended < baseLimit) baseLimit -= static_cast<std::uint32_t>(extended);
 
   SessionLogLine line{computer, user, g_app.currentScriptPath, tally.startUtc, tally.startOffset,
                       Milliseconds(now), LocalOffsetMinutes(now), g_app.elapsedSeconds, baseLimit,
-                      g_app.endReason, tally.extensions, tally.reports, tally.refusedPasswords};
+                      g_app.endReason, supervision.extensionsUsed, tally.reports, supervision.refusedPasswords};
   char bytes[4096];
   const std::ptrdiff_t length = FormatSessionLogLine(line, bytes, sizeof bytes);
   if (length <= 0) return;
@@ -193,12 +179,12 @@ void WriteSessionLog() {
 
 bool LogFallbackNoticeDue() {
   char mark[kPathSize];
-  return LocalDataPath(kFallbackMark, mark, false) && GetFileAttributesA(mark) != INVALID_FILE_ATTRIBUTES;
+  return ProgramDataPath(kFallbackMark, mark, false) && GetFileAttributesA(mark) != INVALID_FILE_ATTRIBUTES;
 }
 
 bool TakeLogFallbackNotice(char* out) {
   char mark[kPathSize];
-  if (!LogFallbackNoticeDue() || !LocalDataPath(kFallbackMark, mark, false)) return false;
+  if (!LogFallbackNoticeDue() || !ProgramDataPath(kFallbackMark, mark, false)) return false;
   DeleteFileA(mark);
-  return LocalDataPath(kFallbackLog, out, false);
+  return ProgramDataPath(kFallbackLog, out, false);
 }

@@ -35,6 +35,7 @@ bool ReadScriptSettings(const char* text, Settings* settings, char* lineBuffer) 
   settings->monitorSpec = nullptr;
   settings->logSpec = nullptr;
   settings->session = NoSessionKeys();
+  settings->supervision = NoSupervisionKeys();
   bool positionRead = false;
   const char* cursor = text;
   bool headerLine = true;
@@ -72,8 +73,8 @@ bool ReadScriptSettings(const char* text, Settings* settings, char* lineBuffer) 
       TakeSectionAfter(cursor, &settings->startSection);
     } else if (std::memcmp(key, kKeyQuit, 4) == 0) {
       TakeSectionAfter(cursor, &settings->quitSection);
-    } else {
-      ReadSessionKey(key, value, &settings->session);
+    } else if (!ReadSessionKey(key, value, &settings->session)) {
+      ReadSupervisionKey(key, value, &settings->supervision);
     }
   }
   return positionRead;

@@ -10,6 +10,7 @@ packages=(
   imagemagick xdotool pandoc
   strace
   clang libclang-rt-14-dev python3
+  libssl-dev
   locales
   chromium nodejs
 )

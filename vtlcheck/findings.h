@@ -36,6 +36,9 @@ enum class FindingId {
   kLowercaseT, kNoCommandCharacter, kUnknownCommand, kSectionEmpty, kSectionEnd, kCrBlankLine,
   kFullWidthSpaceStart, kFullWidthSlashStart, kFullWidthSemicolonStart, kQuotedPath, kQuotedSound,
   kQuotedFolder, kSoundBlank, kRelativePath, kLaunchBadCharacter, kLaunchQuote, kPathBadCharacter, kSoundBadCharacter,
+  // Supervision keys and the session ends.
+  kPasswordNone, kPassword, kPasswordValue, kPasswordIterations, kResumeDaily, kResumeGap, kResumeNone,
+  kResumeValue, kResumeNoEnd, kSessionEnd, kSessionEndNotQuit, kSessionEndText,
   kCount
 };
 

@@ -8,6 +8,7 @@
 #include "vtlcheck/check.h"
 #include "vtlcheck/console_output.h"
 #include "vtlcheck/log_command.h"
+#include "vtlcheck/password_option.h"
 #include "vtlcheck/report.h"
 #include "vtlcheck/sjis_convert.h"
 
@@ -16,6 +17,7 @@ namespace {
 // Shift-JIS, like the findings; written as the report is.
 const char kUsage[] =
     "使い方: vtlcheck [-q | --quiet] [--verbose] [--encoding=utf-8|sjis|utf-16] SCRIPT.VTL...\n"
+    "        vtlcheck --password\n"
     "  各スクリプトを Vantorel と同じ読み方で読み、困る所を「ファイル:行: 注意: …」\n"
     "  「ファイル:行: エラー: …」の形で書き、最後に件数の行を書きます。何も実行しません。\n"
     "  オプションはファイル名の前にも後ろにも書けます（「--」の後は全てファイル名）。\n"
@@ -25,6 +27,7 @@ const char kUsage[] =
     "  -q, --quiet   注意とエラーだけ（件数の行も無し）\n"
     "  --encoding=…  ファイルやパイプへ書く文字コード: utf-8、sjis（Shift-JIS）、utf-16\n"
     "                （既定はコンソールの文字コード。コンソールにはいつも文字のまま書きます）\n"
+    "  --password    暗証を二回尋ね、スクリプトに書く「:暗証:」の行を書きます\n"
     "  --help        この説明\n"
     "  終了コード: 0 注意もエラーも無い、1 注意が有る、2 エラーが有る\n";
 
@@ -82,6 +85,7 @@ void WriteUsage(std::FILE* to, const Options& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 2 && Is(argv[1], "--password")) return RunPasswordOption();
   Options options = ReadOptions(argc, argv);
   if (options.help && options.wrong == nullptr) {
     WriteUsage(stdout, options);

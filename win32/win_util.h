@@ -17,10 +17,6 @@ bool KeyHeld(int virtualKey);
 // in MAX_PATH bytes.
 const char* ProgramFilePath();
 
-// The user's local application data folder, without a closing backslash, into out (MAX_PATH
-// bytes); false when neither the environment nor the shell knows it.
-bool LocalAppData(char* out);
-
 // The timer window's compact size: a caption bar without client area.
 SIZE CompactTimerSize();
 

@@ -1,9 +1,6 @@
 #include "win32/win_util.h"
 
-#include <shlobj.h>
-
 #include "resources/string_table.h"
-#include "win32/late_bound_win.h"
 #include "win32/win32_handles.h"
 
 bool KeyHeld(int virtualKey) { return (GetAsyncKeyState(virtualKey) & 0x8000) != 0; }
@@ -16,14 +13,6 @@ const char* ProgramFilePath() {
     if (length == 0 || length >= sizeof path) path[0] = '\0';
   }
   return path;
-}
-
-// The environment has it at no cost; the shell, bound late, where it does not.
-bool LocalAppData(char* out) {
-  const DWORD length = GetEnvironmentVariableA("LOCALAPPDATA", out, MAX_PATH);
-  if (length > 0 && length < MAX_PATH) return true;
-  auto folderPath = LateBound<decltype(&::SHGetFolderPathA)>("shell32.dll", "SHGetFolderPathA");
-  return folderPath != nullptr && folderPath(nullptr, CSIDL_LOCAL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, out) == S_OK;
 }
 
 SIZE CompactTimerSize() { return {GetSystemMetrics(SM_CXMIN) + 27, GetSystemMetrics(SM_CYMIN)}; }

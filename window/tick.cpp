@@ -113,12 +113,14 @@ void Tick(AppState* app, DesktopOps* ops, TimerWindowOps* window, WindowHandle t
   AdvanceCount(app, now);
   if (InGraceCountdown(*app)) app->uiMode += kGraceStep;
 
-  if (UiIdle(*app)) {
+  if (EndChecksRun(*app)) {
     if (const char* reason = ProgramEndReason(app, ops, now)) {
       NoteEndReason(app, reason);
       window->DestroyWindow(timerWindow);
       return;
     }
+  }
+  if (UiIdle(*app)) {
     RaiseAfterAvoidance(app, ops, window, timerWindow);
     WarnBeforeEnd(app, ops, window, timerWindow, now);
   }

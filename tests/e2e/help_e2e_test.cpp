@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "script/session_state_file.h"
 #include "tests/e2e/driver.h"
 #include "tests/e2e/viewer.h"
 
@@ -133,7 +134,8 @@ std::vector<std::string> ExampleScripts() {
 }
 
 // A script whose header fails leaves the window at 0,0; one that loads puts it where its
-// position line says. Shift is held at the start and at the end so that no section runs.
+// position line says. Shift is held at the start and at the end so that no section runs (but
+// for the quit section of an example with a password, whose session end is only recorded).
 TEST(ExamplesE2e, EveryExampleLoadsAndTheProgramCounts) {
   const std::vector<std::string> examples = ExampleScripts();
   ASSERT_GE(examples.size(), 4u) << "examples beside " << ProgramPath();
@@ -145,6 +147,9 @@ TEST(ExamplesE2e, EveryExampleLoadsAndTheProgramCounts) {
     ASSERT_TRUE(ScriptPosition(text, &position)) << name << " has no position line";
     ASSERT_FALSE(position.x == 0 && position.y == 0) << name << ": 0,0 cannot tell a failed load";
 
+    // An example that keeps its session (:継続:) starts from zero only without an earlier run's.
+    char statePath[MAX_PATH];
+    if (SessionStateFilePath(path.c_str(), statePath)) DeleteFileA(statePath);
     auto shift = std::make_unique<ShiftDown>();
     ASSERT_TRUE(shift->Held()) << name;  // the start section must not run
     Process vantorel(ProgramPath(), "\"" + path + "\"");  // as a dropped file is passed

@@ -19,7 +19,8 @@ const char kTemplate[] =
 Settings Stale() {
   static const char stale[] = "old";
   const SessionKeys staleSession{{300}, 1, 60, 3600, kCountClock};
-  return Settings{{7, 9}, 60, 120, kAvoidSunk, stale, stale, stale, staleSession, stale};
+  const SupervisionKeys staleSupervision{"pbkdf2-sha256$1$00$00", kResumeDaily, 0};
+  return Settings{{7, 9}, 60, 120, kAvoidSunk, stale, stale, stale, staleSession, staleSupervision, stale};
 }
 
 struct Read {
