@@ -2,8 +2,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <system_error>
 
 #include "script/app_state.h"
 #include "script/settings.h"
@@ -11,6 +9,7 @@
 #include "vtlcheck/encoding_report.h"
 #include "vtlcheck/key_report.h"
 #include "vtlcheck/line_index.h"
+#include "vtlcheck/path_kind.h"
 #include "vtlcheck/section_report.h"
 
 namespace {
@@ -96,13 +95,12 @@ void CheckScriptText(const std::string& bytes, Report* report) {
 }
 
 void CheckScriptFile(const char* path, Report* report) {
-  std::error_code error;
-  std::filesystem::file_status status = std::filesystem::status(path, error);
-  if (status.type() == std::filesystem::file_type::not_found) {
+  PathKind kind = KindOfPath(path);
+  if (kind == PathKind::kMissing) {
     AddFinding(report, 0, Severity::kError, "not-found", "ファイルが有りません");
     return;
   }
-  if (status.type() == std::filesystem::file_type::directory) {
+  if (kind == PathKind::kFolder) {
     AddFinding(report, 0, Severity::kError, "directory", "フォルダです。スクリプトのファイルを指定して下さい");
     return;
   }

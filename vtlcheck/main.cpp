@@ -5,6 +5,7 @@
 #include <string>
 
 #include "vtlcheck/check.h"
+#include "vtlcheck/console_hold.h"
 #include "vtlcheck/console_output.h"
 #include "vtlcheck/report.h"
 
@@ -44,11 +45,13 @@ int main(int argc, char** argv) {
     } else {
       bool help = Is(option, "--help") || Is(option, "-h");
       WriteUsage(help ? stdout : stderr);
+      HoldOwnConsoleForAKey();
       return help ? 0 : 2;
     }
   }
   if (first >= argc) {
     WriteUsage(stderr);
+    HoldOwnConsoleForAKey();
     return 2;
   }
   int status = 0;
@@ -59,5 +62,6 @@ int main(int argc, char** argv) {
     int fileStatus = ExitStatus(report);
     if (fileStatus > status) status = fileStatus;
   }
+  HoldOwnConsoleForAKey();
   return status;
 }

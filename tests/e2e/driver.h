@@ -50,8 +50,9 @@ std::string ReadFileBytes(const std::string& path);
 // A process the driver started; ended (by its handle) if it still runs at destruction.
 class Process {
  public:
-  // Runs "exe" followed by a space and arguments (when not empty), as written.
-  explicit Process(const std::string& exe, const std::string& arguments = "");
+  // Runs "exe" followed by a space and arguments (when not empty), as written, with the
+  // CreateProcess flags given (CREATE_NEW_CONSOLE: a console of its own, as Explorer gives).
+  explicit Process(const std::string& exe, const std::string& arguments = "", DWORD creationFlags = 0);
   ~Process();
   Process(const Process&) = delete;
   Process& operator=(const Process&) = delete;
