@@ -1,6 +1,7 @@
 // vtlcheck SCRIPT.VTL...: checks scripts and reports what would hurt, without running
 // anything. Exit status: 0 nothing to note, 1 warnings, 2 errors.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -31,6 +32,8 @@ bool Is(const char* argument, const char* option) { return std::strcmp(argument,
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Whichever way it ends, the usage included, a console opened for it alone stays readable.
+  std::atexit(HoldOwnConsoleForAKey);
   Verbosity verbosity = Verbosity::kDefault;
   int first = 1;
   for (; first < argc && argv[first][0] == '-' && argv[first][1] != '\0'; ++first) {
@@ -45,13 +48,11 @@ int main(int argc, char** argv) {
     } else {
       bool help = Is(option, "--help") || Is(option, "-h");
       WriteUsage(help ? stdout : stderr);
-      HoldOwnConsoleForAKey();
       return help ? 0 : 2;
     }
   }
   if (first >= argc) {
     WriteUsage(stderr);
-    HoldOwnConsoleForAKey();
     return 2;
   }
   int status = 0;
@@ -62,6 +63,5 @@ int main(int argc, char** argv) {
     int fileStatus = ExitStatus(report);
     if (fileStatus > status) status = fileStatus;
   }
-  HoldOwnConsoleForAKey();
   return status;
 }

@@ -31,7 +31,8 @@ bool OnConsoleOf(DWORD processId, Work work) {
 }
 
 // The characters of the console's screen down to its cursor line, in Shift-JIS like the
-// test's literals (read as UTF-16, whatever code page the console has).
+// test's literals (read as UTF-16, whatever code page the console has). The rows follow each
+// other without a break, as a long line wraps on screen.
 std::string ConsoleText(DWORD processId) {
   std::wstring text;
   OnConsoleOf(processId, [&text] {
@@ -46,7 +47,6 @@ std::string ConsoleText(DWORD processId) {
         DWORD read = 0;
         ReadConsoleOutputCharacterW(screen, &row[0], static_cast<DWORD>(row.size()), COORD{0, y}, &read);
         text.append(row, 0, read);
-        text += L'\n';
       }
     }
     CloseHandle(screen);
