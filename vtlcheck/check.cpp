@@ -1,5 +1,8 @@
 #include "vtlcheck/check.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -9,7 +12,6 @@
 #include "vtlcheck/encoding_report.h"
 #include "vtlcheck/key_report.h"
 #include "vtlcheck/line_index.h"
-#include "vtlcheck/path_kind.h"
 #include "vtlcheck/section_report.h"
 
 namespace {
@@ -95,12 +97,15 @@ void CheckScriptText(const std::string& bytes, Report* report) {
 }
 
 void CheckScriptFile(const char* path, Report* report) {
-  PathKind kind = KindOfPath(path);
-  if (kind == PathKind::kMissing) {
+  // The C library's stat and fopen take the name as the system's code page has it (a
+  // Shift-JIS 予定表.VTL on Windows), where std::filesystem would read its bytes as another.
+  struct stat status;
+  const bool known = stat(path, &status) == 0;
+  if (!known && (errno == ENOENT || errno == ENOTDIR)) {
     AddFinding(report, 0, Severity::kError, "not-found", "ファイルが有りません");
     return;
   }
-  if (kind == PathKind::kFolder) {
+  if (known && (status.st_mode & S_IFMT) == S_IFDIR) {
     AddFinding(report, 0, Severity::kError, "directory", "フォルダです。スクリプトのファイルを指定して下さい");
     return;
   }

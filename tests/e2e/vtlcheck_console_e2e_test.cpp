@@ -99,7 +99,7 @@ TEST(VtlcheckConsole, StartedFromExplorerItWaitsForAKeyWithTheReportOnScreen) {
     SCOPED_TRACE(c.what);
     ASSERT_TRUE(WaitUntil([] { return FindWindowA(nullptr, kWaitingTitle) == nullptr; }, kConsoleWaitMs))
         << "the console of the case before is still there";
-    Process checker(CheckerPath(), c.withScript ? "\"" + script + "\"" : "", CREATE_NEW_CONSOLE);
+    Process checker(CheckerPath(), c.withScript ? "\"" + script + "\"" : "", "", CREATE_NEW_CONSOLE);
     ASSERT_TRUE(checker.Started()) << CheckerPath();
     ASSERT_TRUE(WaitUntil([] { return FindWindowA(nullptr, kWaitingTitle) != nullptr; }, kConsoleWaitMs))
         << "no console waits for a key";
@@ -129,7 +129,7 @@ TEST(VtlcheckConsole, InACommandPromptItEndsByItself) {
     SCOPED_TRACE(c.keyLine);
     std::string script = folder.File("表ソ能予.VTL");
     WriteFileBytes(script, ScriptText({c.keyLine}));
-    Process prompt(std::string(system) + "\\cmd.exe", "/c \"\"" + CheckerPath() + "\" \"" + script + "\"\"",
+    Process prompt(std::string(system) + "\\cmd.exe", "/c \"\"" + CheckerPath() + "\" \"" + script + "\"\"", "",
                    CREATE_NEW_CONSOLE);
     ASSERT_TRUE(prompt.Started());
     ASSERT_TRUE(prompt.WaitExit(kConsoleWaitMs)) << "the checker waited in a command prompt";
