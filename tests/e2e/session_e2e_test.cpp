@@ -8,12 +8,11 @@
 #include <vector>
 
 #include "tests/e2e/driver.h"
+#include "resources/resource.h"
 #include "tests/e2e/menu_driver.h"
 
 namespace e2e {
 namespace {
-
-constexpr int kLimitRow = 4;  // the time-limit entry, as Down presses from a fresh menu
 
 std::vector<HWND> Notices(HWND timer) {
   std::vector<HWND> owned;
@@ -116,7 +115,7 @@ TEST(SessionE2e, TheTimeLimitEntryExtendsTheLimitByTheStep) {
   Program program(script);
   ASSERT_NE(program.timer, nullptr);
   ASSERT_TRUE(WaitForCaption(program.timer, "  0：00：01"));
-  ASSERT_TRUE(Choose(program.timer, Entry(kLimitRow)));
+  ASSERT_TRUE(Choose(program.timer, Entry(IDM_LIMIT_ITEM)));
   ASSERT_TRUE(WaitForCaption(program.timer, "  0：00：10", 20000)) << "the old limit of 8 has been moved";
   EXPECT_FALSE(FileExists(marker));
   ASSERT_TRUE(program.process.WaitExit(30000));
@@ -160,7 +159,7 @@ TEST(SessionE2e, TheClockCountCatchesUpAndShowsAPassedReportOnce) {
   }
   ASSERT_NE(timer, nullptr);
   ASSERT_TRUE(WaitForCaption(timer, "  0：00：05"));
-  ASSERT_TRUE(Choose(timer, SubEntry(kTestRow, kTestStart)));
+  ASSERT_TRUE(Choose(timer, Entry(IDM_TEST_START)));
   HWND box = WaitForOwnedBox(timer, 20000);
   ASSERT_NE(box, nullptr);
   const int count = CaptionSeconds(timer);
