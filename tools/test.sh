@@ -31,9 +31,9 @@ for preset in native sanitize windows; do
   fi
 done
 
-# The release zip holds exactly what a Windows user needs.
-cmake --build "$build/windows" --target package >"$logs/package.log" 2>&1 &&
-  cmake -DPACKAGE="$(ls "$build"/windows/Vantorel-*-win64.zip)" -P cmake/check_package.cmake >>"$logs/package.log" 2>&1
+# The release zip holds exactly what a Windows user needs: the package target checks the zip
+# it made (cmake/check_package.cmake).
+cmake --build "$build/windows" --target package >"$logs/package.log" 2>&1
 echo $? >"$logs/package.rc"
 
 # Which layer may include which (tools/include_rules.sh).

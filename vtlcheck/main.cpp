@@ -1,11 +1,13 @@
 // vtlcheck SCRIPT.VTL...: checks scripts and reports what would hurt, without running
 // anything. Exit status: 0 nothing to note, 1 warnings, 2 errors.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "vtlcheck/check.h"
+#include "vtlcheck/console_hold.h"
 #include "vtlcheck/console_output.h"
 #include "vtlcheck/log_command.h"
 #include "vtlcheck/password_option.h"
@@ -85,6 +87,8 @@ void WriteUsage(std::FILE* to, const Options& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Whichever way it ends, the usage included, a console opened for it alone stays readable.
+  std::atexit(HoldOwnConsoleForAKey);
   if (argc == 2 && Is(argv[1], "--password")) return RunPasswordOption();
   Options options = ReadOptions(argc, argv);
   if (options.help && options.wrong == nullptr) {
