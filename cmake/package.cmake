@@ -26,14 +26,18 @@ endif()
 
 file(GLOB guide_images CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/docs/images/*.png)
 set(guide_pages)
-# vantorel_html_page(MARKDOWN HTML TITLE): one page of docs/ as self-contained HTML.
+# vantorel_html_page(MARKDOWN HTML TITLE): one page of docs/ as self-contained HTML with CR LF
+# line ends. A line break between two Japanese characters joins them, as a Japanese reader
+# expects, instead of showing as a space.
 function(vantorel_html_page markdown html title)
   add_custom_command(
     OUTPUT ${CMAKE_BINARY_DIR}/${html}
-    COMMAND ${VANTOREL_PANDOC} ${pandoc_embed} --toc --from markdown --to html5 --metadata pagetitle=${title}
-            --resource-path ${PROJECT_SOURCE_DIR}/docs --output ${CMAKE_BINARY_DIR}/${html}
-            ${PROJECT_SOURCE_DIR}/docs/${markdown}
-    DEPENDS ${PROJECT_SOURCE_DIR}/docs/${markdown} ${guide_images}
+    COMMAND ${VANTOREL_PANDOC} ${pandoc_embed} --toc --from markdown+east_asian_line_breaks --to html5
+            --metadata pagetitle=${title} --resource-path ${PROJECT_SOURCE_DIR}/docs
+            --output ${CMAKE_BINARY_DIR}/${html}.lf ${PROJECT_SOURCE_DIR}/docs/${markdown}
+    COMMAND ${CMAKE_COMMAND} -DFROM=${CMAKE_BINARY_DIR}/${html}.lf -DTO=${CMAKE_BINARY_DIR}/${html}
+            -P ${PROJECT_SOURCE_DIR}/cmake/crlf_copy.cmake
+    DEPENDS ${PROJECT_SOURCE_DIR}/docs/${markdown} ${guide_images} ${PROJECT_SOURCE_DIR}/cmake/crlf_copy.cmake
     WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}/docs
     COMMENT "Turning docs/${markdown} into ${html}"
     VERBATIM)
@@ -41,8 +45,16 @@ function(vantorel_html_page markdown html title)
 endfunction()
 vantorel_html_page(guide.ja.md Vantorel.html Vantorel)
 vantorel_html_page(guide.en.md Vantorel.en.html Vantorel)
-vantorel_html_page(vtlcheck.md vtlcheck.html vtlcheck)
-add_custom_target(guide ALL DEPENDS ${guide_pages})
+vantorel_html_page(vtlcheck-user.md vtlcheck.html vtlcheck)
+
+# The licence as the other text files of the zip: CR LF line ends.
+add_custom_command(
+  OUTPUT ${CMAKE_BINARY_DIR}/LICENSE.txt
+  COMMAND ${CMAKE_COMMAND} -DFROM=${PROJECT_SOURCE_DIR}/LICENSE -DTO=${CMAKE_BINARY_DIR}/LICENSE.txt
+          -P ${PROJECT_SOURCE_DIR}/cmake/crlf_copy.cmake
+  DEPENDS ${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_SOURCE_DIR}/cmake/crlf_copy.cmake
+  VERBATIM)
+add_custom_target(guide ALL DEPENDS ${guide_pages} ${CMAKE_BINARY_DIR}/LICENSE.txt)
 
 # The build folder holds the program as the zip does: Vantorel.exe, Vantorel.html and the
 # examples beside them, so the end-to-end tests run what a user unzips.
@@ -67,8 +79,7 @@ install(FILES ${PROJECT_SOURCE_DIR}/docs/Vantorel.VTL DESTINATION . COMPONENT ${
 install(FILES ${example_scripts} DESTINATION examples COMPONENT ${release_component})
 install(FILES ${PROJECT_SOURCE_DIR}/docs/README-windows.txt DESTINATION . RENAME README.txt
         COMPONENT ${release_component})
-install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION . RENAME LICENSE.txt
-        COMPONENT ${release_component})
+install(FILES ${CMAKE_BINARY_DIR}/LICENSE.txt DESTINATION . COMPONENT ${release_component})
 
 set(CPACK_GENERATOR ZIP)
 set(CPACK_PACKAGE_NAME Vantorel)
@@ -80,4 +91,8 @@ set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
 # Only the release component, installed into the zip's one folder.
 set(CPACK_INSTALL_CMAKE_PROJECTS "${CMAKE_BINARY_DIR};Vantorel;${release_component};/")
+# The package target checks the zip it made (CPack passes the zip as CPACK_PACKAGE_FILES); the
+# check reads the programs' import tables with the cross toolchain's objdump.
+set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/check_package.cmake)
+set(CPACK_VANTOREL_OBJDUMP ${CMAKE_OBJDUMP})
 include(CPack)

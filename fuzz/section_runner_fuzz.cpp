@@ -98,10 +98,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   int replacementCount = input.ConsumeIntegralInRange(0, 3);
   for (int i = 0; i < replacementCount; ++i) scripts.replacements.push_back(input.ConsumeRandomLengthString(300));
 
+  // As the start section, the quit section at the end, or a test run.
+  const SessionEndRule sessionEnds =
+      input.PickValueInArray({SessionEndRule::kRefuse, SessionEndRule::kAllow, SessionEndRule::kAskFirst});
   std::function<void(const char*)> run = [&](const char* section) {
     scripts.linesRun += LineCount(section);
     ++scripts.depth;
-    RunSection(&app, &desk, &messages, section);
+    RunSection(&app, &desk, &messages, section, sessionEnds);
     --scripts.depth;
   };
 

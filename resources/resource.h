@@ -21,6 +21,8 @@
 #define IDM_APPLY 40018
 #define IDM_USAGE 40020
 #define IDM_VERSION 40021
+#define IDM_PASSWORD 40022
+#define IDM_LOG_PAGE 40030
 
 // Position of the file submenu in the popup menu; its caption names the current script.
 #define IDM_FILE_SUBMENU_POSITION 9
@@ -50,12 +52,34 @@
 #define IDS_LOAD_NO_HEADER 34
 #define IDS_LOAD_UNDECODABLE 35
 #define IDS_SAVE_UNENCODABLE 36
+#define IDS_LOG_UNREADABLE 60
+#define IDS_LOG_PAGE_UNWRITTEN 61
+#define IDS_LOG_FALLBACK 62
+#define IDS_CHECKER_MISSING 63
 #define IDS_SAVE_READ_ONLY 40
 #define IDS_SAVE_HELD 41
 #define IDS_SAVE_NO_ACCESS 42
 #define IDS_SAVE_NO_FOLDER 43
 #define IDS_SAVE_DISK_FULL 44
 #define IDS_SAVE_FAILED 45
+#define IDS_ASK_LOCK 60
+#define IDS_ASK_LOG_OFF 61
+#define IDS_ASK_SLEEP 62
+#define IDS_ASK_SHUT_DOWN 63
+#define IDS_PASSWORD_ASK 64
+#define IDS_PASSWORD_WRONG 65
+#define IDS_PASSWORD_REFUSED 66
+#define IDS_PASSWORD_NEW 67
+#define IDS_PASSWORD_AGAIN 68
+#define IDS_PASSWORD_MISMATCH 69
+#define IDS_PASSWORD_EMPTY 70
+#define IDS_PASSWORD_FAILED 71
+#define IDS_TIME_USED_UP 72
 
 // The editor pane's edit control.
 #define IDC_EDITOR 0x80F0
+
+// The password box: its prompt has the id of a message box's text, so it reads like one.
+#define IDD_PASSWORD 110
+#define IDC_PASSWORD_PROMPT 0xFFFF
+#define IDC_PASSWORD_EDIT 0x80F1

@@ -26,6 +26,7 @@ constexpr std::uint32_t kSwpZOrderOnly = kSwpNoSize | kSwpNoMove | kSwpNoActivat
 // MessageBoxA types and its answer "No". The beep types of MessageBeep are the icon types.
 constexpr std::uint32_t kMbOk = 0x0000;
 constexpr std::uint32_t kMbYesNo = 0x0004;
+constexpr std::uint32_t kMbDefButton2 = 0x0100;
 constexpr std::uint32_t kMbIconHand = 0x0010;
 constexpr std::uint32_t kMbIconQuestion = 0x0020;
 constexpr std::uint32_t kMbIconExclamation = 0x0030;
@@ -49,6 +50,15 @@ constexpr std::intptr_t kSeErrFnf = 2;
 constexpr std::intptr_t kSeErrNoAssoc = 31;
 
 constexpr std::uint32_t kFileAttributeDirectory = 0x10;
+
+// ExitWindowsEx: log off, or shut down and switch the power off, never forcing programs to
+// end; the reason says the end was planned, by no particular cause.
+constexpr std::uint32_t kEwxLogoff = 0x0;
+constexpr std::uint32_t kEwxShutdown = 0x1;
+constexpr std::uint32_t kEwxPowerOff = 0x8;
+constexpr std::uint32_t kShtdnReasonFlagPlanned = 0x80000000u;
+
+constexpr int kIdYes = 6;
 
 // PlaySoundA flags.
 constexpr std::uint32_t kSndAsync = 0x0001;

@@ -27,6 +27,13 @@ static_assert(kMbTaskModal == MB_TASKMODAL);
 static_assert(kMbSetForeground == MB_SETFOREGROUND);
 static_assert(kMbTopmost == MB_TOPMOST);
 static_assert(kIdNo == IDNO);
+static_assert(kIdYes == IDYES);
+static_assert(kMbDefButton2 == MB_DEFBUTTON2);
+
+static_assert(kEwxLogoff == EWX_LOGOFF);
+static_assert(kEwxShutdown == EWX_SHUTDOWN);
+static_assert(kEwxPowerOff == EWX_POWEROFF);
+static_assert(kShtdnReasonFlagPlanned == SHTDN_REASON_FLAG_PLANNED);
 
 static_assert(kSeeMaskConnectNetDrv == SEE_MASK_CONNECTNETDRV);
 static_assert(kSeeMaskNoAsync == SEE_MASK_NOASYNC);

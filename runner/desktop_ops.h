@@ -58,4 +58,11 @@ class DesktopOps {
   virtual int MessageBoxA(WindowHandle owner, const char* text, const char* caption, std::uint32_t type) = 0;
   virtual int MessageBeep(std::uint32_t type) = 0;
   virtual int PlaySoundA(const char* path, void* module, std::uint32_t flags) = 0;
+  // The ends of the user's Windows session a quit section may ask for. Each returns nonzero
+  // when Windows took the request; it acts on it after the call returns.
+  virtual int LockWorkStation() = 0;
+  // flags kEwxLogoff or kEwxShutdown | kEwxPowerOff: programs may still refuse to end.
+  virtual int ExitWindowsEx(std::uint32_t flags, std::uint32_t reason) = 0;
+  // Sleep (hibernate 0) with wake-up events left on, not forced on programs.
+  virtual int SetSuspendState(int hibernate, int force, int wakeupEventsDisabled) = 0;
 };

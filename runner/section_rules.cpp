@@ -28,7 +28,17 @@ CommandKind CommandKindOf(char command) {
     case 'Q': case 'q': return CommandKind::kCloseTarget;
     case 'R': case 'r': return CommandKind::kWaitTarget;
     case 'W': case 'w': return CommandKind::kWait;
+    case 'L': case 'O': case 'S': case 'P': return CommandKind::kSessionEnd;
     default: return CommandKind::kNone;
+  }
+}
+
+SessionEndAction SessionEndActionOf(char command) {
+  switch (command) {
+    case 'O': return SessionEndAction::kLogOff;
+    case 'S': return SessionEndAction::kSleep;
+    case 'P': return SessionEndAction::kShutDown;
+    default: return SessionEndAction::kLock;
   }
 }
 

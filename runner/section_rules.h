@@ -22,7 +22,14 @@ enum class CommandKind {
   kCloseTarget,  // "Q", "q"
   kWaitTarget,   // "R", "r": until the target window is gone
   kWait,         // "W", "w"
+  kSessionEnd,   // "L", "O", "S", "P": lock, log off, sleep, shut down
 };
+
+// What a session-end line asks of Windows.
+enum class SessionEndAction { kLock, kLogOff, kSleep, kShutDown };
+
+// The action of a kSessionEnd command character.
+SessionEndAction SessionEndActionOf(char command);
 
 CommandKind CommandKindOf(char command);
 

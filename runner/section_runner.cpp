@@ -17,6 +17,9 @@ constexpr std::uint32_t kMessageBoxType =
     kMbOk | kMbIconInformation | kMbSystemModal | kMbSetForeground | kMbTopmost;
 constexpr std::uint32_t kLaunchFailureBoxType =
     kMbOk | kMbIconExclamation | kMbTaskModal | kMbSetForeground | kMbTopmost;
+// A test run asks before it ends the session; No is the answer Enter gives.
+constexpr std::uint32_t kSessionEndQuestionType =
+    kMbYesNo | kMbIconExclamation | kMbDefButton2 | kMbSetForeground | kMbTopmost;
 
 // The shell shows no error boxes of its own, expands environment variables, and returns only
 // once the launch is complete and the program is ready for input.
@@ -67,11 +70,20 @@ struct SectionRun {
   AppState* app;
   DesktopOps* ops;
   StringMessages* messages;
+  SessionEndRule sessionEnds;
   ConditionStack conditions;
   WindowHandle targetWindow;
   bool launchPending;
   WindowHandle foregroundBefore;
+  int closedCount;                         // windows this run asked to close, the first ones kept
+  WindowHandle closed[kCloseListSize];
 };
+
+// Asks window to close, noting it for a session end that is to wait for it.
+void AskToClose(SectionRun* run, WindowHandle window) {
+  if (run->closedCount < kCloseListSize) run->closed[run->closedCount++] = window;
+  CloseWithPopups(run->ops, run->app->mainWindow, window);
+}
 
 // Waits until a launched program's window has come to the front, or the old foreground
 // window is still in front from the 18th poll on, or 24 polls have passed.
@@ -117,7 +129,7 @@ void CloseWindows(SectionRun* run, char command, WindowSpecParts spec, WindowHan
     if (firstOnly) break;
     window = run->ops->FindWindowExA(kNoWindow, window, spec.className, nullptr);
   }
-  while (count > 0) CloseWithPopups(run->ops, run->app->mainWindow, closeList[--count]);
+  while (count > 0) AskToClose(run, closeList[--count]);
 }
 
 void WindowCommand(SectionRun* run, CommandKind kind, char* line) {
@@ -174,6 +186,58 @@ void TestCommand(SectionRun* run, CommandKind kind, char* line) {
   }
 }
 
+// Programs asked to close get the time "R" gives one window, in all, to save and go before
+// the session ends under them.
+void WaitForClosedWindows(SectionRun* run) {
+  int waits = 0;
+  for (int i = 0; i < run->closedCount; ++i) {
+    while (run->ops->IsWindow(run->closed[i]) != 0) {
+      if (waits++ == kGoneWaits) return;
+      run->ops->Sleep(kGoneWaitMs);
+    }
+  }
+}
+
+// An outer run waiting in one of its boxes, a report box, or a box or dialog of the timer window.
+bool ProgramBoxOpen(SectionRun* run) {
+  const AppState& app = *run->app;
+  if (app.sectionRunDepth > 1 || app.reportBoxOpen != 0) return true;
+  if (app.mainWindow == kNoWindow) return false;
+  const WindowHandle popup = run->ops->GetLastActivePopup(app.mainWindow);
+  return popup != kNoWindow && popup != app.mainWindow;
+}
+
+std::uint32_t SessionEndQuestion(SessionEndAction action) {
+  switch (action) {
+    case SessionEndAction::kLock: return IDS_ASK_LOCK;
+    case SessionEndAction::kLogOff: return IDS_ASK_LOG_OFF;
+    case SessionEndAction::kSleep: return IDS_ASK_SLEEP;
+    case SessionEndAction::kShutDown: return IDS_ASK_SHUT_DOWN;
+  }
+  return IDS_ASK_LOCK;
+}
+
+void EndSession(SectionRun* run, SessionEndAction action) {
+  if (run->sessionEnds == SessionEndRule::kRefuse) return;
+  if (run->sessionEnds == SessionEndRule::kAskFirst &&
+      run->messages->AskStringQuestion(SessionEndQuestion(action), kSessionEndQuestionType) != kIdYes) {
+    return;
+  }
+  WaitForClosedWindows(run);
+  if (ProgramBoxOpen(run)) {
+    run->ops->MessageBeep(kMbIconExclamation);
+    return;
+  }
+  switch (action) {
+    case SessionEndAction::kLock: run->ops->LockWorkStation(); break;
+    case SessionEndAction::kLogOff: run->ops->ExitWindowsEx(kEwxLogoff, kShtdnReasonFlagPlanned); break;
+    case SessionEndAction::kSleep: run->ops->SetSuspendState(0, 0, 0); break;
+    case SessionEndAction::kShutDown:
+      run->ops->ExitWindowsEx(kEwxShutdown | kEwxPowerOff, kShtdnReasonFlagPlanned);
+      break;
+  }
+}
+
 void Command(SectionRun* run, char* line) {
   CommandKind kind = CommandKindOf(line[1]);
   // Block ends, elses and tests keep track of the blocks inside skipped ones too.
@@ -207,13 +271,16 @@ void Command(SectionRun* run, char* line) {
       break;
     }
     case CommandKind::kCloseTarget:
-      if (run->targetWindow != kNoWindow) CloseWithPopups(run->ops, run->app->mainWindow, run->targetWindow);
+      if (run->targetWindow != kNoWindow) AskToClose(run, run->targetWindow);
       break;
     case CommandKind::kWaitTarget:
       WaitUntilTargetGone(run);
       break;
     case CommandKind::kWait:
       run->ops->Sleep(WaitMilliseconds(line));
+      break;
+    case CommandKind::kSessionEnd:
+      EndSession(run, SessionEndActionOf(line[1]));
       break;
     case CommandKind::kNone:
       break;
@@ -275,11 +342,12 @@ void Launch(SectionRun* run, char* line) {
 
 }  // namespace
 
-void RunSection(AppState* app, DesktopOps* ops, StringMessages* messages, const char* section) {
+void RunSection(AppState* app, DesktopOps* ops, StringMessages* messages, const char* section,
+                SessionEndRule sessionEnds) {
   if (section == nullptr) return;
   // Keeps the text under `cursor` alive should a box of this run let a new script in.
   BeginSectionRun(app);
-  SectionRun run{app, ops, messages, {0, 0}, kNoWindow, false, kNoWindow};
+  SectionRun run{app, ops, messages, sessionEnds, {0, 0}, kNoWindow, false, kNoWindow, 0, {}};
   const char* cursor = section;
   char* line = app->messageBuffer;
   for (;;) {

@@ -14,10 +14,19 @@ class StringMessages {
 
  public:
   virtual void ShowStringMessage(std::uint32_t stringId, std::uint32_t type) = 0;
+  // A question box with string stringId as its whole text (type without MB_TASKMODAL); returns
+  // the button chosen.
+  virtual int AskStringQuestion(std::uint32_t stringId, std::uint32_t type) = 0;
 };
+
+// Whether a run may lock, log off, sleep or shut down: the quit section at the end may, a test
+// run asks the user first, the start section never does.
+enum class SessionEndRule { kRefuse, kAllow, kAskFirst };
 
 // Runs the section that starts at `section` (a position in app->scriptBuffer, or null for
 // none) to its end. Uses app->messageBuffer as its line buffer. The run counts as one in
 // BeginSectionRun/EndSectionRun, so a script applied from one of its boxes leaves the text
-// it reads alive until the outermost run ends.
-void RunSection(AppState* app, DesktopOps* ops, StringMessages* messages, const char* section);
+// it reads alive until the outermost run ends. A session-end line waits for the windows the
+// run asked to close to go, and never acts while a box of the program is open.
+void RunSection(AppState* app, DesktopOps* ops, StringMessages* messages, const char* section,
+                SessionEndRule sessionEnds = SessionEndRule::kRefuse);

@@ -5,6 +5,7 @@
 #include <shellapi.h>
 
 #include "win32/late_bound_win.h"
+#include "win32/session_end_win.h"
 #include "win32/win32_handles.h"
 
 namespace {
@@ -87,6 +88,14 @@ class Win32DesktopOps : public DesktopOps {
   int PlaySoundA(const char* path, void* module, std::uint32_t flags) override {
     auto playSound = LateBound<decltype(&::PlaySoundA)>("winmm.dll", "PlaySoundA");
     return playSound != nullptr && playSound(path, static_cast<HMODULE>(module), flags);
+  }
+
+  int LockWorkStation() override { return LockSession(); }
+
+  int ExitWindowsEx(std::uint32_t flags, std::uint32_t reason) override { return ExitSession(flags, reason); }
+
+  int SetSuspendState(int hibernate, int force, int wakeupEventsDisabled) override {
+    return SuspendMachine(hibernate, force, wakeupEventsDisabled);
   }
 };
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "script/session_keys.h"
+#include "script/supervision_keys.h"
 #include "script/script_encoding.h"
 
 using WindowHandle = std::uintptr_t;
@@ -54,6 +55,8 @@ struct Settings {
   const char* quitSection;      // first line of the quit section, or null
   const char* monitorSpec;      // first byte of the monitor key's value, or null
   SessionKeys session;          // warnings, extension, clock-time end and count mode
+  SupervisionKeys supervision;  // password and the count kept across restarts
+  const char* logSpec;          // first byte of the log key's value (it may be empty), or null
 };
 
 // The clock readings the session keys are measured against, in milliseconds.
@@ -69,6 +72,21 @@ struct SessionRun {
   std::int32_t countByClock;    // 1 while elapsedSeconds follows the unbiased clock
   std::uint64_t countOrigin;    // unbiased reading at which the clock-following count was 0
   std::uint32_t countSeen;      // the count as the clock last set it
+};
+
+// What the session's log line tells beyond the state itself.
+struct SessionTally {
+  std::uint64_t startUtc;          // when the session began, milliseconds since 1601 (UTC)
+  std::int32_t startOffset;        // the local clock's distance from UTC then, in minutes
+  std::uint32_t reports;           // report boxes shown
+};
+
+// The run-time side of the supervision keys.
+struct SupervisionRun {
+  std::int32_t wrongPasswords;   // wrong passwords in a row since the last right one or refusal
+  std::uint64_t refusedUntil;    // unbiased clock reading until which the password box refuses, 0 none
+  std::uint32_t extensionsUsed;  // time-limit extensions taken since the session began
+  std::uint32_t refusedPasswords;  // wrong passwords given to the password box in all
 };
 
 struct RetiredScript;  // a replaced script buffer kept for a section run still reading it
@@ -100,6 +118,8 @@ struct AppState {
                                        // applied by the exit or load question whose save failed
   ScriptEncoding scriptEncoding;       // encoding of the script last loaded: how a save writes it
   const char* endReason;               // why the timer window goes, the first path that ended it; null none
+  SupervisionRun supervision;          // the password box's refusals and the extensions taken
+  SessionTally tally;                  // counted for the session log
 };
 
 // Notes why the program ends; a later path taken on the way out does not replace it.
@@ -118,6 +138,16 @@ inline bool UiIdle(const AppState& app) { return app.uiMode == 0; }
 inline bool EditorCurrent(const AppState& app) { return (app.syncFlags & kSyncEditorCurrent) != 0; }
 inline bool NothingApplied(const AppState& app) { return (app.syncFlags & kSyncNothingApplied) != 0; }
 inline bool AvoidLinePending(const AppState& app) { return (app.syncFlags & kSyncAvoidPending) != 0; }
+
+// The applied script holds a password: the entries that end, lengthen or change the session ask for it.
+inline bool PasswordHeld(const Settings& settings) { return settings.supervision.password[0] != '\0'; }
+
+// The tick ends the program when an end has come: while the checks run, and with a password
+// also while the popup menu is open, which would otherwise hold the end off for as long as the
+// user keeps it open.
+inline bool EndChecksRun(const AppState& app) {
+  return UiIdle(app) || (PasswordHeld(app.settings) && app.uiMode == kUiMenuOpen);
+}
 
 // On, sunk included.
 inline bool AvoidanceOn(const Settings& settings) { return settings.avoidState != kAvoidOff; }

@@ -1,7 +1,6 @@
 #include "script/kept_text.h"
 
 #include <windows.h>
-#include <shlobj.h>
 
 #include <climits>
 #include <cstring>
@@ -10,15 +9,14 @@
 #include "script/paths.h"
 #include "script/script_buffer.h"
 #include "script/script_encoding.h"
+#include "win32/app_data_win.h"
 #include "win32/file_contents_win.h"
-#include "win32/late_bound_win.h"
 #include "win32/win_util.h"
 
 namespace {
 
 // Enough for years of automatic ends; past it the folder is taken as full.
 constexpr unsigned kMostKeptTexts = 9999;
-constexpr char kAppDataFolder[] = "\\Vantorel\\";
 
 // The script a kept text is named after: the current one, else the default script's name
 // beside the program.
@@ -28,26 +26,6 @@ bool OwnerScript(char* out) {
     return true;
   }
   return ProgramPathWithExtension(ProgramFilePath(), "VTL", out, kPathSize);
-}
-
-// The user's local application data folder, without a closing backslash. The environment
-// has it at no cost; the shell, bound late, where it does not.
-bool LocalAppData(char* out) {
-  const DWORD length = GetEnvironmentVariableA("LOCALAPPDATA", out, kPathSize);
-  if (length > 0 && length < kPathSize) return true;
-  auto folderPath = LateBound<decltype(&::SHGetFolderPathA)>("shell32.dll", "SHGetFolderPathA");
-  return folderPath != nullptr && folderPath(nullptr, CSIDL_LOCAL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, out) == S_OK;
-}
-
-// The owner's name inside the Vantorel folder of the local application data, into out.
-bool AppDataOwner(const char* owner, char* out) {
-  char folder[kPathSize];
-  if (!LocalAppData(folder)) return false;
-  const char* name = FileNamePart(owner);
-  const std::size_t folderLength = std::strlen(folder);
-  if (folderLength + sizeof kAppDataFolder - 1 + std::strlen(name) + 1 > kPathSize) return false;
-  CopyString(CopyString(CopyString(out, folder), kAppDataFolder), name);
-  return true;
 }
 
 // The first free name for owner's kept text takes the bytes. False when the folder takes no
@@ -68,13 +46,7 @@ bool KeepBytes(const char* bytes, DWORD size) {
   if (!OwnerScript(owner)) return false;
   if (WriteFirstFree(owner, bytes, size)) return true;
   char elsewhere[kPathSize];
-  if (!AppDataOwner(owner, elsewhere)) return false;
-  // The folder may not be there yet; the closing backslash is cut for the call only.
-  char* name = FileNamePart(elsewhere);
-  name[-1] = '\0';
-  CreateDirectoryA(elsewhere, nullptr);
-  name[-1] = '\\';
-  return WriteFirstFree(elsewhere, bytes, size);
+  return ProgramDataPath(FileNamePart(owner), elsewhere, true) && WriteFirstFree(elsewhere, bytes, size);
 }
 
 // The newest file in owner's folder whose name is one of owner's kept texts, into out when it
@@ -129,6 +101,6 @@ const char* NewestKeptText(char* out, bool* besideScript) {
   FILETIME newest = {0, 0};
   *besideScript = FindNewest(owner, out, &newest);
   char elsewhere[kPathSize];
-  if (AppDataOwner(owner, elsewhere) && FindNewest(elsewhere, out, &newest)) *besideScript = false;
+  if (ProgramDataPath(FileNamePart(owner), elsewhere, false) && FindNewest(elsewhere, out, &newest)) *besideScript = false;
   return newest.dwLowDateTime != 0 || newest.dwHighDateTime != 0 ? out : nullptr;
 }

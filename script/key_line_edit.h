@@ -3,9 +3,10 @@
 #include <cstddef>
 
 #include "script/app_state.h"
+#include "script/password.h"
 
-// A key's value with its NUL; the longest is "-2147483648,-2147483648".
-constexpr std::size_t kKeyValueSize = 24;
+// A key's value with its NUL; the longest is a password line.
+constexpr std::size_t kKeyValueSize = kPasswordLineSize;
 // A new key line: CR LF, ":" key ":", the value (its NUL counted there), CR LF.
 constexpr std::size_t kKeyLineSize = 2 + 6 + kKeyValueSize + 2;
 

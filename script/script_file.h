@@ -2,6 +2,7 @@
 // Script files: loading, saving, the single-instance check and the file dialogs.
 #pragma once
 #include <cstddef>
+#include <cstdint>
 
 constexpr int kOpenLoad = 0;
 constexpr int kOpenSave = 1;
@@ -58,3 +59,6 @@ constexpr std::size_t kInstanceMarkerSize = 32;
 // itself, or, for a path too long to be a property name, a fixed prefix and a hash of its
 // letter-case-folded text. out holds kInstanceMarkerSize bytes; returns path or out.
 const char* InstanceMarkerName(const char* path, char* out);
+
+// A hash of path's text with its letters folded to one case, as the system compares names.
+std::uint64_t CaseFoldedHash(const char* path);

@@ -171,6 +171,8 @@ void RecordCurrentScript(const ResolvedScript& resolved) {
   g_app.syncFlags = kSyncEditorCurrent | kSyncNothingApplied;
 }
 
+}  // namespace
+
 // FNV-1a over the upper-cased UTF-16 text: the same letters the atom table folds.
 std::uint64_t CaseFoldedHash(const char* path) {
   WCHAR wide[kPathSize];
@@ -184,8 +186,6 @@ std::uint64_t CaseFoldedHash(const char* path) {
   }
   return hash;
 }
-
-}  // namespace
 
 const char* InstanceMarkerName(const char* path, char* out) {
   if (std::strlen(path) <= kPropertyNameLimit) return path;

@@ -34,11 +34,18 @@ void StartSession(AppState* app, ClockNow now) {
     run.countSeen = app->elapsedSeconds;
   }
   run.countByClock = keys.countMode == kCountClock ? 1 : 0;
-  run.leadsPending = 0;
+  // The apply read the limit afresh: no extension is on it any more.
+  app->supervision.extensionsUsed = 0;
+  ArmWarnings(app, now);
+}
+
+void ArmWarnings(AppState* app, ClockNow now) {
+  const SessionKeys& keys = app->settings.session;
+  app->session.leadsPending = 0;
   std::uint32_t left = 0;
   if (!SecondsLeft(*app, now, &left)) return;
   for (int i = 0; i < keys.leadCount; ++i) {
-    if (keys.leadTimes[i] < left) run.leadsPending |= 1u << i;
+    if (keys.leadTimes[i] < left) app->session.leadsPending |= 1u << i;
   }
 }
 
@@ -92,6 +99,7 @@ bool ExtendSession(AppState* app, ClockNow now) {
     std::uint64_t from = app->session.endLocal > now.local ? app->session.endLocal : now.local;
     app->session.endLocal = from + step * kMsPerSecond;
   }
+  ++app->supervision.extensionsUsed;
   return true;
 }
 

@@ -12,8 +12,11 @@ constexpr std::uint64_t kMsPerDay = 86400000;
 bool SessionNeedsClock(const Settings& settings);
 
 // After an apply: the clock-time end from now, the lead times that are already passed taken
-// as warned, and the clock count continuing from the count it finds.
+// as warned, the clock count continuing from the count it finds, and no extension taken.
 void StartSession(AppState* app, ClockNow now);
+
+// The lead times still ahead of the end are to be warned of, those already passed not.
+void ArmWarnings(AppState* app, ClockNow now);
 
 // Seconds to the program's end, the earlier of the time limit and the clock-time end, rounded
 // up; false when neither is set.
@@ -28,7 +31,8 @@ bool EndClockReached(const AppState& app, ClockNow now);
 bool WarningDue(AppState* app, ClockNow now, std::uint32_t* left);
 
 // The time-limit entry's step: adds the extension to a nonzero time limit and moves the
-// clock-time end by it. False (nothing changed) without an extension step or an end to move.
+// clock-time end by it, counting the extension. False (nothing changed) without an extension
+// step or an end to move.
 bool ExtendSession(AppState* app, ClockNow now);
 
 // The seconds the time-limit entry shows: the time left with a clock-time end, else the limit.

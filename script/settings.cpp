@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "script/session_log.h"
 #include "script/text.h"
 
 const char kKeyPosition[] = "位置";
@@ -32,7 +33,9 @@ bool ReadScriptSettings(const char* text, Settings* settings, char* lineBuffer) 
   settings->startSection = nullptr;
   settings->quitSection = nullptr;
   settings->monitorSpec = nullptr;
+  settings->logSpec = nullptr;
   settings->session = NoSessionKeys();
+  settings->supervision = NoSupervisionKeys();
   bool positionRead = false;
   const char* cursor = text;
   bool headerLine = true;
@@ -64,12 +67,14 @@ bool ReadScriptSettings(const char* text, Settings* settings, char* lineBuffer) 
     } else if (std::memcmp(key, kKeyMonitor, 4) == 0) {
       // A value cut off by the line buffer still starts at the same offset in the text.
       if (value[0] != '\0') settings->monitorSpec = lineStart + (value - lineBuffer);
+    } else if (std::memcmp(key, kKeyLog, 4) == 0) {
+      settings->logSpec = lineStart + (value - lineBuffer);
     } else if (std::memcmp(key, kKeyStart, 4) == 0) {
       TakeSectionAfter(cursor, &settings->startSection);
     } else if (std::memcmp(key, kKeyQuit, 4) == 0) {
       TakeSectionAfter(cursor, &settings->quitSection);
-    } else {
-      ReadSessionKey(key, value, &settings->session);
+    } else if (!ReadSessionKey(key, value, &settings->session)) {
+      ReadSupervisionKey(key, value, &settings->supervision);
     }
   }
   return positionRead;

@@ -10,7 +10,9 @@ packages=(
   imagemagick xdotool pandoc
   strace
   clang libclang-rt-14-dev python3
+  libssl-dev
   locales
+  chromium nodejs
 )
 
 sudo_cmd=()

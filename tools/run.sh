@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds Vantorel.exe and runs it under Wine on examples/demo.VTL (or the script given).
+# Builds Vantorel.exe and the native script checker, and runs the program under Wine on
+# examples/demo.VTL (or the script given).
 #   bash tools/run.sh [SCRIPT.VTL]
 # With a display the program runs there until it ends. Without one it runs in an Xvfb of its
 # own for a few seconds, a screenshot of the desktop with the timer window is saved under the
@@ -36,6 +37,12 @@ cmake --preset windows -B "$build/windows" >"$build/configure-windows.log" 2>&1 
 cmake --build "$build/windows" --target Vantorel -j "$(nproc)" >"$build/build-windows.log" 2>&1 ||
   { tail -n 30 "$build/build-windows.log" >&2; exit 1; }
 echo "Built $build/windows/Vantorel.exe"
+# The native checker, for `build/native/vtlcheck/vtlcheck SCRIPT.VTL` right after this.
+cmake --preset native -B "$build/native" >"$build/configure-native.log" 2>&1 ||
+  { tail -n 30 "$build/configure-native.log" >&2; exit 1; }
+cmake --build "$build/native" --target vtlcheck -j "$(nproc)" >"$build/build-native.log" 2>&1 ||
+  { tail -n 30 "$build/build-native.log" >&2; exit 1; }
+echo "Built $build/native/vtlcheck/vtlcheck"
 
 shot=""
 [[ -n "${DISPLAY:-}" ]] || shot="$build/demo-screenshot.png"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the presets and runs every test layer: the include rules
 # between the layers, the portable unit tests natively, with sanitizers and under Wine, the
-# fuzz targets for a few seconds each, the Win32 layer tests and the end-to-end tests under Wine.
+# fuzz targets for a few seconds each, the log page in headless Chromium, the Win32 layer tests
+# and the end-to-end tests under Wine.
 # Ends with the line "N passed, N failed".
 set -uo pipefail
 
@@ -30,9 +31,9 @@ for preset in native sanitize windows; do
   fi
 done
 
-# The release zip holds exactly what a Windows user needs.
-cmake --build "$build/windows" --target package >"$logs/package.log" 2>&1 &&
-  cmake -DPACKAGE="$(ls "$build"/windows/Vantorel-*-win64.zip)" -P cmake/check_package.cmake >>"$logs/package.log" 2>&1
+# The release zip holds exactly what a Windows user needs: the package target checks the zip
+# it made (cmake/check_package.cmake).
+cmake --build "$build/windows" --target package >"$logs/package.log" 2>&1
 echo $? >"$logs/package.rc"
 
 # Which layer may include which (tools/include_rules.sh).
@@ -44,6 +45,10 @@ echo $? >"$logs/native-unit.rc"
 echo $? >"$logs/sanitize-unit.rc"
 VANTOREL_BUILD_DIR=$build tools/fuzz.sh >"$logs/fuzz.log" 2>&1
 echo $? >"$logs/fuzz.rc"
+# The session log's page in a real browser: headless Chromium driven by playwright-core.
+(cd tests/page && npm ci --no-audit --no-fund --silent) >"$logs/page.log" 2>&1 &&
+  VTLCHECK="$build/native/vtlcheck/vtlcheck" BUILD="$build" node --test tests/page/ >>"$logs/page.log" 2>&1
+echo $? >"$logs/page.rc"
 VANTOREL_BUILD_DIR=$build tools/winerun.sh bash tools/wine_layers.sh "$build/windows/tests" "$logs"
 
 passed=0
@@ -51,8 +56,9 @@ failed=0
 for log in "$logs"/*.log; do
   layer=$(basename "$log" .log)
   rc=$(cat "$logs/$layer.rc" 2>/dev/null || echo 1)
-  p=$(grep -aoE '^\[  PASSED  \] [0-9]+' "$log" | grep -oE '[0-9]+$' | tail -n 1)
-  f=$(grep -aoE '^\[  FAILED  \] [0-9]+ test' "$log" | grep -oE '[0-9]+' | tail -n 1)
+  # GoogleTest's closing lines, or node's test runner's ("# pass N", "# fail N").
+  p=$(grep -aoE '^(\[  PASSED  \]|# pass) [0-9]+' "$log" | grep -oE '[0-9]+$' | tail -n 1)
+  f=$(grep -aoE '^(\[  FAILED  \] [0-9]+ test|# fail [0-9]+)' "$log" | grep -oE '[0-9]+' | tail -n 1)
   p=${p:-0}
   f=${f:-0}
   if [[ "$rc" != 0 && "$f" == 0 ]]; then
@@ -60,7 +66,7 @@ for log in "$logs"/*.log; do
     tail -n 20 "$log" >&2
     f=1
   fi
-  grep -aE '^\[  FAILED  \] [A-Za-z]' "$log" | sort -u | sed "s/^/$layer: /" >&2
+  grep -aE '^(\[  FAILED  \] [A-Za-z]|not ok )' "$log" | sort -u | sed "s/^/$layer: /" >&2
   printf '%-14s %4d passed, %d failed\n' "$layer" "$p" "$f"
   passed=$((passed + p))
   failed=$((failed + f))

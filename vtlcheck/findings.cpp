@@ -95,6 +95,12 @@ constexpr FindingRule kRules[] = {
      "タイトル{1}の終わりの空白も探す文字に入るので、タイトルのその所に空白が続かなければ合いません"},
     {F::kMonitorTitleBlank, kWarning, "title-blank",
      "監視のタイトル{1}の終わりの空白も比べるので、空白で終わるタイトルのウィンドウにしか合いません"},
+    {F::kLogBeside, kNote, "log",
+     "記録: セッションが終わるごとに1行をスクリプトと同じフォルダーの「スクリプトの名前.log.csv」に書きます"},
+    {F::kLogRelative, kNote, "log", "記録: セッションが終わるごとに1行をスクリプトのフォルダーから見た{1}に書きます"},
+    {F::kLogAbsolute, kNote, "log", "記録: セッションが終わるごとに1行を{1}に書きます"},
+    {F::kLogVariables, kNote, "log-variables", "「%…%」は環境変数として展開されます"},
+    {F::kLogQuoted, kWarning, "log-quoted", "記録のファイル名に「\"」は使えません。空白を含む名前も引用符無しで書いて下さい"},
 
     // Values. {n} reading: what the program makes of the whole value.
     {F::kFullWidth, kWarning, "full-width", "全角の数字や「：」は読まれず、{1}と読まれます。半角で書いて下さい"},
@@ -215,6 +221,26 @@ constexpr FindingRule kRules[] = {
      "「/+」のパス{1}に Windows のファイル名に使えない文字{2}が有るので、検査は必ず失敗します"},
     {F::kSoundBadCharacter, kWarning, "bad-file-character",
      "「/B」の音のファイル{1}に Windows のファイル名に使えない文字{2}が有るので、鳴りません"},
+    {F::kPasswordNone, kNote, "password", "暗証: 値が空 → 暗証は有りません"},
+    {F::kPassword, kNote, "password",
+     "暗証: PBKDF2-HMAC-SHA256、{1}回、塩 {2}バイト → 終了・延長・編集・読み込みなどの項目は暗証を尋ねます"},
+    {F::kPasswordValue, kError, "password-value",
+     "暗証の値が「pbkdf2-sha256$回数$塩$ハッシュ」の形ではないので、どの暗証も通りません（終了などの項目が使えなくなります）。"
+     "値は vtlcheck --password か暗証の設定の項目で作って下さい"},
+    {F::kPasswordIterations, kWarning, "password-iterations",
+     "回数 {1} は少な過ぎて、この行から暗証を当てるのが容易です（{2}回以上にして下さい）"},
+    {F::kResumeDaily, kNote, "resume",
+     "継続: 値{1} → 同じ日のうちに起動し直すと、数えた時間と時限の続きから始めます（0時に新しく）"},
+    {F::kResumeGap, kNote, "resume",
+     "継続: 値{1} → 前に止まってから {2}（{3}秒）以内に起動し直すと、数えた時間と時限の続きから始めます"},
+    {F::kResumeNone, kNote, "resume", "継続: 値{1} → 続けません"},
+    {F::kResumeValue, kWarning, "resume-value", "値{1}は時間でも「日」でもないので、起動し直すと初めから数えます"},
+    {F::kResumeNoEnd, kWarning, "resume-no-end", "時限も定刻も無いので、続けても終わりが有りません"},
+    {F::kSessionEnd, kNote, "session-end",
+     "{1}（それまでに閉じるよう頼んだウィンドウが閉じるのを最長約10秒待ち、プログラムの箱が開いていれば何もしません）"},
+    {F::kSessionEndNotQuit, kWarning, "session-end-not-quit",
+     "起動セクションでは実行されません（終了セクションと、確かめた上でのテストでだけ）"},
+    {F::kSessionEndText, kWarning, "session-end-text", "「{1}」の後ろの{2}は読まれません"},
 };
 
 constexpr bool InIdOrder() {

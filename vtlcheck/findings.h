@@ -19,7 +19,7 @@ enum class FindingId {
   kKeyOverridden, kUnknownKey, kUnknownKeyGuess, kStartSection, kQuitSection, kSectionNoNextLine,
   kSectionControlByte, kSectionEmptyLineSkips, kSectionEmptyLine, kNoStartSection, kNoQuitSection,
   kKeyNameValue, kKeyNameValueDuration, kSectionKeyValue, kClassComment, kTitleComment, kMonitorTitleComment,
-  kTitleBlank, kMonitorTitleBlank,
+  kTitleBlank, kMonitorTitleBlank, kLogBeside, kLogRelative, kLogAbsolute, kLogVariables, kLogQuoted,
   // Values.
   kFullWidth, kDurationText, kPositionText, kValueBlank, kNegative, kPositionComma, kCommentDigits,
   kDurationComma,
@@ -36,6 +36,9 @@ enum class FindingId {
   kLowercaseT, kNoCommandCharacter, kUnknownCommand, kSectionEmpty, kSectionEnd, kCrBlankLine,
   kFullWidthSpaceStart, kFullWidthSlashStart, kFullWidthSemicolonStart, kQuotedPath, kQuotedSound,
   kQuotedFolder, kSoundBlank, kRelativePath, kLaunchBadCharacter, kLaunchQuote, kPathBadCharacter, kSoundBadCharacter,
+  // Supervision keys and the session ends.
+  kPasswordNone, kPassword, kPasswordValue, kPasswordIterations, kResumeDaily, kResumeGap, kResumeNone,
+  kResumeValue, kResumeNoEnd, kSessionEnd, kSessionEndNotQuit, kSessionEndText,
   kCount
 };
 

@@ -4,7 +4,9 @@
 #include <string>
 
 #include "runner/window_spec.h"
+#include "script/session_log.h"
 #include "script/settings.h"
+#include "script/paths.h"
 #include "script/text.h"
 #include "vtlcheck/quote.h"
 #include "vtlcheck/session_key_report.h"
@@ -134,6 +136,19 @@ void ReportMonitor(const KeyValue& v, Report* report) {
   if (v.one.monitorSpec[0] != '\0') ReportMonitorValue(v.one, v.number, report);
 }
 
+// Where the session log goes; quotes around the value would be part of the file's name.
+void ReportLog(const KeyValue& v, Report* report) {
+  if (v.value[0] == '\0') {
+    AddFinding(report, v.number, FindingId::kLogBeside);
+  } else if (IsAbsolutePath(v.value)) {
+    AddFinding(report, v.number, FindingId::kLogAbsolute, {Quoted(v.value)});
+  } else {
+    AddFinding(report, v.number, FindingId::kLogRelative, {Quoted(v.value)});
+  }
+  if (std::strchr(v.value, '%') != nullptr) AddFinding(report, v.number, FindingId::kLogVariables);
+  if (std::strchr(v.value, '"') != nullptr) AddFinding(report, v.number, FindingId::kLogQuoted);
+}
+
 void ReportNoValue(const KeyValue&, Report*) {}
 
 // One row per key: its name's four bytes after the colon, and the report of its value. A new
@@ -154,6 +169,7 @@ const KeyRule kKeyRules[] = {
     {ScriptKey::kMonitor, kKeyMonitor, ReportMonitor, true, false},
     {ScriptKey::kStart, kKeyStart, ReportNoValue, false, false},
     {ScriptKey::kQuit, kKeyQuit, ReportNoValue, false, false},
+    {ScriptKey::kLog, kKeyLog, ReportLog, true, false},
 };
 
 const KeyRule* RuleOf(ScriptKey key) {

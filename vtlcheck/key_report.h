@@ -9,7 +9,7 @@
 #include "vtlcheck/line_index.h"
 #include "vtlcheck/report.h"
 
-enum class ScriptKey { kUnknown, kPosition, kReport, kLimit, kAvoid, kMonitor, kStart, kQuit, kCount };
+enum class ScriptKey { kUnknown, kPosition, kReport, kLimit, kAvoid, kMonitor, kStart, kQuit, kLog, kCount };
 
 // The key a line beginning with ":" names, by the four bytes after that colon.
 ScriptKey KeyOfLine(const char* line);

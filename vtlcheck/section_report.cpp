@@ -230,6 +230,15 @@ void ReportNoCommand(int number, const char* line, Report* report) {
   }
 }
 
+void ReportSessionEnd(SectionCheck* section, int number, const char* line, Report* report) {
+  static const char* const kActs[] = {"画面をロックします", "ログオフします（終わるのを断るプログラムが有れば Windows が尋ねます）",
+                                      "スリープします",
+                                      "シャットダウンします（終わるのを断るプログラムが有れば Windows が尋ねます）"};
+  Add(section, number, FindingId::kSessionEnd, {kActs[static_cast<int>(SessionEndActionOf(line[1]))]}, report);
+  if (std::strcmp(section->name, "終了") != 0) AddFinding(report, number, FindingId::kSessionEndNotQuit);
+  if (line[2] != '\0') AddFinding(report, number, FindingId::kSessionEndText, {std::string(1, line[1]), Quoted(line + 2)});
+}
+
 void ReportCommand(SectionCheck* section, int number, char* line, Report* report) {
   CommandKind kind = CommandKindOf(line[1]);
   switch (kind) {
@@ -246,6 +255,7 @@ void ReportCommand(SectionCheck* section, int number, char* line, Report* report
     case CommandKind::kCloseTarget:
     case CommandKind::kWaitTarget: ReportTargetCommand(section, number, kind, report); break;
     case CommandKind::kWait: ReportWait(section, number, line, report); break;
+    case CommandKind::kSessionEnd: ReportSessionEnd(section, number, line, report); break;
     case CommandKind::kNone: ReportNoCommand(number, line, report); break;
   }
   if (OpensBlock(kind)) OpenBlock(section, number, report);

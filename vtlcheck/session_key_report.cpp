@@ -4,13 +4,15 @@
 #include <string>
 
 #include "script/session_keys.h"
+#include "script/supervision_keys.h"
 #include "script/text.h"
 #include "vtlcheck/quote.h"
+#include "vtlcheck/supervision_key_report.h"
 #include "vtlcheck/value_report.h"
 
 namespace {
 
-const char* const kSessionKeys[] = {kKeyWarning, kKeyExtend, kKeyEndClock, kKeyCountMode};
+const char* const kSessionKeys[] = {kKeyWarning, kKeyExtend, kKeyEndClock, kKeyCountMode, kKeyPassword, kKeyResume};
 
 const char* SessionKeyOf(const char* line) {
   for (const char* key : kSessionKeys) {
@@ -97,7 +99,9 @@ void ReportWarning(const ScriptKeys& keys, int number, const std::string& shown,
 void ReportValue(const ScriptKeys& keys, int number, const char* key, const char* value, Report* report) {
   const std::string shown = Quoted(value != nullptr ? value : "");
   const char* text = value != nullptr ? value : "";
-  if (key == kKeyWarning) {
+  if (key == kKeyPassword || key == kKeyResume) {
+    ReportSupervisionValue(keys, number, key, text, report);
+  } else if (key == kKeyWarning) {
     ReportWarning(keys, number, shown, text, report);
   } else if (key == kKeyExtend) {
     const std::uint32_t step = static_cast<std::uint32_t>(ParseValue(text));

@@ -1,5 +1,6 @@
 // The checker's knowledge of the session keys (warnings, extension, clock-time end, count
-// mode): each line as the program reads it, and the values it cannot use.
+// mode, and the supervision keys): each line as the program reads it, and the values it
+// cannot use.
 #pragma once
 #include "vtlcheck/key_report.h"
 

@@ -3,6 +3,8 @@
 #pragma once
 #include <cstdint>
 
+#include "runner/section_runner.h"
+
 // Carries out the command of a popup-menu entry id (resources/resource.h); any other value,
 // 0 for a menu closed without a choice included, does nothing.
 void DoCommand(std::uint32_t command);
@@ -13,4 +15,8 @@ void ExitByHand(const char* reason);
 
 // Runs the script section that starts at section (null: none) on the real desktop: the test
 // entries, the start after the delayed start and the quit at the end.
-void RunScriptSection(const char* section);
+void RunScriptSection(const char* section, SessionEndRule sessionEnds);
+
+// Whether command (a menu id, or a window action of window/guarded_entries.h) may go ahead:
+// always without a password in the applied script, else when it needs none or the user typed it.
+bool MayRunCommand(std::uint32_t command);

@@ -14,9 +14,15 @@
 #include "script/script_buffer.h"
 #include "script/script_file.h"
 #include "script/session.h"
+#include "script/session_state_file.h"
 #include "win32/clock_win.h"
 #include "window/editor_pane.h"
+#include "window/guarded_entries.h"
 #include "window/help.h"
+#include "window/key_write_back.h"
+#include "window/password_box.h"
+#include "script/password.h"
+#include "window/log_page_view.h"
 #include "resources/program_names.h"
 #include "window/string_message.h"
 #include "win32/win32_handles.h"
@@ -134,7 +140,9 @@ void ShowVersion() {
 
 // The time-limit entry adds the extension step, with the script's :延長: key only.
 void ExtendTimeLimit() {
-  if (ExtendSession(&g_app, ReadClockNow())) UpdateTimeMenuItems();
+  if (!ExtendSession(&g_app, ReadClockNow())) return;
+  KeepSessionState();
+  UpdateTimeMenuItems();
 }
 
 void MinimizeOrRestore() {
@@ -142,26 +150,46 @@ void MinimizeOrRestore() {
   ShowWindow(timer, IsIconic(timer) ? SW_RESTORE : SW_MINIMIZE);
 }
 
+// A new password's line goes into the pane, opened for it, as an edit to apply and save.
+void WritePasswordLine() {
+  char line[kPasswordLineSize];
+  if (!AskNewPasswordLine(line)) return;
+  if (!EditorOpen(g_app)) LayoutEditor(0);
+  if (WriteKeyLine(kKeyPassword, line)) {
+    SendMessageA(ToHwnd(g_app.editor), EM_SETMODIFY, TRUE, 0);
+    g_app.paneEdited = 1;
+  }
+}
+
 }  // namespace
 
-void RunScriptSection(const char* section) {
-  RunSection(&g_app, Win32Desktop(), Win32StringMessages(), section);
+void RunScriptSection(const char* section, SessionEndRule sessionEnds) {
+  RunSection(&g_app, Win32Desktop(), Win32StringMessages(), section, sessionEnds);
+}
+
+bool MayRunCommand(std::uint32_t command) {
+  if (!PasswordHeld(g_app.settings)) return true;
+  const CommandContext context{EditorOpen(g_app), IsIconic(ToHwnd(g_app.mainWindow)) != FALSE, KeyHeld(VK_SHIFT)};
+  return !CommandAsksPassword(command, context) || AskSessionPassword();
 }
 
 void DoCommand(std::uint32_t command) {
+  if (!MayRunCommand(command)) return;
   switch (command) {
     case IDM_APPLY: ApplyEditorText(); break;
     case IDM_EDITOR: LayoutEditor(0); break;
     case IDM_LIMIT_ITEM: ExtendTimeLimit(); break;
     case IDM_CLOSE_WITH: ToggleBinding(); break;
     case IDM_AVOID: ToggleAvoidance(); break;
-    case IDM_TEST_START: RunScriptSection(g_app.settings.startSection); break;
-    case IDM_TEST_QUIT: RunScriptSection(g_app.settings.quitSection); break;
+    case IDM_TEST_START: RunScriptSection(g_app.settings.startSection, SessionEndRule::kAskFirst); break;
+    case IDM_TEST_QUIT: RunScriptSection(g_app.settings.quitSection, SessionEndRule::kAskFirst); break;
     case IDM_SAVE_AS: SaveAs(); break;
     case IDM_SAVE: SaveAppliedTo(g_app.currentScriptPath); break;
     case IDM_OPEN: OpenChosenScript(); break;
     case IDM_USAGE: OpenHelp(); break;
     case IDM_VERSION: ShowVersion(); break;
+    case IDM_PASSWORD: WritePasswordLine(); break;
+    case IDM_LOG_PAGE: ShowLogPage(); break;
     case IDM_MINIMIZE: MinimizeOrRestore(); break;
     case IDM_EXIT: ExitByHand("exit entry"); break;
     default: break;

@@ -15,6 +15,11 @@ int LayoutEditor(std::uint32_t size);
 // Returns 0.
 int OnSize(std::uintptr_t kind, std::intptr_t clientSize);
 
+// WM_GETMINMAXINFO: while the applied script holds a password and the pane is closed, the
+// frame cannot be dragged taller than the caption; only the edit entry grows the window.
+// Returns 0.
+int OnGetMinMaxInfo(std::intptr_t info);
+
 // WM_SETFOCUS: the focus goes on to the editor while the pane is open. Returns 0.
 int OnSetFocus();
 

@@ -104,6 +104,9 @@ Point32 InSight(Point32 topLeft, int width, int height) {
   return WorkAreaAt(topLeft, &area) ? FitInArea(topLeft, width, height, area) : topLeft;
 }
 
+// Set while the edit entry (which asked for a password, if any) grows the window.
+bool g_growingForEntry = false;
+
 }  // namespace
 
 int LayoutEditor(std::uint32_t size) {
@@ -120,12 +123,14 @@ int LayoutEditor(std::uint32_t size) {
     RECT rect;
     GetWindowRect(timer, &rect);
     const Point32 at = InSight({rect.left, rect.top}, expanded.cx, expanded.cy);
+    g_growingForEntry = true;
     if (at.x == rect.left && at.y == rect.top) {
       SetWindowPos(timer, nullptr, 0, 0, expanded.cx, expanded.cy, kResizeOnly);
     } else {
       g_app.paneOffset = {at.x - g_app.settings.position.x, at.y - g_app.settings.position.y};
       SetWindowPos(timer, nullptr, at.x, at.y, expanded.cx, expanded.cy, kMoveAndResize);
     }
+    g_growingForEntry = false;
     return 1;
   }
   int width = LOWORD(size);
@@ -158,6 +163,14 @@ int OnSize(std::uintptr_t kind, std::intptr_t clientSize) {
   } else if (LayoutEditor(size) != 0) {
     SetFocus(ToHwnd(g_app.editor));
     g_app.uiMode |= kUiEditorOpen;
+  }
+  return 0;
+}
+
+int OnGetMinMaxInfo(std::intptr_t info) {
+  // With a password the pane opens by its entry only: dragged open, it would hold the end off.
+  if (PasswordHeld(g_app.settings) && !EditorOpen(g_app) && !g_growingForEntry) {
+    reinterpret_cast<MINMAXINFO*>(info)->ptMaxTrackSize.y = CompactTimerSize().cy;
   }
   return 0;
 }

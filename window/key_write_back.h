@@ -8,5 +8,8 @@
 // on their text. Nothing while the pane is closed.
 void WriteBackKey(const char* key);
 
+// The same for any key with the value given; false while the pane is closed.
+bool WriteKeyLine(const char* key, const char* value);
+
 // MSG_WRITE_BACK: the position line, then the avoid line when wParam is nonzero. Returns 0.
 int OnWriteBack(std::uintptr_t wParam);

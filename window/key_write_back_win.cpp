@@ -76,14 +76,18 @@ WPARAM ControlPosition(const char* text, std::size_t byteOffset, bool countsChar
 }  // namespace
 
 void WriteBackKey(const char* key) {
-  if (!EditorOpen(g_app)) return;
-  HWND editor = ToHwnd(g_app.editor);
-  char* text = TakeEditorText();
-  if (text == nullptr) return;
-  std::size_t textBytes = std::strlen(text);
-
   char value[kKeyValueSize];
   FormatKeyValue(key, g_app.settings, value, sizeof value);
+  WriteKeyLine(key, value);
+}
+
+bool WriteKeyLine(const char* key, const char* value) {
+  if (!EditorOpen(g_app)) return false;
+  HWND editor = ToHwnd(g_app.editor);
+  char* text = TakeEditorText();
+  if (text == nullptr) return false;
+  std::size_t textBytes = std::strlen(text);
+
   KeyLineEdit edit;
   PlanKeyLineEdit(text, key, value, &edit);
 
@@ -99,6 +103,7 @@ void WriteBackKey(const char* key) {
   SendMessageA(editor, EM_REPLACESEL, 0, reinterpret_cast<LPARAM>(edit.text));
   g_app.paneEdited = edited;
   RestoreView(editor, view, start, end - start, inserted, edit.length == 0);
+  return true;
 }
 
 int OnWriteBack(std::uintptr_t wParam) {

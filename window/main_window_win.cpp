@@ -23,6 +23,7 @@ LRESULT CALLBACK MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
     case WM_DESTROY: return OnDestroy(window);
     case WM_MOVE: return OnMove(FromHwnd(window));
     case WM_SIZE: return OnSize(wParam, lParam);
+    case WM_GETMINMAXINFO: return OnGetMinMaxInfo(lParam);
     case WM_SETFOCUS: return OnSetFocus();
     case WM_COMMAND: return OnEditorCommand(wParam);
     case WM_QUERYENDSESSION: return OnQueryEndSession(window);
@@ -45,6 +46,7 @@ LRESULT CALLBACK MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
     case MSG_DELAYED_START: return OnDelayedStart(window, lParam);
     case MSG_UNSAVED_NOTICE: return OnUnsavedNotice();
     case MSG_LOAD_FAILED: return OnLoadFailed(wParam);
+    case MSG_LOG_FALLBACK: return OnLogFallbackNotice();
     default: return DefWindowProcA(window, message, wParam, lParam);
   }
 }

@@ -5,6 +5,7 @@
 
 #include "resources/resource.h"
 #include "window/commands.h"
+#include "window/guarded_entries.h"
 #include "window/string_message.h"
 #include "window/time_tip.h"
 #include "win32/win32_handles.h"
@@ -99,9 +100,10 @@ int OnMenuSelect(std::uintptr_t selection) {
 
 std::intptr_t OnSysCommand(WindowHandle window, std::uintptr_t command, std::intptr_t lParam) {
   // The low four bits of a system command are the system's own.
-  if ((command & 0xFFF0) != SC_CLOSE) {
-    return DefWindowProcA(ToHwnd(window), WM_SYSCOMMAND, command, lParam);
-  }
+  const std::uintptr_t system = command & 0xFFF0;
+  if (system == SC_MINIMIZE && !MayRunCommand(kCommandSystemMinimize)) return 0;
+  if (system != SC_CLOSE) return DefWindowProcA(ToHwnd(window), WM_SYSCOMMAND, command, lParam);
+  if (!MayRunCommand(kCommandCloseBox)) return 0;
   if (EditorOpen(g_app)) {
     DoCommand(IDM_EDITOR);
   } else {

@@ -8,10 +8,15 @@
 #include "script/paths.h"
 #include "script/script_buffer.h"
 #include "script/script_file.h"
+#include "script/session_state_file.h"
+#include "win32/clock_win.h"
+#include "window/end_notice.h"
+#include "script/session_log_file.h"
 #include "window/commands.h"
 #include "window/main_window_win.h"
 #include "window/private_messages.h"
 #include "resources/program_names.h"
+#include "resources/string_table.h"
 #include "window/string_message.h"
 #include "window/tick_win.h"
 #include "win32/late_bound_win.h"
@@ -31,6 +36,7 @@ constexpr UINT kTickPeriod = 1000;
 constexpr LPARAM kDelayedStartCount = 4;
 constexpr DWORD kDelayedStartPause = 13;
 constexpr DWORD kApartmentNoOle1 = COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE;  // 6
+constexpr char kEndOfSession[] = "end of session";
 constexpr UINT kNoticeBoxType = MB_OK | MB_ICONINFORMATION | MB_TASKMODAL | MB_SETFOREGROUND | MB_TOPMOST;
 
 // Older systems lack the call, so it is looked up rather than linked.
@@ -110,6 +116,36 @@ void KeepUnappliedPaneText() {
   g_app.paneEdited = 0;
 }
 
+// A start within the resume key's period goes on with the kept session; true when that session
+// had already reached its end. A state that does not continue is replaced by this session's.
+bool ContinueKeptSession() {
+  const SupervisionKeys& keys = g_app.settings.supervision;
+  if (keys.resumeMode == kResumeNone) return false;
+  const ClockNow now = ReadClockNow();
+  SessionState state;
+  const bool continues = ReadSessionStateFile(g_app.currentScriptPath, &state) &&
+                         StateContinues(state, g_app.currentScriptPath, keys, now);
+  const bool ended = continues && ResumeSession(&g_app, state, now);
+  KeepSessionState();
+  return ended;
+}
+
+// The session was over before this start: the notice says so, the quit section follows at once.
+void EndUsedUpSession(HWND timerWindow) {
+  char text[kStringTextSize];
+  LoadTableString(IDS_TIME_USED_UP, text);
+  // Without an owner, so that it stays while the quit section runs.
+  ShowEndNotice(kNoWindow, text);
+  NoteEndReason(&g_app, "time used up");
+  DestroyWindow(timerWindow);
+}
+
+// The notice of a used-up session goes by itself (or by a click) before the process ends.
+void WaitForNoticeToGo() {
+  MSG message;
+  while (OpenEndNotice() != kNoWindow && GetMessageA(&message, nullptr, 0, 0) > 0) DispatchMessageA(&message);
+}
+
 }  // namespace
 
 void ProgramEntry() {
@@ -126,21 +162,36 @@ void ProgramEntry() {
   HWND timerWindow = nullptr;
   int loaded = 0;
   const FileFailure failure = OpenStartScript(&loaded);
+  const bool usedUp = loaded > 0 && ContinueKeptSession();
   if (loaded >= 0) timerWindow = CreateTimerWindow(instance);
   if (timerWindow != nullptr) {
     g_app.mainWindow = FromHwnd(timerWindow);
+    StartSessionTally(&g_app);
     StartCom();
     SetTimer(timerWindow, kTickTimerId, kTickPeriod, TickProc);
     char markerName[kInstanceMarkerSize];
     SetPropA(timerWindow, InstanceMarkerName(g_app.currentScriptPath, markerName), reinterpret_cast<HANDLE>(1));
     g_app.syncFlags = kSyncEditorCurrent | kSyncNothingApplied;
     if (UnsavedTextLeft()) PostMessageA(timerWindow, MSG_UNSAVED_NOTICE, 0, 0);
+    if (LogFallbackNoticeDue()) PostMessageA(timerWindow, MSG_LOG_FALLBACK, 0, 0);
     // From the message loop, so that the box has its owner and its place like every other.
     if (failure != FileFailure::kNone) PostMessageA(timerWindow, MSG_LOAD_FAILED, static_cast<WPARAM>(failure), 0);
-    if (!skipStartSection) PostMessageA(timerWindow, MSG_DELAYED_START, 0, kDelayedStartCount);
+    if (usedUp) {
+      EndUsedUpSession(timerWindow);
+    } else if (!skipStartSection) {
+      PostMessageA(timerWindow, MSG_DELAYED_START, 0, kDelayedStartCount);
+    }
     RunMessageLoop();
     SayEndReason();
-    if (!KeyHeld(VK_SHIFT)) RunScriptSection(g_app.settings.quitSection);
+    // Before the quit section, which may take long or end Windows itself.
+    WriteSessionLog();
+    // Shift skips the quit section only where no password guards the session. Windows ending
+    // the session itself needs no lock or shutdown of ours.
+    const bool endOfSession = g_app.endReason != nullptr && lstrcmpA(g_app.endReason, kEndOfSession) == 0;
+    if (PasswordHeld(g_app.settings) || !KeyHeld(VK_SHIFT)) {
+      RunScriptSection(g_app.settings.quitSection, endOfSession ? SessionEndRule::kRefuse : SessionEndRule::kAllow);
+    }
+    WaitForNoticeToGo();
     EndCom();
   } else {
     NoteEndReason(&g_app, "no timer window");
@@ -165,7 +216,7 @@ LRESULT OnDelayedStart(HWND window, LPARAM count) {
     Sleep(kDelayedStartPause);
     PostMessageA(window, MSG_DELAYED_START, 0, remaining - 1);
   } else {
-    RunScriptSection(g_app.settings.startSection);
+    RunScriptSection(g_app.settings.startSection, SessionEndRule::kRefuse);
   }
   return 0;
 }
@@ -183,6 +234,7 @@ LRESULT OnUnsavedNotice() {
 LRESULT OnDestroy(HWND window) {
   // The pane, a child of the window, still holds its text here.
   KeepUnappliedPaneText();
+  KeepSessionState();
   // Boxes shown after this (a failed launch in the quit section) must not name a dead owner.
   if (FromHwnd(window) == g_app.mainWindow) g_app.mainWindow = kNoWindow;
   PostQuitMessage(0);
@@ -194,7 +246,12 @@ LRESULT OnLoadFailed(WPARAM failure) {
   return 0;
 }
 
+LRESULT OnLogFallbackNotice() {
+  if (TakeLogFallbackNotice(g_app.messageBuffer)) ShowStringMessage(IDS_LOG_FALLBACK, kNoticeBoxType);
+  return 0;
+}
+
 LRESULT OnQueryEndSession(HWND window) {
-  NoteEndReason(&g_app, "end of session");
+  NoteEndReason(&g_app, kEndOfSession);
   return DestroyWindow(window);
 }

@@ -18,6 +18,8 @@ LRESULT OnDelayedStart(HWND window, LPARAM count);
 LRESULT OnUnsavedNotice();
 // MSG_LOAD_FAILED: the box that says why the script named at start was not loaded.
 LRESULT OnLoadFailed(WPARAM failure);
+// MSG_LOG_FALLBACK: a box naming the fallback file that took a session's log line.
+LRESULT OnLogFallbackNotice();
 // WM_DESTROY: keeps unapplied pane text in NAME.unsaved.VTL and ends the message loop.
 LRESULT OnDestroy(HWND window);
 // WM_QUERYENDSESSION: the logon ends, so does the program; nonzero when the window went.

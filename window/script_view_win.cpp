@@ -41,6 +41,7 @@ void ShowAppliedScript() {
   EnableMenuEntry(menu, IDM_TEST_START, settings.startSection != nullptr);
   EnableMenuEntry(menu, IDM_TEST_QUIT, settings.quitSection != nullptr);
   EnableMenuEntry(menu, IDM_MONITOR_ITEM, settings.monitorSpec != nullptr);
+  EnableMenuEntry(menu, IDM_LOG_PAGE, settings.logSpec != nullptr);
   CheckMenuEntry(menu, IDM_MONITOR_ITEM, settings.monitorSpec != nullptr);
   UpdateTimeMenuItems();
 }

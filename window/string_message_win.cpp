@@ -24,6 +24,9 @@ class Win32StringMessageBoxes : public StringMessages {
   void ShowStringMessage(std::uint32_t stringId, std::uint32_t type) override {
     ::ShowStringMessage(stringId, type);
   }
+  int AskStringQuestion(std::uint32_t stringId, std::uint32_t type) override {
+    return ShowStringMessageTitled(stringId, type, kProgramTitle);
+  }
 };
 
 // At namespace scope, so that no thread-safe guard for a function-local static is linked in.

@@ -44,6 +44,7 @@ void ShowDueReport(AppState* app, DesktopOps* ops, WindowHandle timerWindow) {
     ops->PostMessageA(timerWindow, MSG_PLACE_POPUP, 0, 0);
     int length = FormatElapsed(app->lineBuffer, kPathSize, seconds);
     std::memcpy(app->lineBuffer + length, kReportSuffix, sizeof kReportSuffix);
+    ++app->tally.reports;
     ops->MessageBoxA(timerWindow, app->lineBuffer, kProgramTitle, kReportBoxType);
   } while (app->reportDue != 0 && ops->IsWindow(timerWindow) != 0);
   app->reportBoxOpen = 0;
@@ -112,12 +113,14 @@ void Tick(AppState* app, DesktopOps* ops, TimerWindowOps* window, WindowHandle t
   AdvanceCount(app, now);
   if (InGraceCountdown(*app)) app->uiMode += kGraceStep;
 
-  if (UiIdle(*app)) {
+  if (EndChecksRun(*app)) {
     if (const char* reason = ProgramEndReason(app, ops, now)) {
       NoteEndReason(app, reason);
       window->DestroyWindow(timerWindow);
       return;
     }
+  }
+  if (UiIdle(*app)) {
     RaiseAfterAvoidance(app, ops, window, timerWindow);
     WarnBeforeEnd(app, ops, window, timerWindow, now);
   }

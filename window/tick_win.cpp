@@ -1,6 +1,7 @@
 #include "window/tick_win.h"
 
 #include "runner/win32_desktop.h"
+#include "script/session_state_file.h"
 #include "win32/clock_win.h"
 #include "win32/win32_handles.h"
 #include "window/end_notice.h"
@@ -54,6 +55,9 @@ Win32TimerWindow g_timerWindow;
 }  // namespace
 
 void CALLBACK TickProc(HWND window, UINT, UINT_PTR, DWORD) {
+  const std::uint32_t before = g_app.elapsedSeconds;
   Tick(&g_app, Win32Desktop(), &g_timerWindow, FromHwnd(window));
+  // Each minute counted; an end the tick took writes in OnDestroy.
+  if (g_app.elapsedSeconds / 60 != before / 60 && g_app.mainWindow != kNoWindow) KeepSessionState();
   RefreshTimeTip();
 }

@@ -132,13 +132,14 @@ std::string ReadFileBytes(const std::string& path) {
   return bytes;
 }
 
-Process::Process(const std::string& exe, const std::string& arguments, const std::string& typedName) {
+Process::Process(const std::string& exe, const std::string& arguments, const std::string& typedName,
+                 DWORD creationFlags) {
   std::string commandLine = typedName.empty() ? "\"" + exe + "\"" : typedName;
   if (!arguments.empty()) commandLine += " " + arguments;
   STARTUPINFOA startup{};
   startup.cb = sizeof startup;
-  if (!CreateProcessA(exe.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                      &info_)) {
+  if (!CreateProcessA(exe.c_str(), &commandLine[0], nullptr, nullptr, FALSE, creationFlags, nullptr, nullptr,
+                      &startup, &info_)) {
     info_ = PROCESS_INFORMATION{};
     return;
   }

@@ -52,8 +52,10 @@ class Process {
  public:
   // Runs "exe" followed by a space and arguments (when not empty), as written. With a
   // typedName, the command line names the program so instead ("vantorel", as typed at a
-  // prompt), while exe is still the file started.
-  explicit Process(const std::string& exe, const std::string& arguments = "", const std::string& typedName = "");
+  // prompt), while exe is still the file started. creationFlags go to CreateProcess
+  // (CREATE_NEW_CONSOLE: a console of its own, as Explorer gives a console program).
+  explicit Process(const std::string& exe, const std::string& arguments = "", const std::string& typedName = "",
+                   DWORD creationFlags = 0);
   ~Process();
   Process(const Process&) = delete;
   Process& operator=(const Process&) = delete;

@@ -13,100 +13,12 @@
 #include <string>
 #include <vector>
 
+#include "script/session_state_file.h"
 #include "tests/e2e/driver.h"
+#include "tests/e2e/viewer.h"
 
 namespace e2e {
 namespace {
-
-constexpr char kViewerClass[] = "VantorelHelpViewer";
-constexpr char kViewerProgId[] = "VantorelTest.HelpViewer";
-
-// Wine's shell reads file types from HKEY_CLASSES_ROOT only (not the user's classes), so the
-// test writes there, and puts back what it found.
-const HKEY kClasses = HKEY_CLASSES_ROOT;
-
-// Default value of the file-type key NAME, or false when the key does not exist.
-bool ReadDefault(const std::string& name, std::string* value) {
-  HKEY key;
-  if (RegOpenKeyExA(kClasses, name.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) {
-    return false;
-  }
-  char text[512] = "";
-  DWORD size = sizeof text - 1;
-  DWORD type = 0;
-  if (RegQueryValueExA(key, nullptr, nullptr, &type, reinterpret_cast<BYTE*>(text), &size) != ERROR_SUCCESS) {
-    text[0] = '\0';
-  }
-  RegCloseKey(key);
-  *value = text;
-  return true;
-}
-
-void WriteDefault(const std::string& name, const std::string& value) {
-  HKEY key;
-  if (RegCreateKeyExA(kClasses, name.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &key,
-                      nullptr) != ERROR_SUCCESS) {
-    return;
-  }
-  RegSetValueExA(key, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
-                 static_cast<DWORD>(value.size() + 1));
-  RegCloseKey(key);
-}
-
-// For its lifetime, files of the given extensions open with the stand-in viewer; the registry
-// is put back as it was afterwards.
-class ViewerAssociation {
- public:
-  explicit ViewerAssociation(std::vector<std::string> extensions) : extensions_(std::move(extensions)) {
-    for (const std::string& extension : extensions_) {
-      Saved saved;
-      saved.existed = ReadDefault(extension, &saved.value);
-      saved_.push_back(saved);
-      WriteDefault(extension, kViewerProgId);
-    }
-    WriteDefault(std::string(kViewerProgId) + "\\shell\\open\\command",
-                 "\"" + FixturePath() + "\" class=" + kViewerClass + " title=\"%1\"");
-  }
-  ~ViewerAssociation() {
-    RegDeleteTreeA(kClasses, kViewerProgId);
-    for (std::size_t i = 0; i < extensions_.size(); ++i) {
-      if (saved_[i].existed) {
-        WriteDefault(extensions_[i], saved_[i].value);
-      } else {
-        RegDeleteTreeA(kClasses, extensions_[i].c_str());
-      }
-    }
-  }
-  ViewerAssociation(const ViewerAssociation&) = delete;
-  ViewerAssociation& operator=(const ViewerAssociation&) = delete;
-
- private:
-  struct Saved {
-    bool existed = false;
-    std::string value;
-  };
-  std::vector<std::string> extensions_;
-  std::vector<Saved> saved_;
-};
-
-std::vector<HWND> VisibleWindows(const char* className, DWORD processId = 0) {
-  std::vector<HWND> visible;
-  for (HWND window : TopLevelWindows(className, processId)) {
-    if (IsWindowVisible(window)) visible.push_back(window);
-  }
-  return visible;
-}
-
-// The paths the viewer was started with, one per viewer window; the viewers are closed.
-std::vector<std::string> TakeViewerPaths() {
-  std::vector<std::string> paths;
-  for (HWND viewer : TopLevelWindows(kViewerClass)) {
-    paths.push_back(WindowText(viewer));
-    PostMessageA(viewer, WM_CLOSE, 0, 0);
-  }
-  WaitUntil([] { return TopLevelWindows(kViewerClass).empty(); });
-  return paths;
-}
 
 bool WaitForVisibleMenus(DWORD processId, std::size_t count) {
   return WaitUntil([&] { return VisibleWindows("#32768", processId).size() >= count; });
@@ -222,7 +134,8 @@ std::vector<std::string> ExampleScripts() {
 }
 
 // A script whose header fails leaves the window at 0,0; one that loads puts it where its
-// position line says. Shift is held at the start and at the end so that no section runs.
+// position line says. Shift is held at the start and at the end so that no section runs (but
+// for the quit section of an example with a password, whose session end is only recorded).
 TEST(ExamplesE2e, EveryExampleLoadsAndTheProgramCounts) {
   const std::vector<std::string> examples = ExampleScripts();
   ASSERT_GE(examples.size(), 4u) << "examples beside " << ProgramPath();
@@ -234,6 +147,9 @@ TEST(ExamplesE2e, EveryExampleLoadsAndTheProgramCounts) {
     ASSERT_TRUE(ScriptPosition(text, &position)) << name << " has no position line";
     ASSERT_FALSE(position.x == 0 && position.y == 0) << name << ": 0,0 cannot tell a failed load";
 
+    // An example that keeps its session (:継続:) starts from zero only without an earlier run's.
+    char statePath[MAX_PATH];
+    if (SessionStateFilePath(path.c_str(), statePath)) DeleteFileA(statePath);
     auto shift = std::make_unique<ShiftDown>();
     ASSERT_TRUE(shift->Held()) << name;  // the start section must not run
     Process vantorel(ProgramPath(), "\"" + path + "\"");  // as a dropped file is passed

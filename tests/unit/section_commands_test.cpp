@@ -35,6 +35,7 @@ const KindRow kKinds[] = {
     {"Qq", CommandKind::kCloseTarget, "close-target"},
     {"Rr", CommandKind::kWaitTarget, "wait-target"},
     {"Ww", CommandKind::kWait, "wait"},
+    {"LOSP", CommandKind::kSessionEnd, "session-end"},
     {"t", CommandKind::kNone, "lowercase-t"},  // does nothing; the checker names the likely slip
 };
 
@@ -54,7 +55,7 @@ std::string CheckerFinding(const std::string& line) {
   return report.findings.empty() ? "(none)" : report.findings.front().code;
 }
 
-// What the runner does with `line` after a test that found a target window, and inside a
+// What the runner does with `line` (in the quit section) after a test that found a target window, and inside a
 // block whose test failed, followed each time by a launch line: between them every kind
 // leaves a trace of its own on the simulated desktop.
 std::vector<std::string> RunnerTraces(const std::string& line) {
@@ -65,7 +66,8 @@ std::vector<std::string> RunnerTraces(const std::string& line) {
     AppState app{};
     sim::SimStringMessages messages(&desk, app.messageBuffer);
     std::string section = before + line + "\nafter.exe\n";
-    RunSection(&app, &desk, &messages, section.c_str());
+    // As the quit section runs, so that the session ends act too.
+    RunSection(&app, &desk, &messages, section.c_str(), SessionEndRule::kAllow);
     for (const std::string& call : desk.Trace()) traces.push_back(call);
     traces.push_back("--");
   }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "resources/resource.h"
 #include "script/script_buffer.h"
 #include "tests/unit/support/sim_desktop.h"
 
@@ -589,3 +590,116 @@ TEST_F(SectionRunnerTest, NestedRunInsideAQuestionLeavesTheAnswerToTheOuterRun) 
 }
 
 }  // namespace
+
+namespace {
+
+const std::vector<std::string> kSessionEndCalls = {"LockWorkStation", "ExitWindowsEx", "SetSuspendState"};
+
+// The session-end calls of a run, "name(args)" in order.
+Strings SessionEnds(const sim::SimDesktop& desk) {
+  Strings ends;
+  for (const sim::Call& call : desk.Calls()) {
+    for (const std::string& name : kSessionEndCalls) {
+      if (call.name == name) ends.push_back(call.name + "(" + call.args + ")");
+    }
+  }
+  return ends;
+}
+
+}  // namespace
+
+TEST_F(SectionRunnerTest, SessionEndsByLetterOnlyWhereTheRunMay) {
+  struct Case {
+    const char* line;
+    SessionEndRule rule;
+    Strings ends;
+  } cases[] = {
+      {"/L", SessionEndRule::kAllow, {"LockWorkStation()"}},
+      {"/O", SessionEndRule::kAllow, {"ExitWindowsEx(0x0,0x80000000)"}},  // no force
+      {"/S", SessionEndRule::kAllow, {"SetSuspendState(0,0,0)"}},
+      {"/P", SessionEndRule::kAllow, {"ExitWindowsEx(0x9,0x80000000)"}},
+      {"/l", SessionEndRule::kAllow, {}},
+      {"/L", SessionEndRule::kRefuse, {}},  // the start section
+      {"/P", SessionEndRule::kRefuse, {}},
+  };
+  for (const Case& c : cases) {
+    sim::SimDesktop desk;
+    AppState app{};
+    sim::SimStringMessages messages(&desk, app.messageBuffer);
+    std::string section = std::string(c.line) + "\n";
+    RunSection(&app, &desk, &messages, section.c_str(), c.rule);
+    EXPECT_EQ(SessionEnds(desk), c.ends) << c.line << " rule " << static_cast<int>(c.rule);
+  }
+}
+
+TEST_F(SectionRunnerTest, ATestRunEndsTheSessionOnlyWhenTheUserSaysYes) {
+  for (int answer : {kIdYes, kIdNo}) {
+    sim::SimDesktop desk;
+    AppState app{};
+    sim::SimStringMessages messages(&desk, app.messageBuffer);
+    desk.PushBoxAnswer({answer, nullptr});
+    RunSection(&app, &desk, &messages, "/O\n", SessionEndRule::kAskFirst);
+    ASSERT_EQ(desk.Boxes().size(), 1u);
+    EXPECT_EQ(desk.Boxes()[0].text, "string " + std::to_string(IDS_ASK_LOG_OFF));
+    EXPECT_EQ(desk.Boxes()[0].type & (kMbYesNo | kMbDefButton2), kMbYesNo | kMbDefButton2);
+    EXPECT_EQ(SessionEnds(desk), answer == kIdYes ? Strings{"ExitWindowsEx(0x0,0x80000000)"} : Strings{});
+  }
+}
+
+// The programs the quit section asked to close get to go first: the lock follows the last
+// one's end, or the time "R" would wait for one window, in all.
+TEST_F(SectionRunnerTest, SessionEndWaitsForTheWindowsTheRunClosed) {
+  struct Case {
+    int padDelay;
+    int memoDelay;
+    std::uint32_t lockedAt;
+  } cases[] = {
+      {0, 0, 0},
+      {500, 1000, 3 * 384},
+      {sim::kRefusesClose, 0, 26 * 384},
+  };
+  for (const Case& c : cases) {
+    sim::SimDesktop desk;
+    AppState app{};
+    sim::SimStringMessages messages(&desk, app.messageBuffer);
+    desk.SetCloseDelay(desk.AddWindow("Pad", "a"), c.padDelay);
+    desk.SetCloseDelay(desk.AddWindow("Memo", "b"), c.memoDelay);
+    RunSection(&app, &desk, &messages, "/0Pad\n/$Memo\n/Q\n/L\n", SessionEndRule::kAllow);
+    const std::uint32_t closedAt = 2 * (124 + 62);  // each close walk's own waits
+    std::vector<std::uint32_t> times;
+    for (const sim::Call& call : desk.Calls()) {
+      if (call.name == "LockWorkStation") times.push_back(call.time);
+    }
+    ASSERT_EQ(times.size(), 1u) << c.padDelay;
+    EXPECT_GE(times[0], c.lockedAt) << c.padDelay;
+    EXPECT_LE(times[0], closedAt + c.lockedAt) << c.padDelay;
+  }
+}
+
+TEST_F(SectionRunnerTest, NoSessionEndWhileABoxOfTheProgramIsOpen) {
+  struct Case {
+    const char* name;
+    std::function<void(sim::SimDesktop*, AppState*)> arrange;
+    bool ends;
+  } cases[] = {
+      {"nothing open", [](sim::SimDesktop*, AppState*) {}, true},
+      {"timer without popups", [](sim::SimDesktop* d, AppState* a) { a->mainWindow = d->AddWindow("T", "t"); }, true},
+      {"a box of the timer",
+       [](sim::SimDesktop* d, AppState* a) {
+         a->mainWindow = d->AddWindow("T", "t");
+         d->AddPopup(a->mainWindow, "#32770", "box");
+       },
+       false},
+      {"a report box", [](sim::SimDesktop*, AppState* a) { a->reportBoxOpen = 1; }, false},
+      {"an outer run in its box", [](sim::SimDesktop*, AppState* a) { a->sectionRunDepth = 1; }, false},
+  };
+  for (const Case& c : cases) {
+    sim::SimDesktop desk;
+    AppState app{};
+    sim::SimStringMessages messages(&desk, app.messageBuffer);
+    c.arrange(&desk, &app);
+    RunSection(&app, &desk, &messages, "/P\n", SessionEndRule::kAllow);
+    EXPECT_EQ(SessionEnds(desk).size(), c.ends ? 1u : 0u) << c.name;
+    EXPECT_EQ(desk.CallsNamed("MessageBeep").size(), c.ends ? 0u : 1u) << c.name;
+  }
+}

@@ -19,7 +19,8 @@ const char kTemplate[] =
 Settings Stale() {
   static const char stale[] = "old";
   const SessionKeys staleSession{{300}, 1, 60, 3600, kCountClock};
-  return Settings{{7, 9}, 60, 120, kAvoidSunk, stale, stale, stale, staleSession};
+  const SupervisionKeys staleSupervision{"pbkdf2-sha256$1$00$00", kResumeDaily, 0};
+  return Settings{{7, 9}, 60, 120, kAvoidSunk, stale, stale, stale, staleSession, staleSupervision, stale};
 }
 
 struct Read {
@@ -45,6 +46,17 @@ TEST(ReadScriptSettings, TemplateGivesOriginAndNothingElse) {
   EXPECT_EQ(read.settings.startSection, nullptr);  // closed by the empty line
   EXPECT_EQ(read.settings.quitSection, nullptr);   // end of text
   EXPECT_EQ(read.settings.monitorSpec, nullptr);
+  EXPECT_EQ(read.settings.logSpec, nullptr);  // no log key: nothing is logged
+}
+
+// The log key's value in the text, empty included (the log beside the script); the last line wins.
+TEST(ReadScriptSettings, LogKeyPointsAtItsValue) {
+  const std::string text = "Vantorel\r\n:記録:共有\\教室.csv\r\n:時限:10\r\n";
+  EXPECT_EQ(ReadSettings(text.c_str()).settings.logSpec, text.c_str() + text.find("共有"));
+  const std::string later = text + ":記録:\r\n";
+  EXPECT_EQ(ReadSettings(later.c_str()).settings.logSpec, later.c_str() + later.size() - 2);
+  const std::string noColon = "Vantorel\n:記録";
+  EXPECT_EQ(ReadSettings(noColon.c_str()).settings.logSpec, noColon.c_str() + noColon.size());
 }
 
 TEST(ReadScriptSettings, FindsSectionsAndMonitorInsideTheText) {

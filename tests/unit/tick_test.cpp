@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -213,6 +214,37 @@ TEST_F(TickTest, BoundWindowEndsTheProgramOnlyWhileChecksRun) {
   EXPECT_EQ(TicksUntilEnd(3), 0u);
   app_.uiMode = 0;
   EXPECT_EQ(TicksUntilEnd(1), 10u);
+}
+
+// An open menu holds the end off only without a password; the pane (opened with the password)
+// holds it off either way.
+TEST_F(TickTest, WithAPasswordAnOpenMenuDoesNotHoldTheEndOff) {
+  struct Case {
+    const char* password;
+    std::int32_t uiMode;
+    std::uint32_t endingTick;
+  } cases[] = {
+      {"", kUiMenuOpen, 0},
+      {"pbkdf2-sha256$1$00$00", kUiMenuOpen, 8},
+      {"pbkdf2-sha256$1$00$00", kUiEditorOpen, 0},
+      {"pbkdf2-sha256$1$00$00", kUiEditorOpen | kUiMenuOpen, 0},
+  };
+  for (const Case& c : cases) {
+    sim::SimDesktop desk;
+    sim::SimTimerWindow window{&desk};
+    AppState app{};
+    app.mainWindow = desk.AddWindow(kProgramTitle, "");
+    app.settings.timeLimit = 8;
+    std::strcpy(app.settings.supervision.password, c.password);
+    for (int i = 0; i < 5; ++i) Tick(&app, &desk, &window, app.mainWindow);
+    app.uiMode = c.uiMode;
+    std::uint32_t ended = 0;
+    for (int i = 0; i < 3 && ended == 0; ++i) {
+      Tick(&app, &desk, &window, app.mainWindow);
+      if (!desk.Exists(app.mainWindow)) ended = app.elapsedSeconds;
+    }
+    EXPECT_EQ(ended, c.endingTick) << c.password << " " << c.uiMode;
+  }
 }
 
 TEST_F(TickTest, SecondApplyDuringTheCountdownLeavesOneTick) {

@@ -3,6 +3,7 @@
 // UTF-8 console; the same comparison runs under Wine with the Windows conversion.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -64,8 +65,11 @@ const GoldenCase kGoldenCases[] = {
     {"good.VTL", Verbosity::kVerbose, "good.expected", 0},
     {u8"予定表.VTL", Verbosity::kVerbose, u8"予定表.expected", 0},  // the neighbours of the mistakes below
     {"keys.VTL", Verbosity::kVerbose, "keys.expected", 1},
+    {"log.VTL", Verbosity::kVerbose, "log.expected", 1},
     {"session.VTL", Verbosity::kVerbose, "session.expected", 1},
     {"session_no_end.VTL", Verbosity::kDefault, "session_no_end.expected", 1},
+    {"supervision.VTL", Verbosity::kVerbose, "supervision.expected", 2},
+    {"supervision_no_end.VTL", Verbosity::kDefault, "supervision_no_end.expected", 1},
     {"blocks.VTL", Verbosity::kVerbose, "blocks.expected", 1},
     {"commands.VTL", Verbosity::kVerbose, "commands.expected", 1},
     {"utf8_text.VTL", Verbosity::kVerbose, "utf8_text.expected", 0},
@@ -177,25 +181,80 @@ TEST(VtlcheckExamples, EveryExampleChecksWithoutWarnings) {
 }
 
 // The starter script beside the program in the release zip is read whenever the program is
-// started with nothing: it must check clean and start, close, end and watch nothing.
-TEST(VtlcheckExamples, TheStarterScriptDoesNothingButCount) {
-  std::string path = TreeFolder("docs") + "/Vantorel.VTL";
-  Report report;
-  CheckScriptFile(path.c_str(), &report);
-  EXPECT_EQ(ExitStatus(report), 0) << SjisToUtf8(FormatReport(report, Verbosity::kDefault));
+// started with nothing. As shipped it must check clean and start, close, end and watch nothing;
+// with every optional line switched on as its comments say (the "; " in front removed, the ";;"
+// explanations kept) it must still check clean and set exactly what each line promises.
+std::string StarterScriptBytes() {
   std::string bytes;
-  ASSERT_TRUE(ReadFile(path, &bytes));
+  EXPECT_TRUE(ReadFile(TreeFolder("docs") + "/Vantorel.VTL", &bytes));
+  return bytes;
+}
+
+std::string SwitchedOn(const std::string& bytes) {
+  std::string on;
+  for (const std::string& line : Lines(bytes)) {
+    on += line.compare(0, 2, "; ") == 0 ? line.substr(2) : line;
+    on += "\n";
+  }
+  return on;
+}
+
+// The text up to its line end, as a window spec or a section line is read from the block.
+std::string LineAt(const char* text) {
+  if (text == nullptr) return "(none)";
+  return std::string(text, std::strcspn(text, "\r\n"));
+}
+
+struct StarterReading {
+  int exitStatus;
+  std::string findings;
+  Settings settings;
+  std::string monitor, firstStartLine, firstQuitLine;
+};
+
+StarterReading ReadStarter(const std::string& bytes) {
+  StarterReading reading{};
+  Report report;
+  CheckScriptText(bytes, &report);
+  reading.exitStatus = ExitStatus(report);
+  reading.findings = SjisToUtf8(FormatReport(report, Verbosity::kDefault));
   ConvertedScript text = DecodeScriptFile(bytes.data(), bytes.size(), DetectScriptEncoding(bytes.data(), bytes.size()));
-  ASSERT_NE(text.block, nullptr);
+  EXPECT_NE(text.block, nullptr);
+  if (text.block == nullptr) return reading;
   EXPECT_TRUE(HasScriptHeader(text.block));
-  Settings settings{};
   char lineBuffer[kPathSize];
-  ReadScriptSettings(text.block, &settings, lineBuffer);
-  EXPECT_EQ(settings.startSection, nullptr);
-  EXPECT_EQ(settings.quitSection, nullptr);
-  EXPECT_EQ(settings.monitorSpec, nullptr);
-  EXPECT_EQ(settings.timeLimit, 0u);
+  ReadScriptSettings(text.block, &reading.settings, lineBuffer);
+  reading.monitor = LineAt(reading.settings.monitorSpec);
+  reading.firstStartLine = LineAt(reading.settings.startSection);
+  reading.firstQuitLine = LineAt(reading.settings.quitSection);
   FreeScriptText(text.block);
+  return reading;
+}
+
+TEST(VtlcheckExamples, TheStarterScriptDoesNothingButCount) {
+  StarterReading shipped = ReadStarter(StarterScriptBytes());
+  EXPECT_EQ(shipped.exitStatus, 0) << shipped.findings;
+  EXPECT_EQ(shipped.firstStartLine, "(none)");
+  EXPECT_EQ(shipped.firstQuitLine, "(none)");
+  EXPECT_EQ(shipped.monitor, "(none)");
+  EXPECT_EQ(shipped.settings.timeLimit, 0u);
+  EXPECT_EQ(shipped.settings.reportInterval, 0u);
+}
+
+TEST(VtlcheckExamples, TheStarterScriptSwitchedOnSetsWhatItsCommentsSay) {
+  std::string bytes = StarterScriptBytes();
+  std::string on = SwitchedOn(bytes);
+  ASSERT_NE(on, bytes) << "no optional line found";
+  StarterReading reading = ReadStarter(on);
+  EXPECT_EQ(reading.exitStatus, 0) << reading.findings << on;
+  EXPECT_EQ(reading.settings.position.x, 100);
+  EXPECT_EQ(reading.settings.position.y, 100);
+  EXPECT_EQ(reading.settings.reportInterval, 1800u);  // 30:00
+  EXPECT_EQ(reading.settings.timeLimit, 3600u);       // 1:00:00
+  EXPECT_EQ(reading.settings.avoidState, kAvoidOn);
+  EXPECT_EQ(reading.monitor, "Notepad");
+  EXPECT_EQ(reading.firstStartLine, "notepad.exe");
+  EXPECT_EQ(reading.firstQuitLine, "/0Notepad");
 }
 
 }  // namespace

@@ -298,7 +298,7 @@ TEST_F(PopupMenuTest, ASubmenuGetsOnlyItsOwnEntriesUpdated) {
   SendMessageA(host_.window(), WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(file), 0);
   EXPECT_EQ(GetMenuState(file, IDM_SAVE, MF_BYCOMMAND) & kShownFlags, UINT(MF_ENABLED));
   EXPECT_EQ(Text(IDM_EDITOR), "E") << "the placeholder of the top level stays";
-  EXPECT_EQ(GetMenuItemCount(file), 4);
+  EXPECT_EQ(GetMenuItemCount(file), 6);
 }
 
 TEST_F(PopupMenuTest, AvoidCommandFlipsAvoidanceAndAsksForTheAvoidLine) {

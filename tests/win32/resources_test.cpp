@@ -55,12 +55,29 @@ const StringCase kStrings[] = {
     {IDS_LOAD_NO_HEADER, " は\r\n先頭が「Vantorel」でないので読み込めません。", 49},
     {IDS_LOAD_UNDECODABLE, " は\r\nShift-JIS に無い文字を含むので読み込めません。", 51},
     {IDS_SAVE_UNENCODABLE, " は\r\nUTF-8 に出来ない文字を含むので保存しませんでした。", 55},
+    {IDS_LOG_UNREADABLE, " は\r\n読めないので、記録のページを作れません。", 45},
+    {IDS_LOG_PAGE_UNWRITTEN, " の\r\n記録のページを書けませんでした。", 37},
+    {IDS_LOG_FALLBACK, " に\r\nセッションを記録しました（記録のファイルに書けませんでした）。", 67},
+    {IDS_CHECKER_MISSING, " が\r\n無いので、記録のページを作れません。", 41},
     {IDS_SAVE_READ_ONLY, " は\r\n読み取り専用なので保存できませんでした。", 45},
     {IDS_SAVE_HELD, " は\r\n他のプログラムが使用中なので保存できませんでした。", 55},
     {IDS_SAVE_NO_ACCESS, " に\r\n書き込む権限が無いので保存できませんでした。", 49},
     {IDS_SAVE_NO_FOLDER, " の\r\nフォルダが無いので保存できませんでした。", 45},
     {IDS_SAVE_DISK_FULL, " は\r\nディスクに空きが無いので保存できませんでした。", 51},
     {IDS_SAVE_FAILED, " を\r\n保存できませんでした。", 27},
+    {IDS_ASK_LOCK, "テストで画面をロックします。よろしいですか？", 44},
+    {IDS_ASK_LOG_OFF, "テストでログオフします。よろしいですか？", 40},
+    {IDS_ASK_SLEEP, "テストでスリープします。よろしいですか？", 40},
+    {IDS_ASK_SHUT_DOWN, "テストでシャットダウンします。よろしいですか？", 46},
+    {IDS_PASSWORD_ASK, "暗証を入れて下さい。", 20},
+    {IDS_PASSWORD_WRONG, "暗証が違います。もう一度入れて下さい。", 38},
+    {IDS_PASSWORD_REFUSED, "三回違ったので 30 秒待って下さい。", 34},
+    {IDS_PASSWORD_NEW, "新しい暗証を入れて下さい。", 26},
+    {IDS_PASSWORD_AGAIN, "確かめのため、もう一度入れて下さい。", 36},
+    {IDS_PASSWORD_MISMATCH, "二回の暗証が違ったので、書きませんでした。", 42},
+    {IDS_PASSWORD_EMPTY, "空の暗証は使えません。", 22},
+    {IDS_PASSWORD_FAILED, "暗証の計算が出来ませんでした（暗号の機能が使えません）。", 56},
+    {IDS_TIME_USED_UP, "使える時間は終わっています。", 28},
 };
 
 TEST(StringTable, TextsAndByteLengths) {
@@ -184,13 +201,16 @@ TEST(MenuResource, PopupMenuEntriesAndSubmenus) {
       {1, IDM_SAVE, "上書き保存 ( &S)", MF_GRAYED},
       {2, 0, "", MF_SEPARATOR},
       {3, IDM_OPEN, " VTL の読み込み(&O)", MF_ENABLED},
+      {4, 0, "", MF_SEPARATOR},
+      {5, IDM_PASSWORD, "暗証の設定(&P)...", MF_ENABLED},
   };
-  ExpectMenu(GetSubMenu(popup, 9), file, 4, "file");
+  ExpectMenu(GetSubMenu(popup, 9), file, 6, "file");
   const MenuCase help[] = {
       {0, IDM_USAGE, "使い方 ( &U)", MF_ENABLED},
       {1, IDM_VERSION, "バージョン (&A)", MF_ENABLED},
+      {2, IDM_LOG_PAGE, "記録のページ (&L)", MF_GRAYED},
   };
-  ExpectMenu(GetSubMenu(popup, 10), help, 2, "help");
+  ExpectMenu(GetSubMenu(popup, 10), help, 3, "help");
   DestroyMenu(bar);
 }
 

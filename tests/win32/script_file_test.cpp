@@ -46,13 +46,14 @@ TEST_F(ScriptFileTest, LoadAppliesTheFileAndMovesMarkerPathAndCaption) {
   EXPECT_EQ(GetPropA(timer, kPreviousPath), nullptr);
   EXPECT_EQ(GetPropA(timer, path.c_str()), reinterpret_cast<HANDLE>(1));
   EXPECT_EQ(GetPropA(timer, Upper(path).c_str()), reinterpret_cast<HANDLE>(1));
-  // Only the entry's text changes: the same file submenu, with its four entries.
+  // Only the entry's text changes: the same file submenu, with its six entries.
   EXPECT_EQ(FileCaption(), "work");
   HMENU fileMenu = GetSubMenu(popup_, IDM_FILE_SUBMENU_POSITION);
   ASSERT_NE(fileMenu, nullptr);
   EXPECT_EQ(fileMenu, fileMenuBefore);
-  EXPECT_EQ(GetMenuItemCount(fileMenu), 4);
+  EXPECT_EQ(GetMenuItemCount(fileMenu), 6);
   EXPECT_EQ(GetMenuItemID(fileMenu, 3), static_cast<UINT>(IDM_OPEN));
+  EXPECT_EQ(GetMenuItemID(fileMenu, 5), static_cast<UINT>(IDM_PASSWORD));
 }
 
 TEST_F(ScriptFileTest, NotesTxtBecomesNotesTxtVtl) {

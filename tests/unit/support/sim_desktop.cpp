@@ -297,6 +297,25 @@ int SimDesktop::PlaySoundA(const char* path, void* module, std::uint32_t flags) 
   return 1;
 }
 
+int SimDesktop::LockWorkStation() {
+  Record("LockWorkStation", "");
+  return 1;
+}
+
+int SimDesktop::ExitWindowsEx(std::uint32_t flags, std::uint32_t reason) {
+  Record("ExitWindowsEx", Hex(flags) + "," + Hex(reason));
+  return 1;
+}
+
+int SimDesktop::SetSuspendState(int hibernate, int force, int wakeupEventsDisabled) {
+  Record("SetSuspendState", Number(hibernate) + "," + Number(force) + "," + Number(wakeupEventsDisabled));
+  return 1;
+}
+
+int SimStringMessages::AskStringQuestion(std::uint32_t stringId, std::uint32_t type) {
+  return desktop_->MessageBoxA(kNoWindow, ("string " + std::to_string(stringId)).c_str(), "", type);
+}
+
 void SimStringMessages::ShowStringMessage(std::uint32_t stringId, std::uint32_t type) {
   desktop_->Record("ShowStringMessage", Number(stringId) + "," + Hex(type) + "," + Text(buffer_));
 }

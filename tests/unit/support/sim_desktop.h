@@ -146,6 +146,10 @@ class SimDesktop : public DesktopOps {
   int MessageBoxA(WindowHandle owner, const char* text, const char* caption, std::uint32_t type) override;
   int MessageBeep(std::uint32_t type) override;
   int PlaySoundA(const char* path, void* module, std::uint32_t flags) override;
+  // The session ends are only recorded.
+  int LockWorkStation() override;
+  int ExitWindowsEx(std::uint32_t flags, std::uint32_t reason) override;
+  int SetSuspendState(int hibernate, int force, int wakeupEventsDisabled) override;
 
  private:
   struct Window {
@@ -190,6 +194,8 @@ class SimStringMessages : public StringMessages {
  public:
   SimStringMessages(SimDesktop* desktop, const char* buffer) : desktop_(desktop), buffer_(buffer) {}
   void ShowStringMessage(std::uint32_t stringId, std::uint32_t type) override;
+  // A box on the desktop, "string N" as its text, answered like any other.
+  int AskStringQuestion(std::uint32_t stringId, std::uint32_t type) override;
 
  private:
   SimDesktop* desktop_;

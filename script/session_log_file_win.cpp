@@ -1,0 +1,190 @@
+#include "script/session_log_file.h"
+
+#include <windows.h>
+
+#include "script/app_state.h"
+#include "script/paths.h"
+#include "script/session_log.h"
+#include "win32/late_bound_win.h"
+#include "win32/app_data_win.h"
+
+namespace {
+
+constexpr int kLockTries = 40;     // with kLockPause: at most about a second before the fallback
+constexpr DWORD kLockPause = 25;   // milliseconds
+// Writers lock one byte far past any log's end: the lines themselves stay readable meanwhile.
+constexpr DWORD kLockOffsetHigh = 0x7FFFFFFF;
+
+constexpr char kFallbackLog[] = "fallback.log.csv";
+constexpr char kFallbackMark[] = "fallback.log.pending";
+
+HANDLE OpenForAppend(const char* path) {
+  // Another writer or a spreadsheet holding the file for a moment: a few short retries.
+  for (int attempt = 0;; ++attempt) {
+    HANDLE file = CreateFileA(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                              OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file != INVALID_HANDLE_VALUE) return file;
+    const DWORD error = GetLastError();
+    if ((error != ERROR_SHARING_VIOLATION && error != ERROR_LOCK_VIOLATION) || attempt + 1 >= kLockTries) {
+      return INVALID_HANDLE_VALUE;
+    }
+    Sleep(kLockPause);
+  }
+}
+
+bool LockWriters(HANDLE file, OVERLAPPED* region) {
+  *region = OVERLAPPED{};
+  region->Offset = 0xFFFFFFFF;
+  region->OffsetHigh = kLockOffsetHigh;
+  for (int attempt = 0; attempt < kLockTries; ++attempt) {
+    if (LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, region)) return true;
+    Sleep(kLockPause);
+  }
+  return false;
+}
+
+bool WriteAll(HANDLE file, const char* bytes, std::size_t length) {
+  DWORD written = 0;
+  return WriteFile(file, bytes, static_cast<DWORD>(length), &written, nullptr) && written == length;
+}
+
+// The file's last byte ends a line; an empty file ends none.
+bool EndsWithLineEnd(HANDLE file, LARGE_INTEGER size) {
+  LARGE_INTEGER last;
+  last.QuadPart = size.QuadPart - 1;
+  char byte = 0;
+  DWORD read = 0;
+  return SetFilePointerEx(file, last, nullptr, FILE_BEGIN) && ReadFile(file, &byte, 1, &read, nullptr) &&
+         read == 1 && byte == '\n';
+}
+
+// Under the lock: the header when the file is empty, a line end when a writer that died left
+// its line unended (so that this line stays a line of its own), then the line at the end. A
+// write that fails is cut off again, so that no half line is left for the next writer.
+bool AppendLocked(HANDLE file, const char* bytes, std::size_t length) {
+  LARGE_INTEGER size;
+  if (!GetFileSizeEx(file, &size)) return false;
+  const bool header = size.QuadPart == 0;
+  const bool unended = !header && !EndsWithLineEnd(file, size);
+  LARGE_INTEGER zero{};
+  if (!SetFilePointerEx(file, zero, nullptr, FILE_END)) return false;
+  if ((!header || WriteAll(file, kSessionLogHeader, lstrlenA(kSessionLogHeader))) &&
+      (!unended || WriteAll(file, "\r\n", 2)) && WriteAll(file, bytes, length)) {
+    return true;
+  }
+  SetFilePointerEx(file, size, nullptr, FILE_BEGIN);
+  SetEndOfFile(file);
+  return false;
+}
+
+void KeepInFallback(const char* bytes, std::size_t length) {
+  char path[kPathSize];
+  if (!ProgramDataPath(kFallbackLog, path, true) || !AppendLogLine(path, bytes, length)) return;
+  if (!ProgramDataPath(kFallbackMark, path, true)) return;
+  HANDLE mark = CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (mark != INVALID_HANDLE_VALUE) CloseHandle(mark);
+}
+
+std::uint64_t Milliseconds(const FILETIME& time) {
+  ULARGE_INTEGER units;
+  units.LowPart = time.dwLowDateTime;
+  units.HighPart = time.dwHighDateTime;
+  return units.QuadPart / 10000;
+}
+
+// The local clock's distance from UTC now, in minutes.
+std::int32_t LocalOffsetMinutes(const FILETIME& utc) {
+  FILETIME local;
+  if (!FileTimeToLocalFileTime(&utc, &local)) return 0;
+  const std::int64_t difference =
+      static_cast<std::int64_t>(Milliseconds(local)) - static_cast<std::int64_t>(Milliseconds(utc));
+  return static_cast<std::int32_t>((difference + (difference >= 0 ? 30000 : -30000)) / 60000);
+}
+
+// The key's value up to its line end, environment variables expanded.
+bool ExpandedLogValue(const char* value, char* out) {
+  char raw[kPathSize];
+  std::size_t length = 0;
+  while (value[length] != '\0' && value[length] != '\r' && value[length] != '\n' && length + 1 < sizeof raw) {
+    raw[length] = value[length];
+    ++length;
+  }
+  while (length > 0 && (raw[length - 1] == ' ' || raw[length - 1] == '\t')) --length;
+  raw[length] = '\0';
+  const DWORD needed = ExpandEnvironmentStringsA(raw, out, kPathSize);
+  return needed != 0 && needed <= kPathSize;
+}
+
+}  // namespace
+
+bool AppendLogLine(const char* path, const char* bytes, std::size_t length) {
+  HANDLE file = OpenForAppend(path);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  OVERLAPPED region;
+  bool written = false;
+  if (LockWriters(file, &region)) {
+    written = AppendLocked(file, bytes, length);
+    UnlockFileEx(file, 0, 1, 0, &region);
+  }
+  CloseHandle(file);
+  return written;
+}
+
+void StartSessionTally(AppState* app) {
+  FILETIME now;
+  GetSystemTimeAsFileTime(&now);
+  app->tally.startUtc = Milliseconds(now);
+  app->tally.startOffset = LocalOffsetMinutes(now);
+}
+
+bool CurrentLogPath(char* out) {
+  if (g_app.settings.logSpec == nullptr || g_app.currentScriptPath[0] == '\0') return false;
+  char value[kPathSize];
+  return ExpandedLogValue(g_app.settings.logSpec, value) &&
+         SessionLogPath(g_app.currentScriptPath, value, out, kPathSize);
+}
+
+void WriteSessionLog() {
+  if (g_app.settings.logSpec == nullptr || g_app.currentScriptPath[0] == '\0') return;
+  char logPath[kPathSize];
+  const bool located = CurrentLogPath(logPath);
+
+  char computer[MAX_COMPUTERNAME_LENGTH + 1] = "";
+  DWORD computerSize = sizeof computer;
+  if (!GetComputerNameA(computer, &computerSize)) computer[0] = '\0';
+  char user[257] = "";
+  DWORD userSize = sizeof user;
+  // advapi32 is bound here, at the one place that needs it, not at every start.
+  auto userName = LateBound<BOOL(WINAPI*)(LPSTR, LPDWORD)>("advapi32.dll", "GetUserNameA");
+  if (userName == nullptr || !userName(user, &userSize)) user[0] = '\0';
+
+  FILETIME now;
+  GetSystemTimeAsFileTime(&now);
+  const SessionTally& tally = g_app.tally;
+  const SupervisionRun& supervision = g_app.supervision;
+  const Settings& settings = g_app.settings;
+  std::uint32_t baseLimit = settings.timeLimit;
+  const std::uint64_t extended = static_cast<std::uint64_t>(supervision.extensionsUsed) * settings.session.extendStep;
+  if (baseLimit != 0 && extended < baseLimit) baseLimit -= static_cast<std::uint32_t>(extended);
+
+  SessionLogLine line{computer, user, g_app.currentScriptPath, tally.startUtc, tally.startOffset,
+                      Milliseconds(now), LocalOffsetMinutes(now), g_app.elapsedSeconds, baseLimit,
+                      g_app.endReason, supervision.extensionsUsed, tally.reports, supervision.refusedPasswords};
+  char bytes[4096];
+  const std::ptrdiff_t length = FormatSessionLogLine(line, bytes, sizeof bytes);
+  if (length <= 0) return;
+  if (located && AppendLogLine(logPath, bytes, static_cast<std::size_t>(length))) return;
+  KeepInFallback(bytes, static_cast<std::size_t>(length));
+}
+
+bool LogFallbackNoticeDue() {
+  char mark[kPathSize];
+  return ProgramDataPath(kFallbackMark, mark, false) && GetFileAttributesA(mark) != INVALID_FILE_ATTRIBUTES;
+}
+
+bool TakeLogFallbackNotice(char* out) {
+  char mark[kPathSize];
+  if (!LogFallbackNoticeDue() || !ProgramDataPath(kFallbackMark, mark, false)) return false;
+  DeleteFileA(mark);
+  return ProgramDataPath(kFallbackLog, out, false);
+}

@@ -1,0 +1,51 @@
+#include "script/session_state_file.h"
+
+#include <windows.h>
+
+#include <cstring>
+
+#include "script/paths.h"
+#include "script/script_file.h"
+#include "win32/clock_win.h"
+#include "win32/file_contents_win.h"
+#include "win32/app_data_win.h"
+
+namespace {
+
+}  // namespace
+
+bool SessionStateFilePath(const char* scriptPath, char* out) {
+  static const char kHex[] = "0123456789abcdef";
+  char name[32];
+  char* p = CopyString(name, "session-");
+  const std::uint64_t hash = CaseFoldedHash(scriptPath);
+  for (int shift = 60; shift >= 0; shift -= 4) *p++ = kHex[(hash >> shift) & 0xF];
+  CopyString(p, ".dat");
+  return ProgramDataPath(name, out, true);
+}
+
+bool ReadSessionStateFile(const char* scriptPath, SessionState* state) {
+  char path[kPathSize];
+  if (!SessionStateFilePath(scriptPath, path)) return false;
+  HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  // One byte more than a record: a longer file is not one.
+  char bytes[kSessionStateSize + 1];
+  DWORD size = 0;
+  const bool read = ReadFile(file, bytes, sizeof bytes, &size, nullptr) != FALSE;
+  CloseHandle(file);
+  return read && ParseSessionState(bytes, size, state);
+}
+
+bool WriteSessionStateFile(const SessionState& state) {
+  char path[kPathSize];
+  if (!SessionStateFilePath(state.scriptPath, path)) return false;
+  const char* bytes = reinterpret_cast<const char*>(&state);
+  // A new file is written whole or not at all; an existing one is replaced whole.
+  return WriteNewFile(path, bytes, kSessionStateSize) || ReplaceFileContents(path, bytes, kSessionStateSize);
+}
+
+void KeepSessionState() {
+  if (g_app.settings.supervision.resumeMode == kResumeNone || g_app.currentScriptPath[0] == '\0') return;
+  WriteSessionStateFile(CurrentSessionState(g_app, ReadClockNow()));
+}

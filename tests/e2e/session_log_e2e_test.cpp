@@ -1,0 +1,314 @@
+// The session log on the real program: one correct line for each way a session ends, several
+// programs ending together on one log losing no line, an unwritable log kept in the fallback
+// file and told of once, and the log page entry.
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "resources/resource.h"
+#include "tests/e2e/driver.h"
+#include "tests/e2e/menu_driver.h"
+#include "tests/e2e/viewer.h"
+
+namespace e2e {
+namespace {
+
+constexpr char kBom[] = "\xEF\xBB\xBF";
+constexpr int kColumns = 12;
+
+std::string Utf8(const std::string& cp932) {
+  std::wstring wide(cp932.size() + 1, L'\0');
+  const int units = MultiByteToWideChar(932, 0, cp932.c_str(), -1, &wide[0], static_cast<int>(wide.size()));
+  std::string utf8(static_cast<std::size_t>(units) * 3 + 1, '\0');
+  const int bytes = WideCharToMultiByte(CP_UTF8, 0, wide.c_str(), -1, &utf8[0], static_cast<int>(utf8.size()),
+                                        nullptr, nullptr);
+  utf8.resize(bytes > 0 ? static_cast<std::size_t>(bytes - 1) : 0);
+  return utf8;
+}
+
+std::vector<std::string> Split(const std::string& text, const std::string& separator) {
+  std::vector<std::string> parts;
+  std::size_t start = 0;
+  for (std::size_t at; (at = text.find(separator, start)) != std::string::npos; start = at + separator.size()) {
+    parts.push_back(text.substr(start, at - start));
+  }
+  parts.push_back(text.substr(start));
+  return parts;
+}
+
+// The log's session lines split into fields (the tests' paths hold no comma or quote). The
+// header and the byte-order mark are checked to come first, once.
+std::vector<std::vector<std::string>> LogLines(const std::string& path) {
+  const std::string bytes = ReadFileBytes(path);
+  std::vector<std::vector<std::string>> lines;
+  EXPECT_EQ(0u, bytes.find(std::string(kBom) + u8"コンピューター,ユーザー,スクリプト,")) << path;
+  EXPECT_EQ("\r\n", bytes.size() >= 2 ? bytes.substr(bytes.size() - 2) : bytes) << "every line ends with CR LF";
+  std::vector<std::string> rows = Split(bytes, "\r\n");
+  for (std::size_t i = 1; i + 1 < rows.size(); ++i) {
+    EXPECT_EQ(std::string::npos, rows[i].find(u8"コンピューター")) << "a second header at line " << i + 1;
+    lines.push_back(Split(rows[i], ","));
+  }
+  return lines;
+}
+
+void ExpectLocalTime(const std::string& field) {
+  EXPECT_TRUE(std::regex_match(field, std::regex("20[0-9]{2}-[01][0-9]-[0-3][0-9]T[0-2][0-9]:[0-5][0-9]:[0-5][0-9][+-][0-9]{2}:[0-9]{2}")))
+      << field;
+}
+
+enum class Ending { kTimeLimit, kExitEntry, kCloseRequest };
+
+struct EndCase {
+  Ending ending;
+  const char* limit;
+  const char* reason;  // UTF-8, as the log writes it
+  int baseLimit;
+  int extensions;
+};
+
+class LogLine : public ::testing::TestWithParam<EndCase> {};
+
+TEST_P(LogLine, OneLinePerSessionWithHowItEnded) {
+  const EndCase& c = GetParam();
+  TempFolder folder;
+  const std::string subfolder = folder.File("予定表");
+  CreateDirectoryA(subfolder.c_str(), nullptr);
+  const std::string script = subfolder + "\\表.VTL";
+  WriteFileBytes(script, ScriptText({std::string(":時限:") + c.limit, ":延長:1:00", ":記録:"}));
+  Process program(ProgramPath(), script);
+  HWND timer = WaitForTimerWindow(program.Id());
+  ASSERT_NE(timer, nullptr);
+  ASSERT_TRUE(WaitForCaption(timer, "  0：00：02"));
+  switch (c.ending) {
+    case Ending::kTimeLimit: break;
+    case Ending::kExitEntry:
+      ASSERT_TRUE(Choose(timer, Entry(IDM_LIMIT_ITEM)));  // one step of the extension
+      ASSERT_TRUE(Choose(timer, Entry(IDM_EXIT)));
+      break;
+    case Ending::kCloseRequest: PostMessageA(timer, WM_CLOSE, 0, 0); break;
+  }
+  ASSERT_TRUE(program.WaitExit(20000));
+  const auto lines = LogLines(subfolder + "\\表.log.csv");
+  ASSERT_EQ(1u, lines.size());
+  const std::vector<std::string>& f = lines[0];
+  ASSERT_EQ(static_cast<std::size_t>(kColumns), f.size());
+  EXPECT_FALSE(f[0].empty()) << "the computer's name";
+  EXPECT_EQ(Utf8(script), f[2]);
+  ExpectLocalTime(f[3]);
+  ExpectLocalTime(f[4]);
+  EXPECT_LE(f[3], f[4]);
+  const int counted = std::stoi(f[5]);
+  const int wall = std::stoi(f[6]);
+  EXPECT_GE(counted, 2);
+  EXPECT_LE(counted, wall + 1) << "ticks are never more than the seconds that passed";
+  EXPECT_EQ(c.reason, f[7]);
+  EXPECT_EQ(std::to_string(c.extensions), f[8]);
+  EXPECT_EQ("0", f[9]) << "no report box was shown";
+  EXPECT_EQ("0", f[10]) << "no password box";
+  EXPECT_EQ(std::to_string(c.baseLimit), f[11]) << "the script's own limit, before the extension";
+  if (c.ending == Ending::kTimeLimit) {
+    EXPECT_GE(counted, c.baseLimit);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(E2e, LogLine,
+                         ::testing::Values(EndCase{Ending::kTimeLimit, "6", u8"時限", 6, 0},
+                                           EndCase{Ending::kExitEntry, "5:00", u8"メニューの終了", 300, 1},
+                                           EndCase{Ending::kCloseRequest, "5:00", u8"終了の要求", 300, 0}));
+
+// Programs on several PCs (here several scripts) that end at the same moment write one shared
+// log in turn: no line is lost, none is cut or interleaved, the header is written once.
+TEST(SessionLog, ProgramsEndingTogetherLoseNoLine) {
+  TempFolder folder;
+  const std::string shared = folder.File("共有");
+  CreateDirectoryA(shared.c_str(), nullptr);
+  const std::string log = shared + "\\教室.csv";
+  constexpr int kPrograms = 4;
+  constexpr int kRounds = 3;
+  for (int round = 0; round < kRounds; ++round) {
+    std::vector<std::unique_ptr<Process>> programs;
+    std::vector<HWND> timers;
+    for (int i = 0; i < kPrograms; ++i) {
+      const std::string script = folder.File("席" + std::to_string(i) + ".VTL");
+      WriteFileBytes(script, ScriptText({":記録:" + log}));
+      programs.push_back(std::make_unique<Process>(ProgramPath(), script));
+      timers.push_back(WaitForTimerWindow(programs.back()->Id()));
+      ASSERT_NE(timers.back(), nullptr);
+    }
+    for (HWND timer : timers) ASSERT_TRUE(WaitForCaption(timer, "  0：00：01"));
+    for (HWND timer : timers) PostMessageA(timer, WM_CLOSE, 0, 0);
+    for (auto& program : programs) ASSERT_TRUE(program->WaitExit());
+  }
+  const auto lines = LogLines(log);
+  ASSERT_EQ(static_cast<std::size_t>(kPrograms * kRounds), lines.size());
+  std::vector<int> perScript(kPrograms, 0);
+  for (const auto& f : lines) {
+    ASSERT_EQ(static_cast<std::size_t>(kColumns), f.size());
+    for (int i = 0; i < kPrograms; ++i) perScript[i] += f[2] == Utf8(folder.File("席" + std::to_string(i) + ".VTL"));
+  }
+  for (int i = 0; i < kPrograms; ++i) EXPECT_EQ(kRounds, perScript[i]) << "script " << i;
+}
+
+// A writer that died in the middle of its line (a PC switched off) leaves it unended; the next
+// line is still a line of its own.
+TEST(SessionLog, LineAfterACutOffLineStaysWhole) {
+  TempFolder folder;
+  const std::string script = folder.File("予定表.VTL");
+  const std::string log = folder.File("予定表.log.csv");
+  WriteFileBytes(script, ScriptText({":記録:"}));
+  WriteFileBytes(log, std::string(kBom) + u8"コンピューター,ユーザー,スクリプト,開始,終了,計時秒,実時間秒,終了理由,"
+                                         u8"延長回数,報告回数,暗証拒否回数,時限秒\r\nPC-09,cut,C:\\");
+  Process program(ProgramPath(), script);
+  HWND timer = WaitForTimerWindow(program.Id());
+  ASSERT_NE(timer, nullptr);
+  PostMessageA(timer, WM_CLOSE, 0, 0);
+  ASSERT_TRUE(program.WaitExit());
+  const auto lines = LogLines(log);
+  ASSERT_EQ(2u, lines.size());
+  EXPECT_EQ("PC-09", lines[0][0]);
+  ASSERT_EQ(static_cast<std::size_t>(kColumns), lines[1].size());
+  EXPECT_EQ(Utf8(script), lines[1][2]);
+}
+
+// The fallback file and its mark in the user's local application data folder.
+struct Fallback {
+  std::string folder;
+  std::string log;
+  std::string mark;
+  Fallback() {
+    char data[MAX_PATH] = "";
+    GetEnvironmentVariableA("LOCALAPPDATA", data, sizeof data);
+    folder = std::string(data) + "\\Vantorel";
+    log = folder + "\\fallback.log.csv";
+    mark = folder + "\\fallback.log.pending";
+    Clear();
+  }
+  ~Fallback() { Clear(); }
+  void Clear() {
+    DeleteFileA(log.c_str());
+    DeleteFileA(mark.c_str());
+  }
+};
+
+// A log that cannot be written (a share that is not there) never holds the end up: the line
+// goes to the fallback file, and the next start says so in one box, and only that start.
+TEST(SessionLog, UnwritableLogGoesToTheFallbackAndTheNextStartSaysSoOnce) {
+  Fallback fallback;
+  TempFolder folder;
+  const std::string script = folder.File("予定表.VTL");
+  WriteFileBytes(script, ScriptText({":記録:" + folder.File("無い\\記録.csv")}));
+  {
+    Process program(ProgramPath(), script);
+    HWND timer = WaitForTimerWindow(program.Id());
+    ASSERT_NE(timer, nullptr);
+    ASSERT_TRUE(WaitForCaption(timer, "  0：00：01"));
+    PostMessageA(timer, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(program.WaitExit());
+  }
+  const auto lines = LogLines(fallback.log);
+  ASSERT_EQ(1u, lines.size());
+  EXPECT_EQ(Utf8(script), lines[0][2]);
+
+  const std::string plain = folder.File("plain.VTL");
+  WriteFileBytes(plain, ScriptText({}));
+  for (int start = 0; start < 2; ++start) {
+    Process program(ProgramPath(), plain);
+    HWND timer = WaitForTimerWindow(program.Id());
+    ASSERT_NE(timer, nullptr);
+    if (start == 0) {
+      HWND box = WaitForOwnedBox(timer);
+      ASSERT_NE(box, nullptr) << "the start after the fallback says so";
+      const std::string text = BoxText(box);
+      EXPECT_NE(std::string::npos, text.find(fallback.log)) << text;
+      EXPECT_NE(std::string::npos, text.find("セッションを記録しました")) << text;
+      SaveScreenshot("log-fallback-notice");
+      PressOk(box);
+    } else {
+      ASSERT_TRUE(WaitForCaption(timer, "  0：00：02"));
+      EXPECT_TRUE(OwnedBoxes(timer).empty()) << "the next start says nothing more";
+    }
+    PostMessageA(timer, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(program.WaitExit());
+  }
+}
+
+// Copies the program and the checker into folder, as a user unpacks the zip.
+std::string Unpack(const std::string& folder, bool withChecker) {
+  const std::string program = folder + "\\Vantorel.exe";
+  EXPECT_TRUE(CopyFileA(ProgramPath().c_str(), program.c_str(), FALSE));
+  if (withChecker) {
+    const std::string checker = BuildFolder() + "\\vtlcheck\\vtlcheck.exe";
+    EXPECT_TRUE(CopyFileA(checker.c_str(), (folder + "\\vtlcheck.exe").c_str(), FALSE));
+  }
+  return program;
+}
+
+// Help (H), then the log page (L), picked from the menu on the caption.
+void ChooseLogPage(HWND timer, DWORD processId) {
+  RECT caption = WindowRect(timer);
+  PostMessageA(timer, WM_NCRBUTTONDOWN, HTCAPTION, MAKELPARAM(caption.left + 20, caption.top + 5));
+  ASSERT_TRUE(WaitUntil([&] { return VisibleWindows("#32768", processId).size() >= 1; }));
+  PostMessageA(timer, WM_CHAR, 'h', 0);
+  ASSERT_TRUE(WaitUntil([&] { return VisibleWindows("#32768", processId).size() >= 2; }));
+  PostMessageA(timer, WM_CHAR, 'l', 0);
+}
+
+TEST(SessionLog, LogPageEntryWritesThePageBesideTheLogAndOpensIt) {
+  ViewerAssociation association({".html"});
+  TakeViewerPaths();
+  TempFolder folder;
+  const std::string unpacked = folder.File("ソフト");
+  CreateDirectoryA(unpacked.c_str(), nullptr);
+  const std::string program = Unpack(unpacked, true);
+  const std::string script = unpacked + "\\予定表.VTL";
+  WriteFileBytes(script, ScriptText({":記録:"}));
+  const std::string log = unpacked + "\\予定表.log.csv";
+  {  // one session first, so that the log has a line
+    Process first(program, script);
+    HWND timer = WaitForTimerWindow(first.Id());
+    ASSERT_NE(timer, nullptr);
+    ASSERT_TRUE(WaitForCaption(timer, "  0：00：01"));
+    PostMessageA(timer, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(first.WaitExit());
+  }
+  Process second(program, script);
+  HWND timer = WaitForTimerWindow(second.Id());
+  ASSERT_NE(timer, nullptr);
+  ChooseLogPage(timer, second.Id());
+  const std::string page = unpacked + "\\予定表.log.html";
+  ASSERT_TRUE(Appears(page));
+  ASSERT_TRUE(WaitUntil([] { return !VisibleWindows(kViewerClass).empty(); })) << "no browser was asked";
+  const std::vector<std::string> opened = TakeViewerPaths();
+  ASSERT_EQ(1u, opened.size());
+  EXPECT_EQ(page, opened[0]);
+  const std::string html = ReadFileBytes(page);
+  EXPECT_NE(std::string::npos, html.find("<svg id=\"days\""));
+  EXPECT_NE(std::string::npos, html.find(u8"セッション 1 件"));
+  EXPECT_EQ(ReadFileBytes(log).substr(0, 3), kBom) << "the log itself is left as it was";
+  PostMessageA(timer, WM_CLOSE, 0, 0);
+  ASSERT_TRUE(second.WaitExit());
+}
+
+TEST(SessionLog, LogPageEntryWithoutTheCheckerSaysSo) {
+  TempFolder folder;
+  const std::string program = Unpack(folder.Path(), false);
+  const std::string script = folder.File("予定表.VTL");
+  WriteFileBytes(script, ScriptText({":記録:"}));
+  Process alone(program, script);
+  HWND timer = WaitForTimerWindow(alone.Id());
+  ASSERT_NE(timer, nullptr);
+  ChooseLogPage(timer, alone.Id());
+  HWND box = WaitForOwnedBox(timer);
+  ASSERT_NE(box, nullptr);
+  const std::string text = BoxText(box);
+  EXPECT_NE(std::string::npos, text.find(folder.File("vtlcheck.exe"))) << text;
+  EXPECT_NE(std::string::npos, text.find("無いので、記録のページを作れません")) << text;
+  PressOk(box);
+  PostMessageA(timer, WM_CLOSE, 0, 0);
+  ASSERT_TRUE(alone.WaitExit());
+}
+
+}  // namespace
+}  // namespace e2e

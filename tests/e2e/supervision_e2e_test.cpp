@@ -1,0 +1,286 @@
+// Supervised sessions on the real program: the password box before the guarded entries, the
+// line of a new password in the pane, a count that goes on after a restart, and the end that
+// locks the session (only recorded here: the test machine is never locked).
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "resources/resource.h"
+#include "script/session_state.h"
+#include "script/session_state_file.h"
+#include "tests/e2e/debug_output.h"
+#include "tests/e2e/driver.h"
+#include "tests/e2e/menu_driver.h"
+#include "win32/clock_win.h"
+
+namespace e2e {
+namespace {
+
+// Every program this driver starts records its session ends instead of making them.
+class RecordSessionEnds : public ::testing::Environment {
+ public:
+  void SetUp() override { SetEnvironmentVariableA("VANTOREL_RECORD_SESSION_END", "1"); }
+};
+const ::testing::Environment* const kRecordSessionEnds =
+    ::testing::AddGlobalTestEnvironment(new RecordSessionEnds);
+
+constexpr int kPasswordEditId = 0x80F1;
+// The password 表ソ能予 with a fixed salt and few rounds, so that the checks are quick.
+const char kPasswordLine[] =
+    ":暗証:pbkdf2-sha256$1000$000102030405060708090a0b0c0d0e0f$"
+    "e68176fa4f8ab73e8539bf3a62fe77d21c8dd2a482ba06412fdc339b4cc992fd";
+const char kRightPassword[] = "表ソ能予";
+
+const char kAskText[] = "暗証を入れて下さい。";
+const char kWrongText[] = "暗証が違います。もう一度入れて下さい。";
+const char kRefusedText[] = "三回違ったので 30 秒待って下さい。";
+
+// Types into the password box as a user would and presses OK.
+void TypePassword(HWND box, const std::string& password) {
+  DWORD_PTR result = 0;
+  SendMessageTimeoutA(GetDlgItem(box, kPasswordEditId), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(password.c_str()),
+                      SMTO_ABORTIFHUNG, 1000, &result);
+  PressOk(box);
+}
+
+bool BoxSays(HWND box, const std::string& text) {
+  return WaitUntil([&] { return BoxText(box) == text; });
+}
+
+int CaptionSeconds(HWND timer) {
+  unsigned h = 0, m = 0, s = 0;
+  if (std::sscanf(WindowText(timer).c_str(), " %u\x81\x46%u\x81\x46%u", &h, &m, &s) != 3) return -1;
+  return static_cast<int>((h * 60 + m) * 60 + s);
+}
+
+std::string StateFileOf(const std::string& script) {
+  char path[MAX_PATH];
+  return SessionStateFilePath(script.c_str(), path) ? path : "";
+}
+
+TEST(SupervisionE2e, AGuardedExitIsRefusedWithAWrongPasswordAndTakenWithTheRightOne) {
+  TempFolder folder;
+  const std::string script = folder.File("表ソ能予.VTL");
+  WriteFileBytes(script, ScriptText({":位置:200,100", kPasswordLine}));
+  ASSERT_TRUE(ListenToDebugOutput());
+  Program program(script);
+  ASSERT_NE(program.timer, nullptr);
+  ASSERT_TRUE(Choose(program.timer, Entry(IDM_EXIT)));
+  HWND box = WaitForOwnedBox(program.timer);
+  ASSERT_NE(box, nullptr) << "the exit entry asks first";
+  EXPECT_TRUE(BoxSays(box, kAskText));
+  EXPECT_EQ(WindowText(box), "　Vantorel");
+  EXPECT_EQ(GetWindowLongA(GetDlgItem(box, kPasswordEditId), GWL_STYLE) & ES_PASSWORD, ES_PASSWORD);
+  EXPECT_EQ(WindowRect(box).top, WindowRect(program.timer).bottom) << "placed below the timer like every box";
+  TypePassword(box, "表ソ能");
+  EXPECT_TRUE(BoxSays(box, kWrongText));
+  EXPECT_EQ(WindowText(GetDlgItem(box, kPasswordEditId)), "") << "the typed text does not stay";
+  SaveScreenshot("password-wrong");
+  EXPECT_TRUE(program.process.Running());
+  TypePassword(box, kRightPassword);
+  ASSERT_TRUE(program.process.WaitExit());
+  EXPECT_EQ(WaitForDebugLine(program.process.Id(), "Vantorel ends: "), "exit entry");
+}
+
+TEST(SupervisionE2e, TheCloseBoxAsksAndThreeWrongPasswordsRefuseTheBox) {
+  TempFolder folder;
+  const std::string script = folder.File("close.VTL");
+  WriteFileBytes(script, ScriptText({kPasswordLine}));
+  Program program(script);
+  ASSERT_NE(program.timer, nullptr);
+  PostMessageA(program.timer, WM_SYSCOMMAND, SC_CLOSE, 0);
+  HWND box = WaitForOwnedBox(program.timer);
+  ASSERT_NE(box, nullptr) << "the close box asks first";
+  for (const char* wrong : {"a", "b", "c"}) {
+    ASSERT_TRUE(IsWindowEnabled(GetDlgItem(box, kPasswordEditId))) << wrong;
+    TypePassword(box, wrong);
+    WaitUntil([&] { return BoxText(box) != kAskText; });
+  }
+  EXPECT_TRUE(BoxSays(box, kRefusedText));
+  EXPECT_FALSE(IsWindowEnabled(GetDlgItem(box, kPasswordEditId)));
+  EXPECT_FALSE(IsWindowEnabled(GetDlgItem(box, IDOK)));
+  SaveScreenshot("password-refused");
+  PressButton(box, IDCANCEL);
+  ASSERT_TRUE(WaitUntil([&] { return !IsWindow(box); }));
+  EXPECT_TRUE(program.process.Running()) << "a cancel leaves the program running";
+  // Opened again within the 30 seconds, the box still refuses.
+  PostMessageA(program.timer, WM_SYSCOMMAND, SC_CLOSE, 0);
+  box = WaitForOwnedBox(program.timer);
+  ASSERT_NE(box, nullptr);
+  EXPECT_TRUE(BoxSays(box, kRefusedText));
+  PressButton(box, IDCANCEL);
+}
+
+TEST(SupervisionE2e, TheLimitEndsThroughAnOpenPasswordBoxWithoutAsking) {
+  TempFolder folder;
+  const std::string script = folder.File("箱.VTL");
+  WriteFileBytes(script, ScriptText({":時限:7", kPasswordLine}));
+  ASSERT_TRUE(ListenToDebugOutput());
+  Program program(script);
+  ASSERT_NE(program.timer, nullptr);
+  PostMessageA(program.timer, WM_SYSCOMMAND, SC_CLOSE, 0);
+  ASSERT_NE(WaitForOwnedBox(program.timer), nullptr);
+  ASSERT_TRUE(program.process.WaitExit(20000)) << "the limit came with the box open";
+  EXPECT_EQ(WaitForDebugLine(program.process.Id(), "Vantorel ends: "), "time limit");
+}
+
+TEST(SupervisionE2e, WithAPasswordAMenuHeldOpenDoesNotHoldTheLimitOff) {
+  TempFolder folder;
+  const std::string script = folder.File("メニュー.VTL");
+  WriteFileBytes(script, ScriptText({":時限:7", kPasswordLine}));
+  ASSERT_TRUE(ListenToDebugOutput());
+  Program program(script);
+  ASSERT_NE(program.timer, nullptr);
+  ASSERT_NE(OpenMenu(program.timer), nullptr);
+  ASSERT_TRUE(program.process.WaitExit(20000)) << "the limit came with the menu open";
+  EXPECT_EQ(WaitForDebugLine(program.process.Id(), "Vantorel ends: "), "time limit");
+}
+
+// Growing the window by its frame opens the pane, which holds the end off: with a password only
+// the edit entry may.
+TEST(SupervisionE2e, WithAPasswordTheFrameDoesNotOpenThePane) {
+  for (bool guarded : {false, true}) {
+    TempFolder folder;
+    const std::string script = folder.File("枠.VTL");
+    WriteFileBytes(script, guarded ? ScriptText({kPasswordLine}) : ScriptText({":時限:1:00:00"}));
+    Program program(script);
+    ASSERT_NE(program.timer, nullptr);
+    const RECT before = WindowRect(program.timer);
+    SetWindowPos(program.timer, nullptr, 0, 0, before.right - before.left, 300, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    EXPECT_EQ(WaitUntil([&] { return PaneOpen(program.timer); }, guarded ? 1000 : kWaitMs), !guarded) << guarded;
+    EXPECT_EQ(WindowRect(program.timer).bottom - WindowRect(program.timer).top == before.bottom - before.top, guarded);
+  }
+}
+
+TEST(SupervisionE2e, ANewPasswordTypedTwiceGoesIntoThePaneAsItsLine) {
+  TempFolder folder;
+  const std::string script = folder.File("new.VTL");
+  WriteFileBytes(script, ScriptText({":時限:1:00:00"}));
+  Program program(script);
+  ASSERT_NE(program.timer, nullptr);
+  ASSERT_TRUE(Choose(program.timer, Entry(IDM_PASSWORD)));
+  for (int time = 0; time < 2; ++time) {
+    HWND box = WaitForOwnedBox(program.timer);
+    ASSERT_NE(box, nullptr) << time;
+    EXPECT_TRUE(BoxSays(box, time == 0 ? "新しい暗証を入れて下さい。" : "確かめのため、もう一度入れて下さい。"));
+    TypePassword(box, "能予");
+    ASSERT_TRUE(WaitUntil([&] { return !IsWindow(box); }));
+  }
+  ASSERT_TRUE(WaitUntil([&] { return PaneOpen(program.timer); }));
+  std::string text;
+  ASSERT_TRUE(WaitUntil([&] { return (text = WindowText(Editor(program.timer))).find(":暗証:") != std::string::npos; }));
+  EXPECT_EQ(text.find("能予"), std::string::npos) << "never the password itself";
+  const std::size_t at = text.find(":暗証:pbkdf2-sha256$200000$");
+  ASSERT_NE(at, std::string::npos) << text;
+  EXPECT_EQ(text.find("\r\n", at) - at, 6 + 14 + 7 + 32 + 1 + 64) << text;
+  SaveScreenshot("password-line-in-pane");
+}
+
+TEST(SupervisionE2e, ARestartWithinThePeriodGoesOnCounting) {
+  TempFolder folder;
+  const std::string script = folder.File("続き.VTL");
+  WriteFileBytes(script, ScriptText({":時限:10:00", ":継続:1:00:00"}));
+  DeleteFileA(StateFileOf(script).c_str());
+  {
+    Program program(script);
+    ASSERT_NE(program.timer, nullptr);
+    ASSERT_TRUE(WaitForCaption(program.timer, "  0：00：04"));
+  }  // closed from outside: the state is written on the way out
+  Program again(script);
+  ASSERT_NE(again.timer, nullptr);
+  // The first tick's caption: one more than the count kept, where a fresh count would show 1.
+  int seconds = -1;
+  ASSERT_TRUE(WaitUntil([&] { return (seconds = CaptionSeconds(again.timer)) > 0; }));
+  EXPECT_GE(seconds, 5) << "the count went on from where it was";
+  SessionState state{};
+  ASSERT_TRUE(ReadSessionStateFile(script.c_str(), &state));
+  EXPECT_GE(state.counted, 4u);
+  EXPECT_EQ(state.timeLimit, 600u);
+}
+
+TEST(SupervisionE2e, ARestartAfterTheLimitEndsAtOnceThroughTheQuitSection) {
+  TempFolder folder;
+  const std::string script = folder.File("終わり.VTL");
+  WriteFileBytes(script, ScriptText({":時限:6", ":継続:日", ":終了:", "/L"}));
+  DeleteFileA(StateFileOf(script).c_str());
+  ASSERT_TRUE(ListenToDebugOutput());
+  {
+    Process first(ProgramPath(), script);
+    ASSERT_TRUE(first.WaitExit(20000));
+    EXPECT_EQ(WaitForDebugLine(first.Id(), "Vantorel ends: "), "time limit");
+    EXPECT_EQ(WaitForDebugLine(first.Id(), "Vantorel session end: "), "lock");
+  }
+  Process again(ProgramPath(), script);
+  HWND notice = nullptr;
+  ASSERT_TRUE(WaitUntil([&] {
+    for (HWND window : TopLevelWindows("VantorelEndNotice", again.Id())) {
+      if (IsWindowVisible(window)) notice = window;
+    }
+    return notice != nullptr;
+  }));
+  EXPECT_EQ(GetWindow(notice, GW_OWNER), nullptr) << "it outlives the timer window";
+  SaveScreenshot("time-used-up");
+  EXPECT_EQ(WaitForDebugLine(again.Id(), "Vantorel ends: "), "time used up");
+  EXPECT_EQ(WaitForDebugLine(again.Id(), "Vantorel session end: "), "lock") << "the quit section ran";
+  EXPECT_TRUE(TopLevelWindows("　Vantorel", again.Id()).empty()) << "no timer window counts on";
+  ASSERT_TRUE(again.WaitExit(20000)) << "gone once the notice has gone";
+}
+
+// A state that does not continue counts from zero and is replaced by the new session's.
+TEST(SupervisionE2e, AnExpiredForeignOrDamagedStateIsIgnored) {
+  TempFolder folder;
+  const std::string script = folder.File("予定.VTL");
+  WriteFileBytes(script, ScriptText({":時限:10:00", ":継続:1:00:00"}));
+  const std::string file = StateFileOf(script);
+  ASSERT_FALSE(file.empty());
+  SessionState stale{};
+  std::memcpy(stale.mark, kSessionStateMark, sizeof stale.mark);
+  std::strcpy(stale.scriptPath, script.c_str());
+  stale.counted = 500;
+  stale.timeLimit = 600;
+  stale.writtenLocal = ReadClockNow().local - 2 * 3600000ull;  // two hours ago, beyond the period
+  SessionState foreign = stale;
+  std::strcpy(foreign.scriptPath, folder.File("other.VTL").c_str());
+  foreign.writtenLocal = ReadClockNow().local;
+  auto bytesOf = [](const SessionState& state) {
+    return std::string(reinterpret_cast<const char*>(&state), sizeof state);
+  };
+  const std::string cases[] = {bytesOf(stale), bytesOf(foreign), bytesOf(stale).substr(0, 100)};
+  for (const std::string& bytes : cases) {
+    WriteFileBytes(file, bytes);
+    Program program(script);
+    ASSERT_NE(program.timer, nullptr);
+    ASSERT_TRUE(WaitForCaption(program.timer, "  0：00：01")) << WindowText(program.timer) << "\n" << bytes;
+    SessionState now{};
+    ASSERT_TRUE(ReadSessionStateFile(script.c_str(), &now)) << "replaced at start";
+    EXPECT_LT(now.counted, 100u);
+    EXPECT_STREQ(now.scriptPath, script.c_str());
+  }
+}
+
+TEST(SupervisionE2e, ATestRunLocksOnlyOnceTheUserSaysYes) {
+  TempFolder folder;
+  const std::string script = folder.File("test.VTL");
+  WriteFileBytes(script, ScriptText({":終了:", "/L"}));
+  ASSERT_TRUE(ListenToDebugOutput());
+  Program program(script);
+  ASSERT_NE(program.timer, nullptr);
+  for (int answer : {IDNO, IDYES}) {
+    ASSERT_TRUE(Choose(program.timer, Entry(IDM_TEST_QUIT)));
+    HWND box = WaitForOwnedBox(program.timer);
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(BoxSays(box, "テストで画面をロックします。よろしいですか？"));
+    PressButton(box, answer);
+    ASSERT_TRUE(WaitUntil([&] { return !IsWindow(box); }));
+    if (answer == IDNO) {
+      EXPECT_EQ(WaitForDebugLine(program.process.Id(), "Vantorel session end: ", 1000), "");
+    } else {
+      EXPECT_EQ(WaitForDebugLine(program.process.Id(), "Vantorel session end: "), "lock");
+    }
+  }
+  EXPECT_TRUE(program.process.Running());
+}
+
+}  // namespace
+}  // namespace e2e

@@ -1,0 +1,82 @@
+#include "window/log_page_view.h"
+
+#include <windows.h>
+
+#include "resources/resource.h"
+#include "script/app_state.h"
+#include "script/paths.h"
+#include "script/session_log_file.h"
+#include "win32/win_util.h"
+#include "window/string_message.h"
+
+namespace {
+
+constexpr UINT kLogBoxType = MB_OK | MB_ICONEXCLAMATION | MB_TASKMODAL | MB_SETFOREGROUND | MB_TOPMOST;
+constexpr char kCheckerName[] = "vtlcheck.exe";
+// The checker's exit codes for the log command.
+constexpr DWORD kLogUnreadable = 3;
+constexpr DWORD kPageUnwritten = 4;
+
+// The checker beside the program file, found by the module's own path.
+bool CheckerPath(char* out) {
+  const char* program = ProgramFilePath();
+  const std::size_t folder = static_cast<std::size_t>(FileNamePart(program) - program);
+  if (program[0] == '\0' || folder + sizeof kCheckerName > kPathSize) return false;
+  CopyBounded(out, folder + 1, program);
+  CopyString(out + folder, kCheckerName);
+  return true;
+}
+
+// The timer window goes on meanwhile (ticks, reports); an end of the program while the checker
+// runs leaves the checker to finish by itself.
+bool WaitWithMessages(HANDLE process, DWORD* exitCode) {
+  for (;;) {
+    const DWORD woken = MsgWaitForMultipleObjects(1, &process, FALSE, INFINITE, QS_ALLINPUT);
+    if (woken == WAIT_OBJECT_0) return GetExitCodeProcess(process, exitCode) != 0;
+    if (woken != WAIT_OBJECT_0 + 1) return false;
+    MSG message;
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+      if (message.message == WM_QUIT) {
+        PostQuitMessage(static_cast<int>(message.wParam));
+        return false;
+      }
+      TranslateMessage(&message);
+      DispatchMessageA(&message);
+    }
+  }
+}
+
+void SayFile(const char* path, UINT stringId) {
+  CopyString(g_app.messageBuffer, path);
+  ShowStringMessage(stringId, kLogBoxType);
+}
+
+}  // namespace
+
+void ShowLogPage() {
+  char logPath[kPathSize];
+  char checker[kPathSize];
+  if (!CurrentLogPath(logPath) || !CheckerPath(checker)) return;
+  // "CHECKER" --log "LOG" --open
+  char commandLine[3 * kPathSize];
+  char* end = CopyString(commandLine, "\"");
+  end = CopyString(end, checker);
+  end = CopyString(end, "\" --log \"");
+  end = CopyString(end, logPath);
+  CopyString(end, "\" --open");
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process{};
+  if (!CreateProcessA(checker, commandLine, nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr, &startup,
+                      &process)) {
+    SayFile(checker, IDS_CHECKER_MISSING);
+    return;
+  }
+  CloseHandle(process.hThread);
+  DWORD exitCode = 0;
+  const bool ended = WaitWithMessages(process.hProcess, &exitCode);
+  CloseHandle(process.hProcess);
+  if (!ended) return;
+  if (exitCode == kLogUnreadable) SayFile(logPath, IDS_LOG_UNREADABLE);
+  if (exitCode == kPageUnwritten) SayFile(logPath, IDS_LOG_PAGE_UNWRITTEN);
+}
