@@ -49,6 +49,7 @@
 #define IDS_LOAD_NO_HEADER 34
 #define IDS_LOAD_UNDECODABLE 35
 #define IDS_SAVE_UNENCODABLE 36
+#define IDS_PANE_CANNOT_HOLD 42
 
 // The editor pane's edit control.
 #define IDC_EDITOR 0x80F0

@@ -14,6 +14,11 @@ int ApplyScript(char* text);
 // no pane, its text is empty or no block can be had.
 char* TakeEditorText();
 
+// Makes text the editor pane's whole text, as the program's own change, not an edit of the
+// user's. A control that cannot hold all of it is destroyed (g_app.editor none), so that no
+// part of a script is ever applied or saved from it; false then. True without a pane.
+bool FillEditor(const char* text);
+
 // Rewrites the report and time-limit entries of the popup menu from the settings.
 void UpdateTimeMenuItems();
 

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <cstddef>
+#include <cstring>
 
 #include "resources/resource.h"
 #include "script/paths.h"
@@ -51,6 +52,22 @@ char* TakeEditorText() {
       SendMessageA(editor, WM_GETTEXT, size + 1, reinterpret_cast<LPARAM>(text)));
   text[copied < size ? copied : size] = '\0';  // a text that shrank meanwhile stays terminated
   return text;
+}
+
+bool FillEditor(const char* text) {
+  HWND editor = ToHwnd(g_app.editor);
+  if (editor == nullptr) return true;
+  SendMessageA(editor, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text));
+  // Read back whole: a control short of memory, or one that cuts its text, shows a part.
+  char* held = TakeEditorText();
+  if (held != nullptr) {
+    const bool whole = std::strcmp(held, text) == 0;
+    FreeScriptText(held);
+    if (whole) return true;
+  }
+  DestroyWindow(editor);
+  g_app.editor = kNoWindow;
+  return false;
 }
 
 int ApplyScript(char* text) {

@@ -62,7 +62,7 @@ char* ReadWholeFile(HANDLE file, DWORD* size, LoadFailure* failure) {
     return nullptr;
   }
   *failure = LoadFailure::kTooLarge;
-  if (high != 0 || low > static_cast<DWORD>(INT_MAX)) return nullptr;
+  if (high != 0 || low > kLargestScriptBytes) return nullptr;
   char* bytes = AllocScriptText(low);
   if (bytes == nullptr) return nullptr;
   DWORD read = 0;
@@ -107,8 +107,8 @@ int LoadScript(const char* path, LoadFailure* failure) {
     return 0;
   }
   g_app.scriptEncoding = encoding;
-  HWND editor = ToHwnd(g_app.editor);
-  if (editor != nullptr) SendMessageA(editor, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(g_app.scriptBuffer));
+  // A pane that cannot hold the new script goes; the window layer closes it and says so.
+  FillEditor(g_app.scriptBuffer);
   g_app.paneEdited = 0;
   return static_cast<int>(size);
 }

@@ -14,6 +14,7 @@
 #include "win32/clock_win.h"
 #include "window/editor_pane.h"
 #include "window/help.h"
+#include "window/private_messages.h"
 #include "resources/program_names.h"
 #include "window/string_message.h"
 #include "win32/win32_handles.h"
@@ -22,8 +23,6 @@
 namespace {
 
 constexpr UINT kQuestionBoxType = MB_YESNOCANCEL | MB_ICONQUESTION | MB_SETFOREGROUND | MB_TOPMOST;
-
-constexpr UINT kRefusalBoxType = MB_OK | MB_ICONEXCLAMATION | MB_SETFOREGROUND | MB_TOPMOST;
 
 // A refused text is explained in a box: a beep goes unheard on a machine without sound.
 bool ApplyEditorText() {
@@ -86,6 +85,10 @@ void OpenChosenScript() {
   CopyString(path, g_app.messageBuffer);  // the question's text goes through the same buffer
   if (!MayDropPaneText()) return;
   OpenScript(path, kOpenLoad);
+  // The load takes away a pane that cannot hold the new script.
+  if (EditorOpen(g_app) && g_app.editor == kNoWindow) {
+    PostMessageA(ToHwnd(g_app.mainWindow), MSG_PANE_REFUSED, 0, 0);
+  }
   PlaceTimerWindow();
 }
 

@@ -10,6 +10,9 @@
 
 // The box types of the program's own string messages.
 constexpr std::uint32_t kDuplicateBoxType = kMbOk | kMbIconExclamation | kMbSetForeground | kMbTopmost;
+// A request the program turns down: an apply of a text without the header, a pane that
+// cannot hold the script.
+constexpr std::uint32_t kRefusalBoxType = kMbOk | kMbIconExclamation | kMbSetForeground | kMbTopmost;
 constexpr std::uint32_t kAboutBoxType = kMbOk | kMbIconInformation | kMbSystemModal | kMbSetForeground | kMbTopmost;
 
 // Shows string stringId in a box owned by the timer window, titled with the program title.

@@ -166,13 +166,17 @@ HWND WaitForTimerWindow(DWORD processId, DWORD timeoutMs) {
 }
 
 std::string WindowText(HWND window) {
-  char text[512];
   DWORD_PTR length = 0;
-  if (!SendMessageTimeoutA(window, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG,
-                           kQueryTimeoutMs, &length)) {
+  if (!SendMessageTimeoutA(window, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, kQueryTimeoutMs, &length)) {
     return std::string();
   }
-  return std::string(text, length);
+  // Room for a text that grew between the two questions; what comes back says how much it is.
+  std::vector<char> text(length + 512);
+  if (!SendMessageTimeoutA(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()),
+                           SMTO_ABORTIFHUNG, kQueryTimeoutMs, &length)) {
+    return std::string();
+  }
+  return std::string(text.data(), length);
 }
 
 RECT WindowRect(HWND window) {

@@ -70,7 +70,7 @@ std::vector<HWND> TopLevelWindows(const char* className, DWORD processId = 0);
 // The timer window of the process (class "　Vantorel"), or null after timeoutMs.
 HWND WaitForTimerWindow(DWORD processId, DWORD timeoutMs = kWaitMs);
 
-std::string WindowText(HWND window);  // through WM_GETTEXT with a timeout; empty when it fails
+std::string WindowText(HWND window);  // the whole text, through WM_GETTEXT with a timeout; empty when it fails
 RECT WindowRect(HWND window);
 DWORD ProcessOf(HWND window);
 
