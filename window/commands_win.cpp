@@ -11,9 +11,11 @@
 #include "script/paths.h"
 #include "script/script_file.h"
 #include "script/session.h"
+#include "script/settings.h"
 #include "win32/clock_win.h"
 #include "window/editor_pane.h"
 #include "window/help.h"
+#include "window/key_write_back.h"
 #include "window/private_messages.h"
 #include "resources/program_names.h"
 #include "window/string_message.h"
@@ -68,10 +70,13 @@ void ToggleBinding() {
   g_app.closeWithWindow = g_app.closeWithWindow != kNoWindow ? kNoWindow : g_app.lastForeground;
 }
 
-// The z-order stays as it is; the avoid line follows when the pane next opens.
+// The z-order stays as it is. The avoid line follows at once in an open pane, as the
+// position line follows a move, so that the next apply keeps the choice; a closed pane's
+// line is written when it next opens.
 void ToggleAvoidance() {
   g_app.settings.avoidState = AvoidanceOn(g_app.settings) ? kAvoidOff : kAvoidOn;
   g_app.syncFlags = (g_app.syncFlags & ~kSyncEditorCurrent) | kSyncAvoidPending;
+  WriteBackKey(kKeyAvoid);
 }
 
 void SaveAs() {

@@ -54,6 +54,7 @@ const StringCase kStrings[] = {
     {IDS_LOAD_NO_HEADER, " は\r\n先頭が「Vantorel」でないので読み込めません。", 49},
     {IDS_LOAD_UNDECODABLE, " は\r\nShift-JIS に無い文字を含むので読み込めません。", 51},
     {IDS_SAVE_UNENCODABLE, " は\r\nUTF-8 に出来ない文字を含むので保存しませんでした。", 55},
+    {IDS_PANE_CANNOT_HOLD, "スクリプト全体をテキストの欄に入れられないので、\r\nテキストを開けません。", 72},
 };
 
 TEST(StringTable, TextsAndByteLengths) {
