@@ -85,7 +85,7 @@ void ReportValue(const ScriptKeys& keys, int number, const char* key, const char
   if (key == kKeyWarning) {
     ReportWarning(keys, number, shown, text, report);
   } else if (key == kKeyExtend) {
-    const std::uint32_t step = static_cast<std::uint32_t>(ParseValue(text));
+    const std::uint32_t step = ExtendStepOf(text);
     AddFinding(report, number, Severity::kNote, "extend",
                Formatted("延長: 値%s → %s", shown.c_str(),
                          DurationText(step, "延長しません", "ずつ、時限の項目を選ぶと延ばします").c_str()));

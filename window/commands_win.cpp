@@ -47,7 +47,7 @@ bool SaveApplied() {
 // applied and saved or to be discarded; false to stay (also when the apply or the save fails).
 bool MayDropPaneText() {
   if (g_app.paneEdited == 0) return true;
-  switch (ShowStringMessageTitled(IDS_UNAPPLIED_QUESTION, kQuestionBoxType, kProgramTitle)) {
+  switch (ShowAnswerBox(IDS_UNAPPLIED_QUESTION, kQuestionBoxType, kProgramTitle)) {
     case IDYES: return ApplyEditorText() && SaveApplied();
     case IDNO: return true;
     default: return false;

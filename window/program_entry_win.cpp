@@ -172,7 +172,7 @@ LRESULT OnUnsavedNotice() {
   if (UnsavedTextPathOfScript(path) == nullptr) return 0;
   // The name alone: the file lies beside the script.
   CopyString(g_app.messageBuffer, FileNamePart(path));
-  ShowStringMessage(IDS_UNSAVED_LEFT, kNoticeBoxType);
+  ShowAnswerBox(IDS_UNSAVED_LEFT, kNoticeBoxType, kProgramTitle);
   return 0;
 }
 

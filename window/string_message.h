@@ -24,6 +24,11 @@ void ShowStringMessage(std::uint32_t stringId, std::uint32_t type);
 // the button that closed the box (MessageBoxA's result).
 int ShowStringMessageTitled(std::uint32_t stringId, std::uint32_t type, const char* title);
 
+// ShowStringMessageTitled for a box that asks the user about their text or tells them where it
+// was kept: a report that falls due meanwhile leaves it open (g_app.answerBoxesOpen) and
+// follows once it has been answered.
+int ShowAnswerBox(std::uint32_t stringId, std::uint32_t type, const char* title);
+
 // Where in buffer (kPathSize bytes) a string message goes and how many bytes, NUL included,
 // it may take there.
 char* StringMessagePlace(char* buffer, std::uint32_t type, std::size_t* room);

@@ -259,6 +259,21 @@ bool WaitForCaption(HWND window, const std::string& text, DWORD timeoutMs) {
   return WaitUntil([&] { return WindowText(window) == text; }, timeoutMs);
 }
 
+long CaptionSeconds(const std::string& caption) {
+  long parts[3];
+  int count = 0;
+  for (std::size_t i = 0; i < caption.size() && count < 3;) {
+    if (caption[i] < '0' || caption[i] > '9') {
+      ++i;
+      continue;
+    }
+    long value = 0;
+    while (i < caption.size() && caption[i] >= '0' && caption[i] <= '9') value = value * 10 + (caption[i++] - '0');
+    parts[count++] = value;
+  }
+  return count == 3 ? (parts[0] * 60 + parts[1]) * 60 + parts[2] : -1;
+}
+
 namespace {
 
 constexpr DWORD kKeyWaitMs = 2000;

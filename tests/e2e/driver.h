@@ -95,6 +95,8 @@ void TapKey(int virtualKey);
 std::vector<std::string> CaptionsUntilGone(HWND window, DWORD timeoutMs);
 // Waits until the caption reads text.
 bool WaitForCaption(HWND window, const std::string& text, DWORD timeoutMs = kWaitMs);
+// The seconds a timer caption reads ("%3d：%02d：%02d"), or -1.
+long CaptionSeconds(const std::string& caption);
 
 // Runs xdotool on the X server Wine draws on and waits for it to end; false where there is
 // none (Windows) or it failed. A Unix program started by CreateProcess gets no handle, so a
