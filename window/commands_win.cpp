@@ -16,11 +16,11 @@
 #include "window/editor_pane.h"
 #include "window/help.h"
 #include "window/key_write_back.h"
-#include "window/private_messages.h"
 #include "resources/program_names.h"
 #include "window/string_message.h"
 #include "win32/win32_handles.h"
 #include "win32/win_util.h"
+#include "window/script_view.h"
 
 namespace {
 
@@ -90,10 +90,6 @@ void OpenChosenScript() {
   CopyString(path, g_app.messageBuffer);  // the question's text goes through the same buffer
   if (!MayDropPaneText()) return;
   OpenScript(path, kOpenLoad);
-  // The load takes away a pane that cannot hold the new script.
-  if (EditorOpen(g_app) && g_app.editor == kNoWindow) {
-    PostMessageA(ToHwnd(g_app.mainWindow), MSG_PANE_REFUSED, 0, 0);
-  }
   PlaceTimerWindow();
 }
 

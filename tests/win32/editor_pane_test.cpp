@@ -8,7 +8,9 @@
 
 #include "resources/resource.h"
 #include "script/apply.h"
+#include "window/script_view.h"
 #include "script/script_buffer.h"
+#include "script/script_view.h"
 #include "tests/win32/box_watch.h"
 #include "tests/win32/editor_host_window.h"
 #include "window/editor_pane.h"
@@ -254,8 +256,9 @@ TEST(EditorPane, AControlThatCannotHoldTheWholeScriptOpensNoPaneAndSaysSo) {
   FreeScriptText(held);
 }
 
-// A load into an open pane fills it the same way (FillEditor, which OpenScript calls).
-TEST(EditorPane, FillingAControlThatCutsTheTextTakesItAway) {
+// A load into an open pane fills it the same way (FillEditor, through the script view): a
+// control that cuts the text goes, and the open pane closes with the box.
+TEST(EditorPane, ALoadIntoAControlThatCutsTheTextTakesThePaneAway) {
   HostWindow host;
   host.Toggle();
   ASSERT_NE(host.editor(), nullptr);
@@ -273,9 +276,16 @@ TEST(EditorPane, FillingAControlThatCutsTheTextTakesItAway) {
   DestroyWindow(host.editor());
   g_app.editor = FromHwnd(cut);
   EXPECT_TRUE(FillEditor("Vantorel\r\n:時限:10\r\n")) << "a short text fits";
-  EXPECT_FALSE(FillEditor(script.c_str()));
+  BoxVisit box;
+  std::thread watcher = WatchForBox(GetCurrentThreadId(), &box, 5000);
+  g_scriptView.showInPane(script.c_str());  // what a load does with the new script
   EXPECT_EQ(g_app.editor, kNoWindow);
   EXPECT_FALSE(IsWindow(cut));
+  PumpMessages();
+  watcher.join();
+  EXPECT_TRUE(box.opened) << "the user is told why the pane closed";
+  EXPECT_EQ(ClientRect(host.window()).bottom, 0);
+  EXPECT_EQ(g_app.uiMode & kUiEditorOpen, 0);
 }
 
 }  // namespace
