@@ -5,6 +5,16 @@
 
 bool KeyHeld(int virtualKey) { return (GetAsyncKeyState(virtualKey) & 0x8000) != 0; }
 
+const char* ProgramFilePath() {
+  static char path[MAX_PATH];
+  if (path[0] == '\0') {
+    const DWORD length = GetModuleFileNameA(nullptr, path, sizeof path);
+    // A cut path (the whole buffer used) would name another file.
+    if (length == 0 || length >= sizeof path) path[0] = '\0';
+  }
+  return path;
+}
+
 SIZE CompactTimerSize() { return {GetSystemMetrics(SM_CXMIN) + 27, GetSystemMetrics(SM_CYMIN)}; }
 
 void LoadTableString(std::uint32_t stringId, char* out) {
