@@ -84,7 +84,7 @@ bool FindNewest(const char* owner, char* out, FILETIME* newest) {
   if (!UnsavedTextPath(owner, 1, pattern, sizeof pattern)) return false;
   // NAME.unsaved*.VTL: every number; the names are read back below, so others drop out.
   char* extension = const_cast<char*>(ExtensionPart(pattern));
-  char tail[8];
+  char tail[kPathSize];
   CopyString(tail, extension);
   if (static_cast<std::size_t>(extension - pattern) + 1 + std::strlen(tail) + 1 > sizeof pattern) return false;
   *extension = '*';

@@ -80,6 +80,9 @@ std::size_t CopyBounded(char* destination, std::size_t capacity, const char* sou
 
 namespace {
 
+// Between a kept text's name and its extension, before its number.
+constexpr char kUnsavedMark[] = ".unsaved";
+
 // The first length bytes of a and b name the same file: ASCII letters in either case, every
 // double-byte character exactly (its second byte may look like a letter).
 bool SameLetters(const char* a, const char* b, std::size_t length) {
@@ -134,12 +137,11 @@ bool ProgramPathWithExtension(const char* programPath, const char* extension, ch
 }
 
 bool UnsavedTextPath(const char* scriptPath, unsigned number, char* out, std::size_t capacity) {
-  static const char kMark[] = ".unsaved";
   const char* extension = ExtensionPart(scriptPath);
   if (*extension == '\0') return false;
   const std::size_t stem = static_cast<std::size_t>(extension - scriptPath);
-  char suffix[16];
-  char* end = CopyString(suffix, kMark);
+  char suffix[sizeof kUnsavedMark + 11];  // the mark, '-' and ten digits
+  char* end = CopyString(suffix, kUnsavedMark);
   if (number > 1) {
     *end++ = '-';
     end = WriteDecimal(end, number, 0, ' ');
@@ -155,18 +157,18 @@ bool UnsavedTextPath(const char* scriptPath, unsigned number, char* out, std::si
 }
 
 unsigned UnsavedTextNumber(const char* name, const char* scriptName) {
-  static const char kMark[] = ".unsaved";
+  constexpr std::size_t kMarkLength = sizeof kUnsavedMark - 1;
   const char* extension = ExtensionPart(scriptName);
   const std::size_t stem = static_cast<std::size_t>(extension - scriptName);
   const std::size_t extensionLength = std::strlen(extension);
   const std::size_t length = std::strlen(name);
-  const std::size_t fixed = stem + sizeof kMark - 1 + extensionLength;
+  const std::size_t fixed = stem + kMarkLength + extensionLength;
   if (*extension == '\0' || length < fixed) return 0;
-  if (!SameLetters(name, scriptName, stem) || !SameLetters(name + stem, kMark, sizeof kMark - 1) ||
+  if (!SameLetters(name, scriptName, stem) || !SameLetters(name + stem, kUnsavedMark, kMarkLength) ||
       !SameLetters(name + length - extensionLength, extension, extensionLength)) {
     return 0;
   }
-  const char* digits = name + stem + sizeof kMark - 1;
+  const char* digits = name + stem + kMarkLength;
   const char* digitsEnd = name + length - extensionLength;
   if (digits == digitsEnd) return 1;
   if (*digits++ != '-' || digits == digitsEnd || *digits == '0' || digitsEnd - digits > 9) return 0;

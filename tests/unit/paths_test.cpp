@@ -214,6 +214,7 @@ TEST(UnsavedTextPath, MarksTheNameBeforeTheExtensionAndNumbersTheLaterOnes) {
       {"C:\\Work\\session.VTL", 1, 260, "C:\\Work\\session.unsaved.VTL"},
       {"C:\\Work\\session.VTL", 2, 260, "C:\\Work\\session.unsaved-2.VTL"},
       {"C:\\Work\\session.VTL", 137, 260, "C:\\Work\\session.unsaved-137.VTL"},
+      {"C:\\a.VTL", 4294967295u, 260, "C:\\a.unsaved-4294967295.VTL"},  // the largest number
       {"C:\\作業\\表.vtl", 1, 260, "C:\\作業\\表.unsaved.vtl"},
       {"C:\\予定表\\予定表.VTL", 3, 260, "C:\\予定表\\予定表.unsaved-3.VTL"},
       {"C:\\申.構\\能ソ.VTL", 1, 260, "C:\\申.構\\能ソ.unsaved.VTL"},
