@@ -10,6 +10,3 @@ extern const char kEndNoticeClass[];
 // activated; it closes after about 10 seconds or when clicked. An earlier notice still open is
 // replaced. Returns the notice, kNoWindow when it could not be made.
 WindowHandle ShowEndNotice(WindowHandle owner, const char* text);
-
-// The notice now open, or kNoWindow.
-WindowHandle OpenEndNotice();

@@ -97,5 +97,3 @@ WindowHandle ShowEndNotice(WindowHandle owner, const char* text) {
   SetWindowPos(notice, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   return FromHwnd(notice);
 }
-
-WindowHandle OpenEndNotice() { return FromHwnd(g_notice); }

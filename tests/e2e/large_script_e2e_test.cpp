@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "resources/resource.h"
 #include "tests/e2e/driver.h"
 #include "tests/e2e/menu_driver.h"
 
@@ -85,9 +86,9 @@ TEST(LargeScriptE2e, ThePaneHoldsTheWholeScriptAndASavedEditKeepsEveryOtherLine)
     const int middle = static_cast<int>(lines.size() / 2);
     ASSERT_TRUE(TypeAtLineStart(editor, middle, ';')) << "the typed key was refused";
     lines[middle] = ";" + lines[middle];
-    ASSERT_TRUE(Choose(program.timer, Entry(kApplyRow)));
+    ASSERT_TRUE(Choose(program.timer, Entry(IDM_APPLY)));
     ASSERT_TRUE(WaitUntil([&] { return Query(editor, EM_GETMODIFY) == 0; })) << "not applied";
-    ASSERT_TRUE(Choose(program.timer, SubEntry(kFileRow, kSave)));
+    ASSERT_TRUE(Choose(program.timer, Entry(IDM_SAVE)));
     EXPECT_TRUE(WaitUntil([&] { return ReadFileBytes(script) == Joined(lines); }))
         << FirstDifference(Joined(lines), ReadFileBytes(script));
     EXPECT_TRUE(OwnedBoxes(program.timer).empty());

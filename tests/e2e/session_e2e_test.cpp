@@ -8,12 +8,11 @@
 #include <vector>
 
 #include "tests/e2e/driver.h"
+#include "resources/resource.h"
 #include "tests/e2e/menu_driver.h"
 
 namespace e2e {
 namespace {
-
-constexpr int kLimitRow = 4;  // the time-limit entry, as Down presses from a fresh menu
 
 std::vector<HWND> Notices(HWND timer) {
   std::vector<HWND> owned;
@@ -108,7 +107,7 @@ TEST(SessionE2e, TheTimeLimitEntryExtendsTheLimitByTheStep) {
   Program program(script);
   ASSERT_NE(program.timer, nullptr);
   ASSERT_TRUE(WaitForCaption(program.timer, "  0：00：01"));
-  ASSERT_TRUE(Choose(program.timer, Entry(kLimitRow)));
+  ASSERT_TRUE(Choose(program.timer, Entry(IDM_LIMIT_ITEM)));
   ASSERT_TRUE(WaitForCaption(program.timer, "  0：00：10", 20000)) << "the old limit of 8 has been moved";
   EXPECT_FALSE(FileExists(marker));
   ASSERT_TRUE(program.process.WaitExit(30000));
@@ -124,7 +123,7 @@ TEST(SessionE2e, ANegativeStepLeavesTheLimitAsItWas) {
   Program program(script);
   ASSERT_NE(program.timer, nullptr);
   ASSERT_TRUE(WaitForCaption(program.timer, "  0：00：01"));
-  ASSERT_TRUE(Choose(program.timer, Entry(kLimitRow)));
+  ASSERT_TRUE(Choose(program.timer, Entry(IDM_LIMIT_ITEM)));
   const long chosenAt = CaptionSeconds(WindowText(program.timer));
   std::vector<std::string> captions = CaptionsUntilGone(program.timer, 30000);
   ASSERT_TRUE(program.process.WaitExit()) << "the limit of 12 seconds went";
@@ -144,7 +143,7 @@ TEST(SessionE2e, ALimitPassedWhileThePaneWasOpenExtendsFromTheCount) {
   ASSERT_NE(OpenPane(program.timer), nullptr);
   ASSERT_TRUE(WaitUntil([&] { return CaptionSeconds(WindowText(program.timer)) >= 12; }, 20000));
   const long before = CaptionSeconds(WindowText(program.timer));
-  ASSERT_TRUE(Choose(program.timer, Entry(kLimitRow)));
+  ASSERT_TRUE(Choose(program.timer, Entry(IDM_LIMIT_ITEM)));
   const long after = CaptionSeconds(WindowText(program.timer));
   PostMessageA(program.timer, WM_SYSCOMMAND, SC_CLOSE, 0);  // the pane closes, the checks run
   std::vector<std::string> captions = CaptionsUntilGone(program.timer, 40000);
@@ -192,7 +191,7 @@ TEST(SessionE2e, TheClockCountCatchesUpAndShowsAPassedReportOnce) {
   }
   ASSERT_NE(timer, nullptr);
   ASSERT_TRUE(WaitForCaption(timer, "  0：00：05"));
-  ASSERT_TRUE(Choose(timer, SubEntry(kTestRow, kTestStart)));
+  ASSERT_TRUE(Choose(timer, Entry(IDM_TEST_START)));
   HWND box = WaitForOwnedBox(timer, 20000);
   ASSERT_NE(box, nullptr);
   const int count = CaptionSeconds(WindowText(timer));
