@@ -30,9 +30,10 @@ bool EndClockReached(const AppState& app, ClockNow now);
 // *left. Several reached at once give one warning.
 bool WarningDue(AppState* app, ClockNow now, std::uint32_t* left);
 
-// The time-limit entry's step: adds the extension to a nonzero time limit and moves the
-// clock-time end by it, counting the extension. False (nothing changed) without an extension
-// step or an end to move.
+// The time-limit entry's step: moves a nonzero time limit and the clock-time end by the
+// extension, each from the later of its old end and now (an end the count or the clock has
+// passed while the checks waited gives the whole step), and counts the extension. False
+// (nothing changed) without an extension step or an end to move.
 bool ExtendSession(AppState* app, ClockNow now);
 
 // The seconds the time-limit entry shows: the time left with a clock-time end, else the limit.

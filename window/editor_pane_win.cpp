@@ -7,7 +7,9 @@
 #include "resources/resource.h"
 #include "script/apply.h"
 #include "script/placement.h"
+#include "script/script_file.h"
 #include "window/private_messages.h"
+#include "window/string_message.h"
 #include "win32/win32_handles.h"
 #include "win32/win_util.h"
 #include "window/script_view.h"
@@ -79,16 +81,22 @@ void PutPaneAway() {
   ShowWindow(editor, SW_HIDE);
 }
 
+bool g_refusalShown = false;  // the box that says no pane could hold the script is open
+
+// Created empty and then filled: Wine cuts a long creation text (70 KB arrive as 6 KB). The
+// limit is raised too, since typing stops at 30,000 characters by default.
 bool CreateEditor(int width, int height) {
-  HWND editor = CreateWindowExA(WS_EX_CLIENTEDGE, "EDIT", InitialEditorText(), kEditorStyle, 0, 0,
-                                width, height, ToHwnd(g_app.mainWindow),
+  HWND editor = CreateWindowExA(WS_EX_CLIENTEDGE, "EDIT", "", kEditorStyle, 0, 0, width, height,
+                                ToHwnd(g_app.mainWindow),
                                 reinterpret_cast<HMENU>(static_cast<UINT_PTR>(IDC_EDITOR)),
                                 ToInstance(g_app.instance), nullptr);
   if (editor == nullptr) return false;
   g_app.editor = FromHwnd(editor);
   g_editControlProc = reinterpret_cast<WNDPROC>(
       SetWindowLongPtrA(editor, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(EditorProc)));
-  // Some edit controls count their creation text as an edit; it is not one.
+  SendMessageA(editor, EM_SETLIMITTEXT, kLargestScriptBytes, 0);
+  if (!FillEditor(InitialEditorText())) return false;
+  // The text the pane starts with is not an edit, whatever the control makes of it.
   SendMessageA(editor, EM_SETMODIFY, 0, 0);
   g_app.paneEdited = 0;
   SendMessageA(editor, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), 1);
@@ -163,6 +171,9 @@ int OnSize(std::uintptr_t kind, std::intptr_t clientSize) {
   } else if (LayoutEditor(size) != 0) {
     SetFocus(ToHwnd(g_app.editor));
     g_app.uiMode |= kUiEditorOpen;
+  } else {
+    // Not from inside this resize: the window shrinks back once it is over.
+    PostMessageA(ToHwnd(g_app.mainWindow), MSG_PANE_REFUSED, 0, 0);
   }
   return 0;
 }
@@ -172,6 +183,20 @@ int OnGetMinMaxInfo(std::intptr_t info) {
   if (PasswordHeld(g_app.settings) && !EditorOpen(g_app) && !g_growingForEntry) {
     reinterpret_cast<MINMAXINFO*>(info)->ptMaxTrackSize.y = CompactTimerSize().cy;
   }
+  return 0;
+}
+
+int OnPaneRefused() {
+  if (g_refusalShown) return 0;  // a drag of the frame asks at every step
+  HWND timer = ToHwnd(g_app.mainWindow);
+  RECT client{};
+  if (GetClientRect(timer, &client) && client.bottom > 0) {
+    const SIZE compact = TargetSize(false);
+    SetWindowPos(timer, nullptr, 0, 0, compact.cx, compact.cy, kResizeOnly);
+  }
+  g_refusalShown = true;
+  ShowStringMessage(IDS_PANE_CANNOT_HOLD, kRefusalBoxType);
+  g_refusalShown = false;
   return 0;
 }
 

@@ -227,7 +227,7 @@ LRESULT OnUnsavedNotice() {
   if (NewestKeptText(path, &beside) == nullptr) return 0;
   // Beside the script the name says enough; elsewhere the whole path says where it went.
   CopyString(g_app.messageBuffer, beside ? FileNamePart(path) : path);
-  ShowStringMessage(beside ? IDS_UNSAVED_LEFT : IDS_UNSAVED_KEPT_ELSEWHERE, kNoticeBoxType);
+  ShowAnswerBox(beside ? IDS_UNSAVED_LEFT : IDS_UNSAVED_KEPT_ELSEWHERE, kNoticeBoxType, kProgramTitle);
   return 0;
 }
 

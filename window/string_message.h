@@ -10,6 +10,9 @@
 
 // The box types of the program's own string messages.
 constexpr std::uint32_t kDuplicateBoxType = kMbOk | kMbIconExclamation | kMbSetForeground | kMbTopmost;
+// A request the program turns down: an apply of a text without the header, a pane that
+// cannot hold the script.
+constexpr std::uint32_t kRefusalBoxType = kMbOk | kMbIconExclamation | kMbSetForeground | kMbTopmost;
 constexpr std::uint32_t kAboutBoxType = kMbOk | kMbIconInformation | kMbSystemModal | kMbSetForeground | kMbTopmost;
 
 // Shows string stringId in a box owned by the timer window, titled with the program title.
@@ -20,6 +23,11 @@ void ShowStringMessage(std::uint32_t stringId, std::uint32_t type);
 // ShowStringMessage with a title of the caller's (the About box names the version). Returns
 // the button that closed the box (MessageBoxA's result).
 int ShowStringMessageTitled(std::uint32_t stringId, std::uint32_t type, const char* title);
+
+// ShowStringMessageTitled for a box that asks the user about their text or tells them where it
+// was kept: a report that falls due meanwhile leaves it open (g_app.answerBoxesOpen) and
+// follows once it has been answered.
+int ShowAnswerBox(std::uint32_t stringId, std::uint32_t type, const char* title);
 
 // Where in buffer (kPathSize bytes) a string message goes and how many bytes, NUL included,
 // it may take there.

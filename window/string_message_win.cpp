@@ -50,6 +50,13 @@ int ShowStringMessageTitled(std::uint32_t stringId, std::uint32_t type, const ch
   return MessageBoxA(owner, g_app.messageBuffer, title, type);
 }
 
+int ShowAnswerBox(std::uint32_t stringId, std::uint32_t type, const char* title) {
+  ++g_app.answerBoxesOpen;
+  const int answer = ShowStringMessageTitled(stringId, type, title);
+  --g_app.answerBoxesOpen;
+  return answer;
+}
+
 void PlacePopup(WindowHandle timerWindow) {
   HWND timer = ToHwnd(timerWindow);
   HWND popup = GetLastActivePopup(timer);

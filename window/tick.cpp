@@ -58,8 +58,12 @@ void ShowDueReport(AppState* app, DesktopOps* ops, WindowHandle timerWindow) {
 // the timer window (a file dialog, the About box) is asked to close too, and the report waits
 // for a tick that finds it gone: a box shown inside the loop of a popup that is closing
 // would hold that loop open, or outlive it.
+//
+// A box that waits for the user's answer about their text is not closed at all: closed, it
+// would answer as a cancel does. The report follows once it has been answered.
 void Report(AppState* app, DesktopOps* ops, WindowHandle timerWindow, std::uint32_t seconds) {
   app->reportDue = seconds;
+  if (app->answerBoxesOpen != 0) return;
   const WindowHandle popup = ops->GetLastActivePopup(timerWindow);
   const bool otherPopup = app->reportBoxOpen == 0 && popup != kNoWindow && popup != timerWindow;
   CloseWithPopups(ops, timerWindow, timerWindow);

@@ -184,13 +184,17 @@ HWND WaitForTimerWindow(DWORD processId, DWORD timeoutMs) {
 }
 
 std::string WindowText(HWND window) {
-  char text[512];
   DWORD_PTR length = 0;
-  if (!SendMessageTimeoutA(window, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG,
-                           kQueryTimeoutMs, &length)) {
+  if (!SendMessageTimeoutA(window, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, kQueryTimeoutMs, &length)) {
     return std::string();
   }
-  return std::string(text, length);
+  // Room for a text that grew between the two questions; what comes back says how much it is.
+  std::vector<char> text(length + 512);
+  if (!SendMessageTimeoutA(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()),
+                           SMTO_ABORTIFHUNG, kQueryTimeoutMs, &length)) {
+    return std::string();
+  }
+  return std::string(text.data(), length);
 }
 
 RECT WindowRect(HWND window) {
@@ -284,6 +288,21 @@ std::vector<std::string> CaptionsUntilGone(HWND window, DWORD timeoutMs) {
 
 bool WaitForCaption(HWND window, const std::string& text, DWORD timeoutMs) {
   return WaitUntil([&] { return WindowText(window) == text; }, timeoutMs);
+}
+
+long CaptionSeconds(const std::string& caption) {
+  long parts[3];
+  int count = 0;
+  for (std::size_t i = 0; i < caption.size() && count < 3;) {
+    if (caption[i] < '0' || caption[i] > '9') {
+      ++i;
+      continue;
+    }
+    long value = 0;
+    while (i < caption.size() && caption[i] >= '0' && caption[i] <= '9') value = value * 10 + (caption[i++] - '0');
+    parts[count++] = value;
+  }
+  return count == 3 ? (parts[0] * 60 + parts[1]) * 60 + parts[2] : -1;
 }
 
 namespace {

@@ -74,7 +74,7 @@ std::vector<HWND> TopLevelWindows(const char* className, DWORD processId = 0);
 // The timer window of the process (class "　Vantorel"), or null after timeoutMs.
 HWND WaitForTimerWindow(DWORD processId, DWORD timeoutMs = kWaitMs);
 
-std::string WindowText(HWND window);  // through WM_GETTEXT with a timeout; empty when it fails
+std::string WindowText(HWND window);  // the whole text, through WM_GETTEXT with a timeout; empty when it fails
 RECT WindowRect(HWND window);
 DWORD ProcessOf(HWND window);
 
@@ -101,6 +101,8 @@ void TapKey(int virtualKey);
 std::vector<std::string> CaptionsUntilGone(HWND window, DWORD timeoutMs);
 // Waits until the caption reads text.
 bool WaitForCaption(HWND window, const std::string& text, DWORD timeoutMs = kWaitMs);
+// The seconds a timer caption reads ("%3d：%02d：%02d"), or -1.
+long CaptionSeconds(const std::string& caption);
 
 // The Unix name of a Windows path, in the ANSI code page as a command line for a Unix program
 // takes it; empty where there is no Wine.

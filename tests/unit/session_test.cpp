@@ -160,6 +160,7 @@ TEST_F(SessionTest, ExtendingMovesTheEndAndWarnsAgainBeforeTheNewEnd) {
 
 struct ExtendCase {
   const char* keys;
+  std::uint32_t count;  // where the count stands when the entry is chosen
   bool extended;
   std::uint32_t limitAfter;
   std::uint64_t endAfter;  // local reading of the clock-time end, 0 none
@@ -169,6 +170,7 @@ class Extend : public SessionTest, public ::testing::WithParamInterface<ExtendCa
 
 TEST_P(Extend, AddsTheStepToALimitOrAClockEndOnly) {
   Apply(GetParam().keys);
+  app_.elapsedSeconds = GetParam().count;
   EXPECT_EQ(ExtendSession(&app_, window_.clock), GetParam().extended);
   EXPECT_EQ(app_.settings.timeLimit, GetParam().limitAfter);
   EXPECT_EQ(app_.session.endLocal, GetParam().endAfter);
@@ -176,12 +178,33 @@ TEST_P(Extend, AddsTheStepToALimitOrAClockEndOnly) {
 
 INSTANTIATE_TEST_SUITE_P(
     Session, Extend,
-    ::testing::Values(ExtendCase{":時限:1:00\r\n", false, 60, 0},                      // no step
-                      ExtendCase{":延長:10:00\r\n", false, 0, 0},                      // no limit stays none
-                      ExtendCase{":時限:1:00\r\n:延長:10:00\r\n", true, 660, 0},
-                      ExtendCase{":定刻:12:30\r\n:延長:10:00\r\n", true, 0, Local(12, 40, 0)},
-                      ExtendCase{":時限:5\r\n:定刻:12:30\r\n:延長:1:00\r\n", true, 65, Local(12, 31, 0)},
-                      ExtendCase{":時限:4294967290\r\n:延長:100\r\n", true, 0xFFFFFFFFu, 0}));
+    ::testing::Values(ExtendCase{":時限:1:00\r\n", 0, false, 60, 0},                      // no step
+                      ExtendCase{":延長:10:00\r\n", 0, false, 0, 0},                      // no limit stays none
+                      ExtendCase{":時限:1:00\r\n:延長:10:00\r\n", 0, true, 660, 0},
+                      ExtendCase{":時限:1:00\r\n:延長:10:00\r\n", 59, true, 660, 0},
+                      ExtendCase{":時限:1:00\r\n:延長:10:00\r\n", 90, true, 690, 0},  // passed in a pause
+                      ExtendCase{":定刻:12:30\r\n:延長:10:00\r\n", 0, true, 0, Local(12, 40, 0)},
+                      ExtendCase{":時限:5\r\n:定刻:12:30\r\n:延長:1:00\r\n", 0, true, 65, Local(12, 31, 0)},
+                      ExtendCase{":時限:4294967290\r\n:延長:100\r\n", 0, true, 0xFFFFFFFFu, 0},
+                      // A step that is not positive extends nothing.
+                      ExtendCase{":時限:1:00\r\n:延長:-10:00\r\n", 0, false, 60, 0},
+                      ExtendCase{":時限:1:00\r\n:延長:-1\r\n", 90, false, 60, 0},
+                      ExtendCase{":定刻:12:30\r\n:延長:-10:00\r\n", 0, false, 0, Local(12, 30, 0)},
+                      ExtendCase{":時限:1:00\r\n:延長:0:00\r\n", 0, false, 60, 0}));
+
+// The pane open across the limit holds the end back; the entry chosen then gives the whole
+// step from there, and the program ends that much later once the pane has closed.
+TEST_F(SessionTest, ALimitPassedWhileThePaneWasOpenExtendsFromTheCount) {
+  Apply(":時限:10\r\n:延長:20\r\n");
+  app_.uiMode |= kUiEditorOpen;
+  EXPECT_EQ(Ticks(15), 15u);
+  ASSERT_FALSE(Ended());
+  ASSERT_TRUE(ExtendSession(&app_, window_.clock));
+  EXPECT_EQ(LimitEntrySeconds(app_, window_.clock), 35u);
+  app_.uiMode &= ~kUiEditorOpen;
+  EXPECT_EQ(Ticks(40), 35u);
+  EXPECT_TRUE(Ended());
+}
 
 struct ClockEndCase {
   const char* keys;
