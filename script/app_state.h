@@ -69,6 +69,7 @@ struct SessionRun {
   std::int32_t countByClock;    // 1 while elapsedSeconds follows the unbiased clock
   std::uint64_t countOrigin;    // unbiased reading at which the clock-following count was 0
   std::uint32_t countSeen;      // the count as the clock last set it
+  std::int32_t locked;          // 1 while the user's session is locked: no notices are shown
 };
 
 struct RetiredScript;  // a replaced script buffer kept for a section run still reading it

@@ -7,6 +7,7 @@
 #include "resources/resource.h"
 #include "script/apply.h"
 #include "script/placement.h"
+#include "window/commands.h"
 #include "window/private_messages.h"
 #include "win32/win32_handles.h"
 #include "win32/win_util.h"
@@ -43,19 +44,47 @@ const char* InitialEditorText() {
 
 WNDPROC g_editControlProc = nullptr;  // the edit control's own procedure
 
+// The editor's own keys: Ctrl+S applies and saves, Ctrl+Enter applies, F10 opens the
+// program's menu (the menu key and Shift+F10 keep the edit control's own). True when key was one.
+bool PaneKey(WPARAM key) {
+  const bool control = KeyHeld(VK_CONTROL);
+  if (control && key == 'S') {
+    ApplyAndSave();
+  } else if (control && key == VK_RETURN) {
+    DoCommand(IDM_APPLY);
+  } else if (key == VK_F10 && !control && !KeyHeld(VK_SHIFT)) {
+    HWND timer = ToHwnd(g_app.mainWindow);
+    PostMessageA(timer, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(timer), MAKELPARAM(-1, -1));
+  } else {
+    return false;
+  }
+  return true;
+}
+
+// The characters those keys would type (Ctrl+S, Ctrl+Enter's line feed) go nowhere.
+bool PaneKeyCharacter(WPARAM character) { return character == 0x13 || character == '\n'; }
+
 // Keyboard input reaches the edit control only while it can be seen: a closed pane takes
 // no keystrokes, and its context menu does not open. Esc closes the pane, as the close box does.
 LRESULT CALLBACK EditorProc(HWND editor, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
+    case WM_SYSKEYDOWN:
+      if (wParam == VK_F10 && EditorOpen(g_app) && PaneKey(wParam)) return 0;
+      break;
     case WM_KEYDOWN:
       if (!EditorOpen(g_app)) return 0;
       if (wParam == VK_ESCAPE) {
         PostMessageA(ToHwnd(g_app.mainWindow), WM_SYSCOMMAND, SC_CLOSE, 0);
         return 0;
       }
+      if (PaneKey(wParam)) return 0;
       break;
     case WM_CHAR:
-      if (!EditorOpen(g_app) || wParam == VK_ESCAPE) return 0;
+      if (!EditorOpen(g_app) || wParam == VK_ESCAPE || PaneKeyCharacter(wParam)) return 0;
+      break;
+    case WM_SYSKEYUP:
+      // F10's release would otherwise enter the window menu.
+      if (wParam == VK_F10 && !KeyHeld(VK_SHIFT)) return 0;
       break;
     case WM_KEYUP:
     case WM_IME_CHAR:
