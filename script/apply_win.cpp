@@ -114,5 +114,5 @@ int ClampToWorkArea(Point32* point) {
   Rect32 work;
   if (!WorkAreaAt(*point, &work)) return 0;
   return ClampPointToArea(point, work.left, work.top, work.right, work.bottom,
-                          GetSystemMetrics(SM_CYCAPTION));
+                          MetricAt(SM_CYCAPTION, TimerDpi()));
 }

@@ -2,10 +2,9 @@
 
 #include <windows.h>
 
-#include <cstdlib>
-
 #include "resources/resource.h"
 #include "script/apply.h"
+#include "script/layout.h"
 #include "script/placement.h"
 #include "window/commands.h"
 #include "window/private_messages.h"
@@ -18,21 +17,12 @@ constexpr UINT kMoveAndResize = SWP_NOZORDER | SWP_NOACTIVATE;
 // Long lines stay unwrapped and scroll sideways with the caret.
 constexpr DWORD kEditorStyle =
     WS_CHILD | WS_VISIBLE | WS_VSCROLL | ES_WANTRETURN | ES_AUTOHSCROLL | ES_AUTOVSCROLL | ES_MULTILINE;
-constexpr int kFallbackFontHeight = 15;
-
-int GuiFontHeight() {
-  LOGFONTA font;
-  if (GetObjectA(GetStockObject(DEFAULT_GUI_FONT), sizeof font, &font) == 0) {
-    return kFallbackFontHeight;
-  }
-  return std::abs(static_cast<int>(font.lfHeight));
-}
-
-// Compact, or expanded with room for the text, grown with the font.
+// Compact, or expanded with room for the text, grown with the font, at the window's DPI.
 SIZE TargetSize(bool expanded) {
   if (!expanded) return CompactTimerSize();
-  int v = 12 * GuiFontHeight();
-  return {GetSystemMetrics(SM_CXVSCROLL) + 2 * v + 12, GetSystemMetrics(SM_CYMINTRACK) + v + 4};
+  const int dpi = TimerDpi();
+  const Size32 size = PaneLayout(GuiFontHeight(dpi), MetricAt(SM_CXVSCROLL, dpi), MetricAt(SM_CYMINTRACK, dpi), dpi);
+  return {size.width, size.height};
 }
 
 // The applied script's text, or the template when nothing has been applied.
@@ -119,7 +109,7 @@ bool CreateEditor(int width, int height) {
   // Some edit controls count their creation text as an edit; it is not one.
   SendMessageA(editor, EM_SETMODIFY, 0, 0);
   g_app.paneEdited = 0;
-  SendMessageA(editor, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), 1);
+  SendMessageA(editor, WM_SETFONT, reinterpret_cast<WPARAM>(GuiFontAt(TimerDpi())), 1);
   INT tabStop = 8;  // dialog template units
   SendMessageA(editor, EM_SETTABSTOPS, 1, reinterpret_cast<LPARAM>(&tabStop));
   return true;
@@ -199,5 +189,18 @@ int OnEditorCommand(std::uintptr_t wParam) {
   if (LOWORD(wParam) != IDC_EDITOR || HIWORD(wParam) != EN_CHANGE) return 0;
   // Text the program puts in (a load) leaves the control's modified flag clear: not an edit.
   if (SendMessageA(ToHwnd(g_app.editor), EM_GETMODIFY, 0, 0) != 0) g_app.paneEdited = 1;
+  return 0;
+}
+
+int OnDpiChanged(std::uintptr_t newDpi, std::intptr_t suggested) {
+  const int dpi = HIWORD(newDpi);
+  const RECT* rect = reinterpret_cast<const RECT*>(suggested);
+  HWND timer = ToHwnd(g_app.mainWindow);
+  // A compact window keeps no client area: a suggested size a pixel too high would open the pane.
+  const SIZE size = EditorOpen(g_app) ? SIZE{rect->right - rect->left, rect->bottom - rect->top} : CompactTimerSizeAt(dpi);
+  SetWindowPos(timer, nullptr, rect->left, rect->top, size.cx, size.cy, kMoveAndResize);
+  if (g_app.editor != kNoWindow) {
+    SendMessageA(ToHwnd(g_app.editor), WM_SETFONT, reinterpret_cast<WPARAM>(GuiFontAt(dpi)), 1);
+  }
   return 0;
 }

@@ -32,12 +32,6 @@ constexpr DWORD kDelayedStartPause = 13;
 constexpr DWORD kApartmentNoOle1 = COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE;  // 6
 constexpr UINT kNoticeBoxType = MB_OK | MB_ICONINFORMATION | MB_TASKMODAL | MB_SETFOREGROUND | MB_TOPMOST;
 
-// Older systems lack the call, so it is looked up rather than linked.
-void BecomeDpiAware() {
-  auto becomeAware = LateBound<BOOL(WINAPI*)()>("user32.dll", "SetProcessDPIAware");
-  if (becomeAware != nullptr) becomeAware();
-}
-
 // COM for the shell calls, set up once the window shows. ole32 is bound late: linked, it and
 // the libraries it brings would be loaded before the window could show.
 void StartCom() {
@@ -111,7 +105,6 @@ void KeepUnappliedPaneText() {
 }  // namespace
 
 void ProgramEntry() {
-  BecomeDpiAware();
   HINSTANCE instance = GetModuleHandleA(nullptr);
   g_app.instance = instance;
   const bool skipStartSection = KeyHeld(VK_SHIFT);  // sampled before the script is loaded
@@ -127,6 +120,7 @@ void ProgramEntry() {
   if (timerWindow != nullptr) {
     g_app.mainWindow = FromHwnd(timerWindow);
     StartCom();
+    WatchSessionLock(timerWindow);
     SetTimer(timerWindow, kTickTimerId, kTickPeriod, TickProc);
     char markerName[kInstanceMarkerSize];
     SetPropA(timerWindow, InstanceMarkerName(g_app.currentScriptPath, markerName), reinterpret_cast<HANDLE>(1));
@@ -179,6 +173,7 @@ LRESULT OnUnsavedNotice() {
 LRESULT OnDestroy(HWND window) {
   // The pane, a child of the window, still holds its text here.
   KeepUnappliedPaneText();
+  StopWatchingSessionLock(window);
   // Boxes shown after this (a failed launch in the quit section) must not name a dead owner.
   if (FromHwnd(window) == g_app.mainWindow) g_app.mainWindow = kNoWindow;
   PostQuitMessage(0);
