@@ -15,21 +15,6 @@ namespace {
 
 constexpr int kLimitRow = 4;  // the time-limit entry, as Down presses from a fresh menu
 
-std::vector<HWND> Notices(HWND timer) {
-  std::vector<HWND> owned;
-  for (HWND notice : TopLevelWindows("VantorelEndNotice", ProcessOf(timer))) {
-    if (IsWindowVisible(notice) && GetWindow(notice, GW_OWNER) == timer) owned.push_back(notice);
-  }
-  return owned;
-}
-
-HWND VisibleTip(DWORD processId) {
-  for (HWND tip : TopLevelWindows("tooltips_class32", processId)) {
-    if (IsWindowVisible(tip)) return tip;
-  }
-  return nullptr;
-}
-
 // The local clock time `ahead` seconds from now as H:MM:SS, and whether the day stays the same.
 std::string ClockTimeAhead(int ahead, bool* sameDay) {
   SYSTEMTIME now;
@@ -42,14 +27,6 @@ std::string ClockTimeAhead(int ahead, bool* sameDay) {
   return text;
 }
 
-// The seconds of the caption "  H：MM：SS".
-int CaptionSeconds(HWND timer) {
-  unsigned h = 0, m = 0, s = 0;
-  std::string caption = WindowText(timer);
-  if (std::sscanf(caption.c_str(), " %u\x81\x46%u\x81\x46%u", &h, &m, &s) != 3) return -1;
-  return static_cast<int>((h * 60 + m) * 60 + s);
-}
-
 TEST(SessionE2e, AWarningNoticeShowsBelowTheTimerTakesNoFocusAndCloses) {
   TempFolder folder;
   const std::string script = folder.File("warn.VTL");
@@ -58,7 +35,7 @@ TEST(SessionE2e, AWarningNoticeShowsBelowTheTimerTakesNoFocusAndCloses) {
   ASSERT_NE(program.timer, nullptr);
   MoveCursorAwayFrom(program.timer);
   std::vector<HWND> shown;
-  ASSERT_TRUE(WaitUntil([&] { return !(shown = Notices(program.timer)).empty(); }));
+  ASSERT_TRUE(WaitUntil([&] { return !(shown = OwnedNotices(program.timer)).empty(); }));
   ASSERT_EQ(shown.size(), 1u);
   HWND notice = shown.front();
   EXPECT_EQ(CaptionSeconds(program.timer), 6);
