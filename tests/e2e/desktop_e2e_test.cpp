@@ -141,8 +141,9 @@ TEST(DesktopE2e, TheMenuThePaneAndTheExitQuestionWorkFromTheKeyboardAlone) {
   ASSERT_TRUE(WaitUntil([&] { return VisibleMenu(id) != nullptr; }));
   for (int i = 0; i < kEditorRow; ++i) TapKey(VK_DOWN);
   TapKey(VK_RETURN);
-  ASSERT_TRUE(WaitUntil([&] { return PaneOpen(program.timer); }));
-  HWND editor = Editor(program.timer);
+  // The window has its client area a moment before the edit control is made in it.
+  HWND editor = nullptr;
+  ASSERT_TRUE(WaitUntil([&] { return PaneOpen(program.timer) && (editor = Editor(program.timer)) != nullptr; }));
   ASSERT_TRUE(WaitUntil([&] { return FocusOf(program.timer) == editor; }));
   TapKey(VK_END);
   TapKey('7');
@@ -165,8 +166,7 @@ TEST(DesktopE2e, TheMenuThePaneAndTheExitQuestionWorkFromTheKeyboardAlone) {
   ASSERT_TRUE(WaitUntil([&] { return !IsWindow(question); }));
   EXPECT_TRUE(program.process.Running()) << "Esc stays";
 
-  SetForegroundWindow(program.timer);
-  ASSERT_TRUE(WaitUntil([&] { return FocusOf(program.timer) == editor; }));
+  ASSERT_TRUE(WaitUntil([&] { return FocusOf(program.timer) == editor; })) << "the focus is back in the pane";
   TapKey(VK_F10);
   ASSERT_TRUE(WaitUntil([&] { return VisibleMenu(id) != nullptr; }));
   for (int i = 0; i < kExitRow; ++i) TapKey(VK_DOWN);
