@@ -15,11 +15,8 @@
 #include "script/paths.h"
 #include "script/script_buffer.h"
 #include "script/script_encoding.h"
-#include "resources/program_names.h"
+#include "script/script_view.h"
 #include "resources/string_table.h"
-// The one include from window/ in script/ and runner/ (tools/include_rules.sh lists it): a
-// refused second instance is told so in a string message box like every box of the program.
-#include "window/string_message.h"
 #include "win32/win32_handles.h"
 #include "win32/win_util.h"
 
@@ -34,17 +31,7 @@ constexpr char kDialogFilter[] = " VTL リスト\0*.VTL\0 全て\0*.*\0";
 // A box that names the file at path, followed by string stringId.
 void ShowFileMessage(const char* path, std::uint32_t stringId) {
   CopyBounded(g_app.messageBuffer, kPathSize, path);
-  ShowStringMessage(stringId, kFileFailureBoxType);
-}
-
-// True when another timer window carries the marker.
-bool HeldByAnotherInstance(const char* marker) {
-  HWND own = ToHwnd(g_app.mainWindow);
-  HWND window = nullptr;
-  while ((window = FindWindowExA(nullptr, window, kProgramTitle, nullptr)) != nullptr) {
-    if (window != own && GetPropA(window, marker) != nullptr) return true;
-  }
-  return false;
+  g_scriptView.message(stringId, kFileFailureBoxType);
 }
 
 LoadFailure OpenFailure(DWORD error) {
@@ -107,8 +94,7 @@ int LoadScript(const char* path, LoadFailure* failure) {
     return 0;
   }
   g_app.scriptEncoding = encoding;
-  HWND editor = ToHwnd(g_app.editor);
-  if (editor != nullptr) SendMessageA(editor, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(g_app.scriptBuffer));
+  g_scriptView.showInPane(g_app.scriptBuffer);
   g_app.paneEdited = 0;
   return static_cast<int>(size);
 }
@@ -156,30 +142,14 @@ int SaveScript(const char* path) {
   return written;
 }
 
-// After a load or save: the marker, the current path, the file submenu's caption and the flags.
+// After a load or save: the view (marker, file submenu, pane), the current path and the flags.
 void RecordCurrentScript(const ResolvedScript& resolved) {
-  HWND timer = ToHwnd(g_app.mainWindow);
-  if (timer != nullptr) {
-    char marker[kInstanceMarkerSize];
-    if (g_app.currentScriptPath[0] != '\0') {
-      RemovePropA(timer, InstanceMarkerName(g_app.currentScriptPath, marker));
-    }
-    SetPropA(timer, InstanceMarkerName(resolved.path, marker), reinterpret_cast<HANDLE>(1));
-  }
-  CopyString(g_app.currentScriptPath, resolved.path);
   char caption[kPathSize];
   std::size_t length = std::strlen(resolved.caption) - kExtensionLength;
   std::memcpy(caption, resolved.caption, length);
   caption[length] = '\0';
-  HMENU menu = ToMenu(g_app.popupMenu);
-  if (menu != nullptr) {
-    // Replacing an entry that opens a submenu destroys that submenu unless it is named again.
-    HMENU fileMenu = GetSubMenu(menu, IDM_FILE_SUBMENU_POSITION);
-    ModifyMenuA(menu, IDM_FILE_SUBMENU_POSITION, MF_BYPOSITION | MF_STRING | MF_POPUP,
-                reinterpret_cast<UINT_PTR>(fileMenu), caption);
-  }
-  HWND editor = ToHwnd(g_app.editor);
-  if (editor != nullptr) SendMessageA(editor, EM_SETMODIFY, FALSE, 0);
+  g_scriptView.madeCurrent(resolved.path, caption);
+  CopyString(g_app.currentScriptPath, resolved.path);
   g_app.syncFlags = kSyncEditorCurrent | kSyncNothingApplied;
 }
 
@@ -216,11 +186,7 @@ int OpenScriptExplained(const char* path, int mode, LoadFailure* failure) {
     *failure = LoadFailure::kNotFound;
     return 0;
   }
-  char marker[kInstanceMarkerSize];
-  if (HeldByAnotherInstance(InstanceMarkerName(resolved.path, marker))) {
-    ShowStringMessage(IDS_DUPLICATE, kDuplicateBoxType);
-    return -1;
-  }
+  if (g_scriptView.heldElsewhere(resolved.path)) return -1;
   int result = mode == kOpenSave ? SaveScript(resolved.path) : LoadScript(resolved.path, failure);
   if (result > 0) RecordCurrentScript(resolved);
   return result;

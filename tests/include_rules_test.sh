@@ -13,7 +13,7 @@ trap 'rm -rf "$scratch"' EXIT
 cases=(
   'script/settings.cpp|#include "window/commands.h"|breach'
   'runner/win32_desktop_win.cpp|#include "window/tick.h"|breach'
-  'script/script_file_win.cpp|#include "window/string_message.h"|clean'
+  'script/script_file_win.cpp|#include "window/string_message.h"|breach'
   'script/script_file_win.cpp|#include "window/commands.h"|breach'
   'script/apply_win.cpp|#include "window/string_message.h"|breach'
   'script/text.cpp|#include "runner/window_spec.h"|breach'

@@ -2,8 +2,8 @@
 # The include rules between the layers (docs/architecture.md). Prints one line per breach,
 # "file:line: what", and exits 1 when there is any.
 #   tools/include_rules.sh [ROOT]     (default: this checkout)
-# - script/, runner/ and vtlcheck/ include nothing from window/, but for the one upward call
-#   below;
+# - script/, runner/ and vtlcheck/ include nothing from window/ (script/ reports to window/
+#   through g_scriptView, which window/ fills in at start);
 # - script/ includes nothing from runner/, win32/ nothing from runner/ or window/;
 # - a portable file (no _win before its extension, outside win32/, tests/win32/ and
 #   tests/e2e/) includes no Windows header and none of our _win headers.
@@ -12,8 +12,6 @@ set -uo pipefail
 root=${1:-$(cd "$(dirname "$0")/.." && pwd)}
 cd "$root" || exit 2
 
-# A refused second instance is told so by the window layer's string message box.
-upward_exception="script/script_file_win.cpp window/string_message.h"
 windows_headers='^(windows|shellapi|commdlg|mmsystem|objbase|shlobj|winuser|winbase)\.h$'
 
 breaches=0
@@ -35,9 +33,7 @@ check_include() {
   if [[ $header == \"* ]]; then
     case $file in
       script/* | runner/* | vtlcheck/*)
-        if [[ $name == window/* && "$file $name" != "$upward_exception" ]]; then
-          breach "$where" "includes $name: script/, runner/ and vtlcheck/ sit below window/"
-        fi
+        [[ $name == window/* ]] && breach "$where" "includes $name: script/, runner/ and vtlcheck/ sit below window/"
         ;;
     esac
     [[ $file == script/* && $name == runner/* ]] && breach "$where" "includes $name: script/ sits below runner/"

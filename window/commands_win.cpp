@@ -18,6 +18,7 @@
 #include "window/string_message.h"
 #include "win32/win32_handles.h"
 #include "win32/win_util.h"
+#include "window/script_view.h"
 
 namespace {
 

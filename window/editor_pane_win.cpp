@@ -10,6 +10,7 @@
 #include "window/private_messages.h"
 #include "win32/win32_handles.h"
 #include "win32/win_util.h"
+#include "window/script_view.h"
 
 namespace {
 

@@ -5,11 +5,11 @@
 #include <cstddef>
 #include <cstring>
 
-#include "script/apply.h"
 #include "script/key_line_edit.h"
 #include "script/script_buffer.h"
 #include "script/settings.h"
 #include "win32/win32_handles.h"
+#include "window/script_view.h"
 
 namespace {
 

@@ -4,12 +4,12 @@
 #include <windowsx.h>
 
 #include "resources/resource.h"
-#include "script/apply.h"
 #include "window/commands.h"
 #include "window/string_message.h"
 #include "window/time_tip.h"
 #include "win32/win32_handles.h"
 #include "win32/win_util.h"
+#include "window/script_view.h"
 
 namespace {
 

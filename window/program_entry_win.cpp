@@ -4,7 +4,6 @@
 
 #include "resources/resource.h"
 #include "script/app_state.h"
-#include "script/apply.h"
 #include "script/paths.h"
 #include "script/script_buffer.h"
 #include "script/script_file.h"
@@ -17,6 +16,7 @@
 #include "win32/late_bound_win.h"
 #include "win32/win32_handles.h"
 #include "win32/win_util.h"
+#include "window/script_view.h"
 
 namespace {
 
@@ -105,6 +105,7 @@ void KeepUnappliedPaneText() {
 }  // namespace
 
 void ProgramEntry() {
+  ConnectScriptView();
   HINSTANCE instance = GetModuleHandleA(nullptr);
   g_app.instance = instance;
   const bool skipStartSection = KeyHeld(VK_SHIFT);  // sampled before the script is loaded

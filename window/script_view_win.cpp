@@ -1,0 +1,129 @@
+#include "window/script_view.h"
+
+#include <windows.h>
+
+#include <cstddef>
+#include <cstdint>
+
+#include "resources/program_names.h"
+#include "resources/resource.h"
+#include "script/app_state.h"
+#include "script/apply.h"
+#include "script/paths.h"
+#include "script/placement.h"
+#include "script/script_buffer.h"
+#include "script/script_file.h"
+#include "script/script_view.h"
+#include "script/session.h"
+#include "script/text.h"
+#include "win32/clock_win.h"
+#include "win32/win32_handles.h"
+#include "win32/win_util.h"
+#include "window/string_message.h"
+
+namespace {
+
+void UpdateTimeEntry(HMENU menu, UINT id, std::uint32_t seconds, const char* suffix) {
+  char text[32];
+  int length = FormatElapsed(text, sizeof text, seconds);
+  if (length < 0 || static_cast<std::size_t>(length) >= sizeof text) return;
+  CopyBounded(text + length, sizeof text - length, suffix);
+  UINT state = seconds != 0 ? (MF_CHECKED | MF_ENABLED) : (MF_UNCHECKED | MF_GRAYED);
+  ModifyMenuA(menu, id, MF_BYCOMMAND | MF_STRING | state, id, text);
+}
+
+void ShowAppliedScript() {
+  if (g_app.mainWindow != kNoWindow) PlaceTimerWindow();
+  HMENU menu = ToMenu(g_app.popupMenu);
+  if (menu == nullptr) return;
+  const Settings& settings = g_app.settings;
+  EnableMenuEntry(menu, IDM_SAVE_AS, true);
+  EnableMenuEntry(menu, IDM_TEST_START, settings.startSection != nullptr);
+  EnableMenuEntry(menu, IDM_TEST_QUIT, settings.quitSection != nullptr);
+  EnableMenuEntry(menu, IDM_MONITOR_ITEM, settings.monitorSpec != nullptr);
+  CheckMenuEntry(menu, IDM_MONITOR_ITEM, settings.monitorSpec != nullptr);
+  UpdateTimeMenuItems();
+}
+
+void ShowInPane(const char* text) {
+  HWND editor = ToHwnd(g_app.editor);
+  if (editor != nullptr) SendMessageA(editor, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text));
+}
+
+bool RefusedAsHeldElsewhere(const char* path) {
+  char marker[kInstanceMarkerSize];
+  const char* name = InstanceMarkerName(path, marker);
+  HWND own = ToHwnd(g_app.mainWindow);
+  HWND window = nullptr;
+  while ((window = FindWindowExA(nullptr, window, kProgramTitle, nullptr)) != nullptr) {
+    if (window != own && GetPropA(window, name) != nullptr) {
+      ShowStringMessage(IDS_DUPLICATE, kDuplicateBoxType);
+      return true;
+    }
+  }
+  return false;
+}
+
+void ShowCurrentScript(const char* path, const char* caption) {
+  HWND timer = ToHwnd(g_app.mainWindow);
+  if (timer != nullptr) {
+    char marker[kInstanceMarkerSize];
+    if (g_app.currentScriptPath[0] != '\0') {
+      RemovePropA(timer, InstanceMarkerName(g_app.currentScriptPath, marker));
+    }
+    SetPropA(timer, InstanceMarkerName(path, marker), reinterpret_cast<HANDLE>(1));
+  }
+  HMENU menu = ToMenu(g_app.popupMenu);
+  if (menu != nullptr) {
+    // Replacing an entry that opens a submenu destroys that submenu unless it is named again.
+    HMENU fileMenu = GetSubMenu(menu, IDM_FILE_SUBMENU_POSITION);
+    ModifyMenuA(menu, IDM_FILE_SUBMENU_POSITION, MF_BYPOSITION | MF_STRING | MF_POPUP,
+                reinterpret_cast<UINT_PTR>(fileMenu), caption);
+  }
+  HWND editor = ToHwnd(g_app.editor);
+  if (editor != nullptr) SendMessageA(editor, EM_SETMODIFY, FALSE, 0);
+}
+
+}  // namespace
+
+void ConnectScriptView() {
+  g_scriptView = {TakeEditorText,        ShowInPane,        ShowAppliedScript,
+                  RefusedAsHeldElsewhere, ShowCurrentScript, ShowStringMessage};
+}
+
+char* TakeEditorText() {
+  HWND editor = ToHwnd(g_app.editor);
+  if (editor == nullptr) return nullptr;
+  LRESULT length = SendMessageA(editor, WM_GETTEXTLENGTH, 0, 0);
+  if (length <= 0) return nullptr;
+  std::size_t size = static_cast<std::size_t>(length);
+  char* text = AllocScriptText(size);
+  if (text == nullptr) return nullptr;
+  std::size_t copied = static_cast<std::size_t>(
+      SendMessageA(editor, WM_GETTEXT, size + 1, reinterpret_cast<LPARAM>(text)));
+  text[copied < size ? copied : size] = '\0';  // a text that shrank meanwhile stays terminated
+  return text;
+}
+
+void UpdateTimeMenuItems() {
+  HMENU menu = ToMenu(g_app.popupMenu);
+  if (menu == nullptr) return;
+  UpdateTimeEntry(menu, IDM_REPORT_ITEM, g_app.settings.reportInterval, " 毎に報告");
+  // With a clock-time end the entry shows the time left, read afresh at every update.
+  const ClockNow now = g_app.session.endLocal != 0 ? ReadClockNow() : ClockNow{};
+  UpdateTimeEntry(menu, IDM_LIMIT_ITEM, LimitEntrySeconds(g_app, now), " 後に終了");
+}
+
+void PlaceTimerWindow() {
+  HWND timer = ToHwnd(g_app.mainWindow);
+  const Point32 position = g_app.settings.position;
+  Point32 at = position;
+  Rect32 area;
+  if (EditorOpen(g_app) && WorkAreaAt(position, &area)) {
+    RECT rect;
+    GetWindowRect(timer, &rect);
+    at = FitInArea(position, rect.right - rect.left, rect.bottom - rect.top, area);
+  }
+  g_app.paneOffset = {at.x - position.x, at.y - position.y};
+  SetWindowPos(timer, nullptr, at.x, at.y, 0, 0, kMoveOnly);
+}
