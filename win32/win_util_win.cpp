@@ -38,8 +38,8 @@ int TimerDpi() { return WindowDpi(ToHwnd(g_app.mainWindow)); }
 
 int MetricAt(int index, int dpi) {
   auto metricAt = LateBound<int(WINAPI*)(int, UINT)>("user32.dll", "GetSystemMetricsForDpi");
-  if (metricAt != nullptr) return metricAt(index, static_cast<UINT>(dpi));
-  return ScaleToDpi(GetSystemMetrics(index), dpi * kBaseDpi / SystemDpi());
+  // Without the call the system has one DPI, the one its metrics are at.
+  return metricAt != nullptr ? metricAt(index, static_cast<UINT>(dpi)) : GetSystemMetrics(index);
 }
 
 HFONT GuiFontAt(int dpi) {

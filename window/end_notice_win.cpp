@@ -22,11 +22,14 @@ constexpr UINT kTextFormat = DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX;
 
 HWND g_notice = nullptr;
 char g_noticeText[kPathSize];
+int g_noticeDpi = kBaseDpi;  // the DPI the notice was last laid out for
+NoticeLayout g_layout;       // its measures at that DPI
 bool g_classRegistered = false;
 
 // The warning sign in the notice's own colours, so that it reads under any colour scheme: a
 // disc of the text colour with an exclamation mark of the background's.
-void PaintSign(HDC dc, const NoticeLayout& layout) {
+void PaintSign(HDC dc) {
+  const NoticeLayout& layout = g_layout;
   const int left = layout.margin;
   const int top = layout.margin;
   const int size = layout.iconSize;
@@ -46,16 +49,15 @@ void PaintSign(HDC dc, const NoticeLayout& layout) {
 void Paint(HWND window) {
   PAINTSTRUCT paint;
   HDC dc = BeginPaint(window, &paint);
-  const int dpi = WindowDpi(window);
-  const NoticeLayout layout = NoticeLayoutAt(dpi);
+  const NoticeLayout& layout = g_layout;
   RECT client;
   GetClientRect(window, &client);
   HRGN outline = CreateRoundRectRgn(0, 0, client.right, client.bottom, layout.corner, layout.corner);
   FillRgn(dc, outline, GetSysColorBrush(COLOR_INFOBK));
   FrameRgn(dc, outline, GetSysColorBrush(COLOR_INFOTEXT), 1, 1);
   DeleteObject(outline);
-  PaintSign(dc, layout);
-  HGDIOBJ oldFont = SelectObject(dc, GuiFontAt(dpi));
+  PaintSign(dc);
+  HGDIOBJ oldFont = SelectObject(dc, GuiFontAt(g_noticeDpi));
   SetBkMode(dc, TRANSPARENT);
   SetTextColor(dc, GetSysColor(COLOR_INFOTEXT));
   RECT text = {2 * layout.margin + layout.iconSize, layout.margin, client.right - layout.margin,
@@ -65,24 +67,24 @@ void Paint(HWND window) {
   EndPaint(window, &paint);
 }
 
-// The notice's size for its text at dpi.
-SIZE NoticeSizeAt(int dpi) {
-  const NoticeLayout layout = NoticeLayoutAt(dpi);
+// The notice's size for its text at its DPI.
+SIZE NoticeSizeNow() {
   HDC dc = GetDC(nullptr);
-  HGDIOBJ oldFont = SelectObject(dc, GuiFontAt(dpi));
-  RECT text = {0, 0, layout.maxTextWidth, 0};
+  HGDIOBJ oldFont = SelectObject(dc, GuiFontAt(g_noticeDpi));
+  RECT text = {0, 0, g_layout.maxTextWidth, 0};
   DrawTextA(dc, g_noticeText, -1, &text, DT_CALCRECT | kTextFormat);
   SelectObject(dc, oldFont);
   ReleaseDC(nullptr, dc);
-  const Size32 size = NoticeSize(layout, text.right, text.bottom);
+  const Size32 size = NoticeSize(g_layout, text.right, text.bottom);
   return {size.width, size.height};
 }
 
 // Sized and shaped for the DPI of its monitor, where a box of its size goes, or beside the
 // box that is open.
 void LayOut(HWND notice) {
-  const int dpi = WindowDpi(notice);
-  const SIZE size = NoticeSizeAt(dpi);
+  g_noticeDpi = WindowDpi(notice);
+  g_layout = NoticeLayoutAt(g_noticeDpi);
+  const SIZE size = NoticeSizeNow();
   HWND timer = GetWindow(notice, GW_OWNER);
   HWND box = timer != nullptr ? GetLastActivePopup(timer) : nullptr;
   Point32 at = PopupPlace(size.cx, size.cy);
@@ -91,8 +93,8 @@ void LayOut(HWND notice) {
   if (box != nullptr && box != timer && GetWindowRect(box, &boxRect) && WorkAreaAt(at, &area)) {
     at = BesideBox({boxRect.left, boxRect.top, boxRect.right, boxRect.bottom}, size.cx, size.cy, area);
   }
-  const NoticeLayout layout = NoticeLayoutAt(dpi);
-  SetWindowRgn(notice, CreateRoundRectRgn(0, 0, size.cx + 1, size.cy + 1, layout.corner, layout.corner), TRUE);
+  const int corner = g_layout.corner;
+  SetWindowRgn(notice, CreateRoundRectRgn(0, 0, size.cx + 1, size.cy + 1, corner, corner), TRUE);
   SetWindowPos(notice, HWND_TOPMOST, at.x, at.y, size.cx, size.cy, SWP_NOACTIVATE);
 }
 
