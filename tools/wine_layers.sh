@@ -6,6 +6,7 @@
 set -uo pipefail
 bin=$1
 logs=$2
+tools=$(cd "$(dirname "$0")" && pwd)
 shots="$bin/../e2e-shots"
 for layer in unit win32 e2e; do
   exe="$bin/${layer}_tests.exe"
@@ -32,7 +33,7 @@ layout_tests='TimerWindow*:SessionE2e.*Notice*:SessionE2e.*Tip*:Editor*:OnScreen
 if [[ -f "$bin/e2e_tests.exe" ]]; then
   rm -rf "$shots-144dpi"
   (cd "$bin" && WINEPREFIX="$(cd "$bin/../.." && pwd)/wineprefix-144dpi" VANTOREL_LOG_PIXELS=144 \
-    VANTOREL_SHOTS=e2e-shots-144dpi timeout 1200 "$(dirname "$0")/winerun.sh" \
+    VANTOREL_SHOTS=e2e-shots-144dpi timeout 1200 "$tools/winerun.sh" \
     wine e2e_tests.exe --gtest_filter="$layout_tests") >"$logs/wine-e2e-144dpi.log" 2>&1
   echo $? >"$logs/wine-e2e-144dpi.rc"
 fi

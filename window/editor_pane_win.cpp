@@ -198,7 +198,8 @@ int OnDpiChanged(std::uintptr_t newDpi, std::intptr_t suggested) {
   const RECT* rect = reinterpret_cast<const RECT*>(suggested);
   HWND timer = ToHwnd(g_app.mainWindow);
   // A compact window keeps no client area: a suggested size a pixel too high would open the pane.
-  const SIZE size = EditorOpen(g_app) ? SIZE{rect->right - rect->left, rect->bottom - rect->top} : CompactTimerSizeAt(dpi);
+  const SIZE suggestedSize = {rect->right - rect->left, rect->bottom - rect->top};
+  const SIZE size = EditorOpen(g_app) ? suggestedSize : CompactTimerSizeAt(dpi);
   SetWindowPos(timer, nullptr, rect->left, rect->top, size.cx, size.cy, kMoveAndResize);
   if (g_app.editor != kNoWindow) {
     SendMessageA(ToHwnd(g_app.editor), WM_SETFONT, reinterpret_cast<WPARAM>(GuiFontAt(dpi)), 1);

@@ -77,12 +77,14 @@ LRESULT OnTimeChange() {
 }
 
 void WatchSessionLock(HWND window) {
-  auto watch = LateBound<decltype(&::WTSRegisterSessionNotification)>("wtsapi32.dll", "WTSRegisterSessionNotification");
+  auto watch =
+      LateBound<decltype(&::WTSRegisterSessionNotification)>("wtsapi32.dll", "WTSRegisterSessionNotification");
   if (watch != nullptr) watch(window, NOTIFY_FOR_THIS_SESSION);
 }
 
 void StopWatchingSessionLock(HWND window) {
-  auto stop = LateBound<decltype(&::WTSUnRegisterSessionNotification)>("wtsapi32.dll", "WTSUnRegisterSessionNotification");
+  auto stop =
+      LateBound<decltype(&::WTSUnRegisterSessionNotification)>("wtsapi32.dll", "WTSUnRegisterSessionNotification");
   if (stop != nullptr) stop(window);
 }
 

@@ -34,9 +34,20 @@ bool ClockTimeAhead(int ahead, std::string* text) {
   return seconds < 86400;
 }
 
+// The width of text in font, in pixels.
+int TextWidth(HFONT font, const std::string& text) {
+  HDC dc = GetDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, font);
+  SIZE size{};
+  GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &size);
+  SelectObject(dc, old);
+  ReleaseDC(nullptr, dc);
+  return size.cx;
+}
+
 // The caption's time in the caption font of the window's DPI fits between the icon and the
-// close box, and nothing of the program's own is wider than its monitor's DPI allows.
-TEST(DesktopE2e, TheCaptionsTimeFitsBetweenTheIconAndTheCloseBoxAtTheMonitorsDpi) {
+// close box, and the pane opened from the menu holds its twelve lines of its font.
+TEST(DesktopE2e, TheCaptionsTimeAndThePanesLinesFitAtTheMonitorsDpi) {
   ASSERT_TRUE(DriverDpiAware());
   TempFolder folder;
   const std::string script = folder.File("dpi.VTL");
@@ -53,20 +64,27 @@ TEST(DesktopE2e, TheCaptionsTimeFitsBetweenTheIconAndTheCloseBoxAtTheMonitorsDpi
   metrics.cbSize = sizeof metrics;
   ASSERT_TRUE(SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0));
   HFONT captionFont = CreateFontIndirectA(&metrics.lfCaptionFont);
-  HDC dc = GetDC(nullptr);
-  HGDIOBJ old = SelectObject(dc, captionFont);
-  const std::string caption = WindowText(program.timer);
-  SIZE text{};
-  GetTextExtentPoint32A(dc, caption.c_str(), static_cast<int>(caption.size()), &text);
-  SelectObject(dc, old);
-  ReleaseDC(nullptr, dc);
+  const int text = TextWidth(captionFont, WindowText(program.timer));
   DeleteObject(captionFont);
   const RECT rect = WindowRect(program.timer);
   const int frame = GetSystemMetrics(SM_CXSIZEFRAME) + GetSystemMetrics(SM_CXPADDEDBORDER);
-  const int needed = 2 * frame + GetSystemMetrics(SM_CXSMICON) + text.cx + GetSystemMetrics(SM_CXSIZE);
+  const int needed = 2 * frame + GetSystemMetrics(SM_CXSMICON) + text + GetSystemMetrics(SM_CXSIZE);
   EXPECT_GE(rect.right - rect.left, needed) << "at " << dpi << " DPI the time is cut off";
   EXPECT_FALSE(PaneOpen(program.timer)) << "the compact window keeps no client area";
   SaveScreenshot("timer-at-dpi");
+
+  HWND editor = OpenPane(program.timer);
+  ASSERT_NE(editor, nullptr);
+  // One monitor: its DPI is the system's, the stock font's size the pane's (a font handle
+  // cannot be read from another process).
+  LOGFONTA stock{};
+  ASSERT_NE(GetObjectA(GetStockObject(DEFAULT_GUI_FONT), sizeof stock, &stock), 0);
+  const int lineHeight = stock.lfHeight < 0 ? -stock.lfHeight : stock.lfHeight;
+  RECT client{};
+  GetClientRect(editor, &client);
+  EXPECT_GE(client.bottom, 12 * lineHeight) << "the pane's lines are cut off at " << dpi << " DPI";
+  EXPECT_GE(client.right, 24 * lineHeight);
+  SaveScreenshot("pane-at-dpi");
 }
 
 // The notice is named by what it shows, once: the name does not change while it stays.
@@ -86,9 +104,11 @@ TEST(DesktopE2e, TheNoticeIsNamedByItsTextWhichKeepsStillAndEverythingFitsInside
   const int at = CaptionSeconds(program.timer);
   ASSERT_TRUE(WaitUntil([&] { return CaptionSeconds(program.timer) >= at + 2; }));
   EXPECT_EQ(WindowText(notice), name) << "the text is set once, not every second";
-  // The text fits the notice at its DPI: measured in the font the notice is drawn with.
+  // The text and the sign fit the notice at its DPI: measured in the font it is drawn with.
   const RECT rect = WindowRect(notice);
   const int dpi = DpiOf(notice);
+  const int text = TextWidth(static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)), name);
+  EXPECT_GE(rect.right - rect.left, text + MulDiv(32 + 30, dpi, 96)) << "the text is cut off at " << dpi;
   EXPECT_GE(rect.bottom - rect.top, MulDiv(32 + 20, dpi, 96)) << "the sign and its margins fit at " << dpi;
   EXPECT_FALSE(Overlap(rect, WindowRect(program.timer)));
   SaveScreenshot("notice-named");
@@ -240,7 +260,8 @@ TEST_P(EndPassedMeanwhile, EndsTheProgramThroughTheQuitSectionWithoutAWarning) {
   const std::string script = folder.File("woke.VTL");
   const std::string marker = folder.File("quit.txt");
   const ULONGLONG written = GetTickCount64();
-  WriteFileBytes(script, ScriptText({":定刻:" + end, ":予告:3", ":起動:", "/W9000", "", ":終了:", FixtureLine(marker)}));
+  WriteFileBytes(script,
+                 ScriptText({":定刻:" + end, ":予告:3", ":起動:", "/W9000", "", ":終了:", FixtureLine(marker)}));
   ASSERT_TRUE(ListenToDebugOutput());
   Program program(script);
   ASSERT_NE(program.timer, nullptr);

@@ -370,7 +370,8 @@ TEST_P(ClockChange, MovesTheClockTimeEndToTheNewLocalTime) {
   if (app_.settings.session.extendStep != 0) {
     ASSERT_TRUE(ExtendSession(&app_, window_.clock));
   }
-  window_.clock.local = static_cast<std::uint64_t>(static_cast<std::int64_t>(window_.clock.local) + c.jumpSeconds * 1000);
+  const std::int64_t jumped = static_cast<std::int64_t>(window_.clock.local) + c.jumpSeconds * 1000;
+  window_.clock.local = static_cast<std::uint64_t>(jumped);
   ClockChanged(&app_, window_.clock);
   std::uint32_t left = 0;
   ASSERT_TRUE(SecondsLeft(app_, window_.clock, &left)) << c.name;
