@@ -57,9 +57,11 @@ void CheckCopyBounded(const char* source, std::size_t capacity) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string commandLine = TakeText(&data, &size);
   std::string path = TakeText(&data, &size);
+  std::string program = TakeText(&data, &size);
   FuzzedDataProvider input(data, size);
   bool givePath = input.ConsumeBool();
   std::size_t capacity = input.ConsumeIntegralInRange<std::size_t>(0, 300);
+  unsigned number = input.ConsumeIntegralInRange<unsigned>(1, 100000);
   const char* line = commandLine.c_str();
   const char* lineEnd = line + std::strlen(line);
 
@@ -72,23 +74,31 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   ResolvedScript resolved;
   std::memset(&resolved, 0x5A, sizeof resolved);
-  if (ResolveScriptPath(givePath ? path.c_str() : nullptr, line, &resolved)) {
+  if (ResolveScriptPath(givePath ? path.c_str() : nullptr, line, program.c_str(), &resolved)) {
     const char* end = static_cast<const char*>(std::memchr(resolved.path, '\0', sizeof resolved.path));
     FUZZ_CHECK(end != nullptr);
     FUZZ_CHECK(Within(resolved.caption, resolved.path, end));
     FUZZ_CHECK(EndsWithScriptExtension(resolved.caption));
     CheckFileNamePart(resolved.path);
+    // A kept text's name reads back as the number it was given.
+    char kept[260];
+    if (UnsavedTextPath(resolved.path, number, kept, sizeof kept)) {
+      FUZZ_CHECK(FileNamePart(kept) - kept == FileNamePart(resolved.path) - resolved.path);
+      FUZZ_CHECK(UnsavedTextNumber(FileNamePart(kept), FileNamePart(resolved.path)) == number);
+    }
   }
 
   std::vector<char> withExtension(capacity);
-  if (ProgramPathWithExtension(line, "HLP", withExtension.data(), capacity)) {
-    std::size_t length = std::strlen(withExtension.data());
-    FUZZ_CHECK(length == parts.programLength && length >= 3 && length < capacity);
-    FUZZ_CHECK(std::memcmp(withExtension.data() + length - 3, "HLP", 3) == 0);
+  if (ProgramPathWithExtension(program.c_str(), "HLP", withExtension.data(), capacity)) {
+    const char* made = withExtension.data();
+    const std::size_t stem = static_cast<std::size_t>(ExtensionPart(program.c_str()) - program.c_str());
+    FUZZ_CHECK(std::strlen(made) == stem + 4 && stem + 4 < capacity);
+    FUZZ_CHECK(std::memcmp(made, program.data(), stem) == 0 && std::strcmp(made + stem, ".HLP") == 0);
   }
 
   CheckFileNamePart(path.c_str());
   CheckFileNamePart(line);
+  CheckFileNamePart(program.c_str());
   CheckCopyBounded(path.c_str(), capacity);
   IsAbsolutePath(path.c_str());
   return 0;

@@ -57,8 +57,10 @@ int LaunchShowMode(const char* showField) {
 
 const char* FolderCandidateStart(const char* field) {
   if (field == nullptr) return nullptr;
-  for (const char* p = field; *p != '\0'; ++p) {
-    if (p[0] == ':' && p[1] == '\\') return p == field ? nullptr : p - 1;
+  // By characters: the second byte of 表 or 予 is 0x5C, and "..\表\a" holds no network path.
+  const char* previous = nullptr;
+  for (const char* p = field; *p != '\0'; previous = p, p += CharacterWidth(p)) {
+    if (p[0] == ':' && p[1] == '\\') return previous != nullptr && CharacterWidth(previous) == 1 ? previous : nullptr;
     if (p[0] == '\\' && p[1] == '\\') return p;
   }
   return nullptr;

@@ -38,8 +38,9 @@ int SplitLaunchLine(char* line, char* fields[kLaunchFieldCount]);
 int LaunchShowMode(const char* showField);
 
 // Where a working-folder candidate begins in a launch field: at the drive letter before the
-// first ":\", or at the first "\\", whichever comes first; null when neither occurs or the
-// colon is the field's first byte.
+// first ":\", or at the first "\\", whichever comes first, found by characters (a second
+// byte 0x5C is no backslash); null when neither occurs or no single-byte character stands
+// before the colon.
 const char* FolderCandidateStart(const char* field);
 
 // Cuts a candidate back to the part before its last backslash (never the second byte of a

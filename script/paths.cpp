@@ -37,16 +37,20 @@ bool IsAbsolutePath(const char* path) {
 
 const char* FileNamePart(const char* path) {
   const char* name = path;
-  const unsigned char* p = reinterpret_cast<const unsigned char*>(path);
-  while (*p != '\0') {
-    if (*p == '\\') {
-      name = reinterpret_cast<const char*>(p + 1);
-    } else if (IsSjisLeadByte(*p) && p[1] != '\0') {
-      ++p;
-    }
-    ++p;
+  for (const char* p = path; *p != '\0'; p += CharacterWidth(p)) {
+    if (*p == '\\') name = p + 1;
   }
   return name;
+}
+
+const char* ExtensionPart(const char* path) {
+  const char* name = FileNamePart(path);
+  const char* dot = nullptr;
+  const char* p = name;
+  for (; *p != '\0'; p += CharacterWidth(p)) {
+    if (*p == '.') dot = p;
+  }
+  return dot != nullptr ? dot : p;
 }
 
 char* FileNamePart(char* path) {
@@ -63,12 +67,11 @@ char* CopyString(char* destination, const char* source) {
 
 std::size_t CopyBounded(char* destination, std::size_t capacity, const char* source) {
   if (capacity == 0) return 0;
-  const unsigned char* s = reinterpret_cast<const unsigned char*>(source);
   std::size_t n = 0;
-  while (s[n] != '\0') {
-    std::size_t width = (IsSjisLeadByte(s[n]) && s[n + 1] != '\0') ? 2 : 1;
+  while (source[n] != '\0') {
+    std::size_t width = CharacterWidth(source + n);
     if (n + width > capacity - 1) break;
-    for (std::size_t i = 0; i < width; ++i) destination[n + i] = static_cast<char>(s[n + i]);
+    for (std::size_t i = 0; i < width; ++i) destination[n + i] = source[n + i];
     n += width;
   }
   destination[n] = '\0';
@@ -77,10 +80,31 @@ std::size_t CopyBounded(char* destination, std::size_t capacity, const char* sou
 
 namespace {
 
+// Between a kept text's name and its extension, before its number.
+constexpr char kUnsavedMark[] = ".unsaved";
+
+// The first length bytes of a and b name the same file: ASCII letters in either case, every
+// double-byte character exactly (its second byte may look like a letter).
+bool SameLetters(const char* a, const char* b, std::size_t length) {
+  for (std::size_t i = 0; i < length;) {
+    const std::size_t width = CharacterWidth(a + i);
+    if (width == 2) {
+      if (i + 1 >= length || a[i] != b[i] || a[i + 1] != b[i + 1]) return false;
+    } else {
+      const char x = (a[i] >= 'a' && a[i] <= 'z') ? static_cast<char>(a[i] - 0x20) : a[i];
+      const char y = (b[i] >= 'a' && b[i] <= 'z') ? static_cast<char>(b[i] - 0x20) : b[i];
+      if (x != y) return false;
+    }
+    i += width;
+  }
+  return true;
+}
+
 bool EndsWithScriptExtension(const char* path, std::size_t length) {
   if (length < 4) return false;
   const char* ext = path + length - 4;
-  if (ext[0] != '.') return false;
+  // The name's own extension: a dot that is the second byte of a character does not count.
+  if (ExtensionPart(path) != ext) return false;
   const char letters[] = "VTL";
   for (int i = 0; i < 3; ++i) {
     if ((ext[i + 1] & ~0x20) != letters[i]) return false;
@@ -99,41 +123,74 @@ bool Append(ResolvedScript* out, std::size_t* used, const char* text, std::size_
 
 }  // namespace
 
-bool ProgramPathWithExtension(const char* commandLine, const char* extension, char* out,
+bool ProgramPathWithExtension(const char* programPath, const char* extension, char* out,
                               std::size_t capacity) {
-  CommandLineParts parts = SplitCommandLine(commandLine);
-  if (parts.programLength < 3) return false;
-  const std::size_t stem = parts.programLength - 3;
+  if (FileNamePart(programPath)[0] == '\0') return false;
+  const char* dot = ExtensionPart(programPath);
+  const std::size_t stem = static_cast<std::size_t>(dot - programPath);
   const std::size_t extensionLength = std::strlen(extension);
-  if (stem + extensionLength + 1 > capacity) return false;
-  std::memcpy(out, parts.program, stem);
-  std::memcpy(out + stem, extension, extensionLength);
-  out[stem + extensionLength] = '\0';
+  if (stem + 1 + extensionLength + 1 > capacity) return false;
+  std::memcpy(out, programPath, stem);
+  out[stem] = '.';
+  std::memcpy(out + stem + 1, extension, extensionLength + 1);
   return true;
 }
 
-bool UnsavedTextPath(const char* scriptPath, char* out, std::size_t capacity) {
-  static const char kMark[] = ".unsaved";
-  const std::size_t length = std::strlen(scriptPath);
-  if (length < 4 || length + sizeof kMark > capacity) return false;
-  const std::size_t stem = length - 4;
+bool UnsavedTextPath(const char* scriptPath, unsigned number, char* out, std::size_t capacity) {
+  const char* extension = ExtensionPart(scriptPath);
+  if (*extension == '\0') return false;
+  const std::size_t stem = static_cast<std::size_t>(extension - scriptPath);
+  char suffix[sizeof kUnsavedMark + 11];  // the mark, '-' and ten digits
+  char* end = CopyString(suffix, kUnsavedMark);
+  if (number > 1) {
+    *end++ = '-';
+    end = WriteDecimal(end, number, 0, ' ');
+    *end = '\0';
+  }
+  const std::size_t suffixLength = static_cast<std::size_t>(end - suffix);
+  const std::size_t extensionLength = std::strlen(extension);
+  if (stem + suffixLength + extensionLength + 1 > capacity) return false;
   std::memcpy(out, scriptPath, stem);
-  std::memcpy(out + stem, kMark, sizeof kMark - 1);
-  std::memcpy(out + stem + sizeof kMark - 1, scriptPath + stem, 5);  // the extension and its NUL
+  std::memcpy(out + stem, suffix, suffixLength);
+  std::memcpy(out + stem + suffixLength, extension, extensionLength + 1);
   return true;
 }
 
-bool ResolveScriptPath(const char* path, const char* commandLine, ResolvedScript* out) {
+unsigned UnsavedTextNumber(const char* name, const char* scriptName) {
+  constexpr std::size_t kMarkLength = sizeof kUnsavedMark - 1;
+  const char* extension = ExtensionPart(scriptName);
+  const std::size_t stem = static_cast<std::size_t>(extension - scriptName);
+  const std::size_t extensionLength = std::strlen(extension);
+  const std::size_t length = std::strlen(name);
+  const std::size_t fixed = stem + kMarkLength + extensionLength;
+  if (*extension == '\0' || length < fixed) return 0;
+  if (!SameLetters(name, scriptName, stem) || !SameLetters(name + stem, kUnsavedMark, kMarkLength) ||
+      !SameLetters(name + length - extensionLength, extension, extensionLength)) {
+    return 0;
+  }
+  const char* digits = name + stem + kMarkLength;
+  const char* digitsEnd = name + length - extensionLength;
+  if (digits == digitsEnd) return 1;
+  if (*digits++ != '-' || digits == digitsEnd || *digits == '0' || digitsEnd - digits > 9) return 0;
+  unsigned number = 0;
+  for (const char* p = digits; p != digitsEnd; ++p) {
+    if (!IsAsciiDigit(static_cast<unsigned char>(*p))) return 0;
+    number = number * 10 + static_cast<unsigned>(*p - '0');
+  }
+  return number >= 2 ? number : 0;
+}
+
+bool ResolveScriptPath(const char* path, const char* commandLine, const char* programPath, ResolvedScript* out) {
   std::size_t used = 0;
   out->path[0] = '\0';
   std::size_t captionOffset = 0;
   const char* given = path;
   std::size_t givenLength = path != nullptr ? std::strlen(path) : 0;
-  CommandLineParts parts = SplitCommandLine(commandLine);
   if (given == nullptr) {
+    CommandLineParts parts = SplitCommandLine(commandLine);
     if (parts.argument == nullptr) {
       // The default script: the program file's name with the extension VTL.
-      if (!ProgramPathWithExtension(commandLine, "VTL", out->path, sizeof out->path)) return false;
+      if (!ProgramPathWithExtension(programPath, "VTL", out->path, sizeof out->path)) return false;
       used = std::strlen(out->path);
       captionOffset = static_cast<std::size_t>(FileNamePart(out->path) - out->path);
     } else {
@@ -147,12 +204,8 @@ bool ResolveScriptPath(const char* path, const char* commandLine, ResolvedScript
       captionOffset = static_cast<std::size_t>(FileNamePart(out->path) - out->path);
     } else {
       // Relative: the program's folder (up to its last backslash) and then the given text.
-      char program[sizeof out->path];
-      if (parts.programLength > sizeof program - 1) return false;
-      std::memcpy(program, parts.program, parts.programLength);
-      program[parts.programLength] = '\0';
-      std::size_t folderLength = static_cast<std::size_t>(FileNamePart(program) - program);
-      if (!Append(out, &used, program, folderLength)) return false;
+      std::size_t folderLength = static_cast<std::size_t>(FileNamePart(programPath) - programPath);
+      if (!Append(out, &used, programPath, folderLength)) return false;
       captionOffset = used;
       if (!Append(out, &used, given, givenLength)) return false;
     }

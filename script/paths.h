@@ -1,4 +1,4 @@
-// Script paths from the command line: splitting, resolution, file-name part.
+// Script paths: the command line's parts, resolution, and the parts of a Shift-JIS path.
 #pragma once
 #include <cstddef>
 
@@ -22,25 +22,34 @@ struct ResolvedScript {
 };
 
 // Resolves path (or, when null, the command line's argument or the default script) and adds
-// ".VTL" when missing. Returns false, leaving out unusable, when the result would not fit in
-// 259 bytes.
-bool ResolveScriptPath(const char* path, const char* commandLine, ResolvedScript* out);
+// ".VTL" when missing. The default script and the folder of a relative path come from
+// programPath, the program file's own full path. Returns false, leaving out unusable, when the
+// result would not fit in 259 bytes.
+bool ResolveScriptPath(const char* path, const char* commandLine, const char* programPath, ResolvedScript* out);
 
-// The program path with its last three characters (the program file's extension) replaced by
-// `extension` ("HLP", "VTL", "html") into out; false when it does not fit or the program path
-// is shorter than three bytes.
-bool ProgramPathWithExtension(const char* commandLine, const char* extension, char* out,
+// programPath with its name's extension replaced by `extension` ("HLP", "VTL", "html"), or
+// given it when the name has none, into out; false when it does not fit or programPath names
+// no file.
+bool ProgramPathWithExtension(const char* programPath, const char* extension, char* out,
                               std::size_t capacity);
 
-// Where an automatic end leaves pane text that was never applied: scriptPath (a resolved
-// path, so it ends with its four-byte extension) with ".unsaved" before the extension, into
-// out. False when that does not fit in capacity bytes or scriptPath has no room for an
-// extension.
-bool UnsavedTextPath(const char* scriptPath, char* out, std::size_t capacity);
+// Where an automatic end leaves pane text that was never applied: scriptPath with ".unsaved"
+// before its extension, and for the second and later number "-N" after that
+// (NAME.unsaved.VTL, NAME.unsaved-2.VTL, ...), into out. False when that does not fit in
+// capacity bytes or scriptPath's name has no extension.
+bool UnsavedTextPath(const char* scriptPath, unsigned number, char* out, std::size_t capacity);
+
+// The number UnsavedTextPath gives the file name `name` for the script named scriptName (both
+// file names, letter case ignored as the file system does), or 0 when it is none of them.
+unsigned UnsavedTextNumber(const char* name, const char* scriptName);
 
 // Position just after the last backslash, never the second byte of a double-byte character.
 const char* FileNamePart(const char* path);
 char* FileNamePart(char* path);
+
+// Position of the file name's extension, its last dot (never the second byte of a double-byte
+// character); the name's NUL when it has none.
+const char* ExtensionPart(const char* path);
 
 // Copies source with its NUL; returns the position of the copied NUL in destination.
 char* CopyString(char* destination, const char* source);

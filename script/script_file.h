@@ -15,13 +15,6 @@ enum class LoadFailure : int { kNone, kNotFound, kCannotOpen, kEmpty, kTooLarge,
 // encoding cannot hold, say so in a box; the file stays as it was.
 int OpenScript(const char* path, int mode);
 
-// Where an automatic end leaves the pane's unapplied text: NAME.unsaved.VTL beside the current
-// script, or beside the default script when none is known, into out (kPathSize bytes).
-// Returns out, or null when the path does not fit.
-const char* UnsavedTextPathOfScript(char* out);
-
-// Writes text there as a save writes a script; returns its length, 0 when nothing was written.
-int SaveUnsavedText(const char* text);
 // OpenScript that also tells why a load failed.
 int OpenScriptExplained(const char* path, int mode, LoadFailure* failure);
 

@@ -182,7 +182,7 @@ const char* InstanceMarkerName(const char* path, char* out) {
 int OpenScriptExplained(const char* path, int mode, LoadFailure* failure) {
   *failure = LoadFailure::kNone;
   ResolvedScript resolved;
-  if (!ResolveScriptPath(path, GetCommandLineA(), &resolved)) {
+  if (!ResolveScriptPath(path, GetCommandLineA(), ProgramFilePath(), &resolved)) {
     *failure = LoadFailure::kNotFound;
     return 0;
   }
@@ -220,7 +220,7 @@ void ShowLoadFailure(const char* path, LoadFailure failure) {
   if (failure == LoadFailure::kNone) return;
   ResolvedScript resolved;
   char shown[kPathSize];
-  if (ResolveScriptPath(path, GetCommandLineA(), &resolved)) {
+  if (ResolveScriptPath(path, GetCommandLineA(), ProgramFilePath(), &resolved)) {
     CopyString(shown, resolved.path);
   } else if (path != nullptr) {
     CopyBounded(shown, sizeof shown, path);
@@ -234,31 +234,9 @@ void ShowLoadFailure(const char* path, LoadFailure failure) {
   ShowFileMessage(shown, kReasonStrings[static_cast<int>(failure)]);
 }
 
-const char* UnsavedTextPathOfScript(char* out) {
-  ResolvedScript resolved;
-  const char* script = g_app.currentScriptPath;
-  if (script[0] == '\0') {
-    if (!ResolveScriptPath(nullptr, GetCommandLineA(), &resolved)) return nullptr;
-    script = resolved.path;
-  }
-  return UnsavedTextPath(script, out, kPathSize) ? out : nullptr;
-}
-
-int SaveUnsavedText(const char* text) {
-  char path[kPathSize];
-  if (UnsavedTextPathOfScript(path) == nullptr) return 0;
-  bool unencodable = false;
-  int written = WriteText(path, text, &unencodable);
-  // An end that nobody answers shows no box: what the encoding cannot hold is kept as the
-  // program holds it rather than lost.
-  if (!unencodable) return written;
-  const std::size_t length = std::strlen(text);
-  return WriteScriptBytes(path, text, length) != 0 ? static_cast<int>(length) : 0;
-}
-
 const char* HelpFilePath() {
   static char path[kPathSize];
-  if (!ProgramPathWithExtension(GetCommandLineA(), "HLP", path, sizeof path)) path[0] = '\0';
+  if (!ProgramPathWithExtension(ProgramFilePath(), "HLP", path, sizeof path)) path[0] = '\0';
   return path;
 }
 

@@ -18,6 +18,12 @@ inline bool IsSjisLeadByte(unsigned char byte) {
   return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
 }
 
+// Bytes of the character at text: two for a lead byte with more than the NUL after it, so that
+// a walk never takes a second byte (which may be 0x5C, the backslash) for a character.
+inline std::size_t CharacterWidth(const char* text) {
+  return IsSjisLeadByte(static_cast<unsigned char>(text[0])) && text[1] != '\0' ? 2 : 1;
+}
+
 // The decimal digits of value at out, with `pad` in front up to `width` characters, and no NUL;
 // returns the end. out needs room for 10 bytes or width, whichever is more.
 char* WriteDecimal(char* out, std::uint32_t value, int width, char pad);

@@ -1,9 +1,10 @@
 #include "vtlcheck/check.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <system_error>
 
 #include "script/app_state.h"
 #include "script/settings.h"
@@ -96,13 +97,15 @@ void CheckScriptText(const std::string& bytes, Report* report) {
 }
 
 void CheckScriptFile(const char* path, Report* report) {
-  std::error_code error;
-  std::filesystem::file_status status = std::filesystem::status(path, error);
-  if (status.type() == std::filesystem::file_type::not_found) {
+  // The C library's stat and fopen take the name as the system's code page has it (a
+  // Shift-JIS 予定表.VTL on Windows), where std::filesystem would read its bytes as another.
+  struct stat status;
+  const bool known = stat(path, &status) == 0;
+  if (!known && (errno == ENOENT || errno == ENOTDIR)) {
     AddFinding(report, 0, Severity::kError, "not-found", "ファイルが有りません");
     return;
   }
-  if (status.type() == std::filesystem::file_type::directory) {
+  if (known && (status.st_mode & S_IFMT) == S_IFDIR) {
     AddFinding(report, 0, Severity::kError, "directory", "フォルダです。スクリプトのファイルを指定して下さい");
     return;
   }

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "script/paths.h"
+
 namespace {
 
 constexpr char kTemporaryPrefix[] = "~vt";
@@ -10,10 +12,8 @@ constexpr std::size_t kTemporaryFolderLimit = MAX_PATH - 14;
 
 enum class Replaced { kDone, kUntouched, kFailed };
 
-std::size_t FolderLength(const char* path) {
-  const char* slash = std::strrchr(path, '\\');
-  return slash != nullptr ? static_cast<std::size_t>(slash - path) + 1 : 0;
-}
+// Up to the last backslash that is one: the second byte of 表 or 予 is 0x5C too.
+std::size_t FolderLength(const char* path) { return static_cast<std::size_t>(FileNamePart(path) - path); }
 
 bool WriteAll(HANDLE file, const char* bytes, DWORD size) {
   if (size == 0) return true;
@@ -109,4 +109,14 @@ bool ReplaceFileContents(const char* path, const char* bytes, DWORD size) {
     case Replaced::kUntouched: break;
   }
   return WriteInPlace(path, bytes, size);
+}
+
+bool WriteNewFile(const char* path, const char* bytes, DWORD size) {
+  HANDLE file = CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  const bool written = WriteAll(file, bytes, size) && FlushFileBuffers(file);
+  if (CloseHandle(file) && written) return true;
+  DeleteFileA(path);
+  SetLastError(ERROR_WRITE_FAULT);
+  return false;
 }

@@ -10,3 +10,8 @@
 // contents held in memory and written back should the write fail. False when the file does
 // not hold the new bytes; it then holds its old ones.
 bool ReplaceFileContents(const char* path, const char* bytes, DWORD size);
+
+// Creates the file at path, which must not exist yet, holding size bytes, on the disk. False
+// when it cannot; GetLastError() is then ERROR_FILE_EXISTS where a file had the name, and no
+// file is left that a failed write began.
+bool WriteNewFile(const char* path, const char* bytes, DWORD size);

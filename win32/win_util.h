@@ -12,6 +12,11 @@ constexpr UINT kResizeOnly = SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE;
 // The key or mouse button virtualKey is down at this moment.
 bool KeyHeld(int virtualKey);
 
+// The program file's full path as the system loaded it (GetModuleFileNameA), read once: the
+// command line may name the program without folder or extension. Empty when it does not fit
+// in MAX_PATH bytes.
+const char* ProgramFilePath();
+
 // The DPI of the monitor window is on (the system's DPI where the system cannot say, or for
 // no window).
 int WindowDpi(HWND window);

@@ -50,7 +50,7 @@ HFONT GuiFontAt(int dpi) {
   font.lfHeight = FontHeightAt(font.lfHeight, systemDpi, dpi);
   HFONT made = CreateFontIndirectA(&font);
   if (made == nullptr) return static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
-  // The old font may still be selected into a pane: it goes once the new one has replaced it.
+  // The old font goes: its one user, the pane, is given the new one at once.
   if (g_scaledFont != nullptr) DeleteObject(g_scaledFont);
   g_scaledFont = made;
   g_scaledFontDpi = dpi;
@@ -69,6 +69,16 @@ SIZE CompactTimerSize() { return CompactTimerSizeAt(TimerDpi()); }
 SIZE CompactTimerSizeAt(int dpi) {
   const Size32 size = CompactTimerLayout(MetricAt(SM_CXMIN, dpi), MetricAt(SM_CYMIN, dpi), dpi);
   return {size.width, size.height};
+}
+
+const char* ProgramFilePath() {
+  static char path[MAX_PATH];
+  if (path[0] == '\0') {
+    const DWORD length = GetModuleFileNameA(nullptr, path, sizeof path);
+    // A cut path (the whole buffer used) would name another file.
+    if (length == 0 || length >= sizeof path) path[0] = '\0';
+  }
+  return path;
 }
 
 void LoadTableString(std::uint32_t stringId, char* out) {

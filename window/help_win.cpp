@@ -4,6 +4,7 @@
 #include <shellapi.h>
 
 #include "win32/late_bound_win.h"
+#include "win32/win_util.h"
 #include "script/app_state.h"
 #include "script/paths.h"
 #include "script/script_file.h"
@@ -24,5 +25,5 @@ bool ShellOpen(const char* path) {
 void OpenHelp() {
   if (ShellOpen(HelpFilePath())) return;
   char guide[kPathSize];
-  if (ProgramPathWithExtension(GetCommandLineA(), "html", guide, sizeof guide)) ShellOpen(guide);
+  if (ProgramPathWithExtension(ProgramFilePath(), "html", guide, sizeof guide)) ShellOpen(guide);
 }

@@ -4,6 +4,7 @@
 
 #include "resources/resource.h"
 #include "script/app_state.h"
+#include "script/kept_text.h"
 #include "script/paths.h"
 #include "script/script_buffer.h"
 #include "script/script_file.h"
@@ -88,7 +89,8 @@ void SayEndReason() {
 
 bool UnsavedTextLeft() {
   char path[kPathSize];
-  return UnsavedTextPathOfScript(path) != nullptr && GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES;
+  bool beside = false;
+  return NewestKeptText(path, &beside) != nullptr;
 }
 
 // The end is not the user's own (time limit, watched or bound window, logoff, a close from
@@ -97,7 +99,7 @@ void KeepUnappliedPaneText() {
   if (g_app.paneEdited == 0) return;
   char* text = TakeEditorText();
   if (text == nullptr) return;
-  SaveUnsavedText(text);
+  KeepUnsavedText(text);
   FreeScriptText(text);
   g_app.paneEdited = 0;
 }
@@ -164,10 +166,11 @@ LRESULT OnDelayedStart(HWND window, LPARAM count) {
 
 LRESULT OnUnsavedNotice() {
   char path[kPathSize];
-  if (UnsavedTextPathOfScript(path) == nullptr) return 0;
-  // The name alone: the file lies beside the script.
-  CopyString(g_app.messageBuffer, FileNamePart(path));
-  ShowStringMessage(IDS_UNSAVED_LEFT, kNoticeBoxType);
+  bool beside = false;
+  if (NewestKeptText(path, &beside) == nullptr) return 0;
+  // Beside the script the name says enough; elsewhere the whole path says where it went.
+  CopyString(g_app.messageBuffer, beside ? FileNamePart(path) : path);
+  ShowStringMessage(beside ? IDS_UNSAVED_LEFT : IDS_UNSAVED_KEPT_ELSEWHERE, kNoticeBoxType);
   return 0;
 }
 

@@ -13,7 +13,8 @@ HICON LoadSmallProgramIcon(HINSTANCE instance);
 
 // MSG_DELAYED_START: lParam deliveries still to wait, then the start section.
 LRESULT OnDelayedStart(HWND window, LPARAM count);
-// MSG_UNSAVED_NOTICE: a box naming the NAME.unsaved.VTL that an earlier run left beside the script.
+// MSG_UNSAVED_NOTICE: a box naming the newest NAME.unsaved[-N].VTL an earlier run kept: its name
+// beside the script, its whole path where it had to go elsewhere.
 LRESULT OnUnsavedNotice();
 // MSG_LOAD_FAILED: the box that says why the script named at start was not loaded.
 LRESULT OnLoadFailed(WPARAM failure);

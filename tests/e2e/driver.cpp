@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "resources/program_names.h"
+#include "script/paths.h"
 #include "tests/e2e/debug_output.h"
 
 namespace e2e {
@@ -28,9 +29,10 @@ const bool g_dpiAware = [] {
 constexpr DWORD kPollMs = 20;
 constexpr UINT kQueryTimeoutMs = 1000;
 
+// Without its last backslash; the build folder may have a Japanese name too.
 std::string FolderOf(const std::string& path) {
-  std::string::size_type slash = path.find_last_of('\\');
-  return slash == std::string::npos ? std::string() : path.substr(0, slash);
+  const std::size_t name = static_cast<std::size_t>(FileNamePart(path.c_str()) - path.c_str());
+  return name == 0 ? std::string() : path.substr(0, name - 1);
 }
 
 std::string DriverFolder() {
@@ -81,25 +83,40 @@ TempFolder::TempFolder() {
   GetTempPathA(MAX_PATH, temp);
   // Process ids come round again under Wine: a folder an earlier run left behind (a program
   // that wrote its marker after its test had ended) must not be taken over with its files.
+  // The name is Japanese, as our users' are, with 表 and ソ, whose second byte is 0x5C.
   for (;;) {
     char name[64];
-    std::snprintf(name, sizeof name, "vantorel-e2e-%lu-%d", GetCurrentProcessId(), ++count);
+    std::snprintf(name, sizeof name, "予定表ソ-e2e-%lu-%d", GetCurrentProcessId(), ++count);
     path_ = std::string(temp) + name;
     if (CreateDirectoryA(path_.c_str(), nullptr) || GetLastError() != ERROR_ALREADY_EXISTS) break;
   }
 }
 
-TempFolder::~TempFolder() {
+namespace {
+
+void RemoveTree(const std::string& folder) {
   WIN32_FIND_DATAA entry;
-  HANDLE search = FindFirstFileA((path_ + "\\*").c_str(), &entry);
+  HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &entry);
   if (search != INVALID_HANDLE_VALUE) {
     do {
-      if ((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) DeleteFileA(File(entry.cFileName).c_str());
+      const std::string name = entry.cFileName;
+      if (name == "." || name == "..") continue;
+      const std::string path = folder + "\\" + name;
+      SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+      if ((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        RemoveTree(path);
+      } else {
+        DeleteFileA(path.c_str());
+      }
     } while (FindNextFileA(search, &entry));
     FindClose(search);
   }
-  RemoveDirectoryA(path_.c_str());
+  RemoveDirectoryA(folder.c_str());
 }
+
+}  // namespace
+
+TempFolder::~TempFolder() { RemoveTree(path_); }
 
 std::string ScriptText(std::initializer_list<std::string> lines) {
   std::string text = "Vantorel\r\n";
@@ -127,8 +144,8 @@ std::string ReadFileBytes(const std::string& path) {
   return bytes;
 }
 
-Process::Process(const std::string& exe, const std::string& arguments) {
-  std::string commandLine = "\"" + exe + "\"";
+Process::Process(const std::string& exe, const std::string& arguments, const std::string& typedName) {
+  std::string commandLine = typedName.empty() ? "\"" + exe + "\"" : typedName;
   if (!arguments.empty()) commandLine += " " + arguments;
   STARTUPINFOA startup{};
   startup.cb = sizeof startup;
@@ -276,22 +293,6 @@ constexpr int kXdotoolTries = 3;
 // than at the next real pointer event.
 constexpr char kPointerNudge[] = " mousemove_relative 1 0 mousemove_relative -- -1 0";
 
-// The Unix name of a Windows path; empty where there is no Wine.
-std::string UnixPath(const std::string& windowsPath) {
-  using ToUnixName = char*(CDECL*)(const WCHAR*);
-  static const ToUnixName toUnixName = reinterpret_cast<ToUnixName>(
-      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name")));
-  WCHAR wide[MAX_PATH];
-  if (toUnixName == nullptr || MultiByteToWideChar(CP_ACP, 0, windowsPath.c_str(), -1, wide, MAX_PATH) == 0) {
-    return std::string();
-  }
-  char* unixName = toUnixName(wide);
-  if (unixName == nullptr) return std::string();
-  std::string path(unixName);
-  HeapFree(GetProcessHeap(), 0, unixName);
-  return path;
-}
-
 const char* XKeyName(int virtualKey) { return virtualKey == VK_SHIFT ? "shift" : "ctrl"; }
 
 bool ReadsDown(int virtualKey) { return (GetAsyncKeyState(virtualKey) & 0x8000) != 0; }
@@ -316,18 +317,39 @@ void RunXdotoolUntilDone(const std::string& arguments) {
 
 }  // namespace
 
-bool RunXdotool(const std::string& arguments) {
+std::string UnixPath(const std::string& windowsPath) {
+  using ToUnixName = char*(CDECL*)(const WCHAR*);
+  static const ToUnixName toUnixName = reinterpret_cast<ToUnixName>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name")));
+  WCHAR wide[MAX_PATH];
+  if (toUnixName == nullptr || MultiByteToWideChar(CP_ACP, 0, windowsPath.c_str(), -1, wide, MAX_PATH) == 0) {
+    return std::string();
+  }
+  char* unixName = toUnixName(wide);
+  if (unixName == nullptr) return std::string();
+  // The Unix name is UTF-8; a command line for a Unix program is ANSI text, which Wine turns
+  // into UTF-8 again.
+  WCHAR unixWide[MAX_PATH * 2];
+  char ansi[MAX_PATH * 2];
+  const bool converted =
+      MultiByteToWideChar(CP_UTF8, 0, unixName, -1, unixWide, MAX_PATH * 2) > 0 &&
+      WideCharToMultiByte(CP_ACP, 0, unixWide, -1, ansi, sizeof ansi, nullptr, nullptr) > 0;
+  HeapFree(GetProcessHeap(), 0, unixName);
+  return converted ? std::string(ansi) : std::string();
+}
+
+bool RunShell(const std::string& command) {
   static int count = 0;
   char temp[MAX_PATH];
   GetTempPathA(MAX_PATH, temp);
   char name[64];
-  std::snprintf(name, sizeof name, "vantorel-xdotool-%lu-%d.rc", GetCurrentProcessId(), ++count);
+  std::snprintf(name, sizeof name, "vantorel-shell-%lu-%d.rc", GetCurrentProcessId(), ++count);
   const std::string codeFile = std::string(temp) + name;
   const std::string unixCodeFile = UnixPath(codeFile);
   if (unixCodeFile.empty()) return false;
   DeleteFileA(codeFile.c_str());  // one an earlier run left would answer for this one
 
-  Process shell("/bin/sh", "-c \"/usr/bin/xdotool " + arguments + "; echo $? >'" + unixCodeFile + "'\"");
+  Process shell("/bin/sh", "-c \"" + command + "; echo $? >'" + unixCodeFile + "'\"");
   std::string code;
   const bool ended = WaitUntil([&] {
     code = ReadFileBytes(codeFile);
@@ -335,8 +357,18 @@ bool RunXdotool(const std::string& arguments) {
   });
   DeleteFileA(codeFile.c_str());
   if (ended && code == "0\n") return true;
-  std::fprintf(stderr, "xdotool %s: %s\n", arguments.c_str(), ended ? code.c_str() : "did not end\n");
+  std::fprintf(stderr, "%s: %s\n", command.c_str(), ended ? code.c_str() : "did not end\n");
   return false;
+}
+
+bool RunXdotool(const std::string& arguments) { return RunShell("/usr/bin/xdotool " + arguments); }
+
+UnwritableFolder::UnwritableFolder(const std::string& folder) : unixPath_(UnixPath(folder)) {
+  locked_ = !unixPath_.empty() && RunShell("chattr +i '" + unixPath_ + "'");
+}
+
+UnwritableFolder::~UnwritableFolder() {
+  if (locked_) RunShell("chattr -i '" + unixPath_ + "'");
 }
 
 ModifierDown::ModifierDown(int virtualKey) : virtualKey_(virtualKey) {

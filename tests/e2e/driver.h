@@ -50,8 +50,10 @@ std::string ReadFileBytes(const std::string& path);
 // A process the driver started; ended (by its handle) if it still runs at destruction.
 class Process {
  public:
-  // Runs "exe" followed by a space and arguments (when not empty), as written.
-  explicit Process(const std::string& exe, const std::string& arguments = "");
+  // Runs "exe" followed by a space and arguments (when not empty), as written. With a
+  // typedName, the command line names the program so instead ("vantorel", as typed at a
+  // prompt), while exe is still the file started.
+  explicit Process(const std::string& exe, const std::string& arguments = "", const std::string& typedName = "");
   ~Process();
   Process(const Process&) = delete;
   Process& operator=(const Process&) = delete;
@@ -98,10 +100,34 @@ int CaptionSeconds(HWND timer);
 // Waits until the caption reads text.
 bool WaitForCaption(HWND window, const std::string& text, DWORD timeoutMs = kWaitMs);
 
+// The Unix name of a Windows path, in the ANSI code page as a command line for a Unix program
+// takes it; empty where there is no Wine.
+std::string UnixPath(const std::string& windowsPath);
+
+// Runs a Unix shell command (inside double quotes on the shell's command line) and waits for
+// it to end; false where there is no Wine or it failed. A Unix program started by
+// CreateProcess gets no handle, so the shell leaves its exit code in a file.
+bool RunShell(const std::string& command);
+
+// For its lifetime nobody may create, change or remove a file in the folder, the
+// administrator neither: the Unix immutable attribute (the read-only attribute of a Windows
+// folder stops nothing, and the tests run as root). Locked() is false where that failed.
+class UnwritableFolder {
+ public:
+  explicit UnwritableFolder(const std::string& folder);
+  ~UnwritableFolder();
+  UnwritableFolder(const UnwritableFolder&) = delete;
+  UnwritableFolder& operator=(const UnwritableFolder&) = delete;
+  bool Locked() const { return locked_; }
+
+ private:
+  std::string unixPath_;
+  bool locked_ = false;
+};
+
 // Runs xdotool on the X server Wine draws on and waits for it to end; false where there is
-// none (Windows) or it failed. A Unix program started by CreateProcess gets no handle, so a
-// shell runs it and leaves its exit code in a file. Under Wine the modifier keys follow X:
-// a key that X does not hold is let go by Wine at the next pointer event.
+// none (Windows) or it failed. Under Wine the modifier keys follow X: a key that X does not
+// hold is let go by Wine at the next pointer event.
 bool RunXdotool(const std::string& arguments);
 
 // Holds a modifier key (VK_SHIFT or VK_CONTROL) down for its lifetime, in X and for Wine.

@@ -1,5 +1,6 @@
 // Help and examples on the real program: F1 and the usage entry open the .HLP file when the
-// shell can, and the HTML guide beside the program when it cannot; every example script of
+// shell can, and the HTML guide beside the program when it cannot, by their full paths
+// however the program was started; every example script of
 // the release loads and the program counts.
 //
 // Which file the shell was asked to open is seen through a stand-in viewer: for the test's
@@ -148,6 +149,7 @@ struct HelpCase {
   HelpRequest request;
   bool helpFilePresent;
   const char* expectedFile;  // the file beside the program that the viewer must show
+  const char* typedName;     // how the command line names the program; null: its full path
 };
 
 class HelpOpens : public ::testing::TestWithParam<HelpCase> {};
@@ -163,7 +165,7 @@ TEST_P(HelpOpens, TheHelpFileWhenTheShellCanOpenItElseTheHtmlGuide) {
   ViewerAssociation association({".html", ".hlp"});
   TakeViewerPaths();  // none may be left from elsewhere
 
-  Process vantorel(program, "help.VTL");
+  Process vantorel(program, "help.VTL", c.typedName != nullptr ? c.typedName : "");
   HWND timer = WaitForTimerWindow(vantorel.Id());
   ASSERT_NE(timer, nullptr) << c.name;
   ASSERT_TRUE(RequestHelp(timer, vantorel.Id(), c.request, c.name)) << c.name;
@@ -180,10 +182,13 @@ TEST_P(HelpOpens, TheHelpFileWhenTheShellCanOpenItElseTheHtmlGuide) {
 
 INSTANTIATE_TEST_SUITE_P(
     HelpE2e, HelpOpens,
-    ::testing::Values(HelpCase{"help-f1-guide", HelpRequest::kF1, false, "Vantorel.html"},
-                      HelpCase{"help-usage-guide", HelpRequest::kUsageEntry, false, "Vantorel.html"},
-                      HelpCase{"help-f1-hlp", HelpRequest::kF1, true, "Vantorel.HLP"},
-                      HelpCase{"help-usage-hlp", HelpRequest::kUsageEntry, true, "Vantorel.HLP"}),
+    ::testing::Values(HelpCase{"help-f1-guide", HelpRequest::kF1, false, "Vantorel.html", nullptr},
+                      HelpCase{"help-usage-guide", HelpRequest::kUsageEntry, false, "Vantorel.html", nullptr},
+                      HelpCase{"help-f1-hlp", HelpRequest::kF1, true, "Vantorel.HLP", nullptr},
+                      HelpCase{"help-usage-hlp", HelpRequest::kUsageEntry, true, "Vantorel.HLP", nullptr},
+                      // Started as "vantorel" from a prompt: the help is still the full path
+                      // beside the program, not a name the shell would look for on the PATH.
+                      HelpCase{"help-f1-typed-name", HelpRequest::kF1, true, "Vantorel.HLP", "vantorel"}),
     [](const ::testing::TestParamInfo<HelpCase>& info) {
       std::string name = info.param.name;
       for (char& ch : name) {

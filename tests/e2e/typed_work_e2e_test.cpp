@@ -1,6 +1,7 @@
 // Nothing the user types is lost on the real program: a closed pane takes no keys, the key
 // write-back edits the line an apply reads, and an end with unapplied pane text asks first
-// or, when nobody is there to answer, keeps the text beside the script.
+// or, when nobody is there to answer, keeps the text in a file of its own beside the script
+// (or the program), or in the local application data where that folder cannot be written.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -68,7 +69,10 @@ TEST(TypedWorkE2e, KeysTypedAfterThePaneClosesDoNotReachTheText) {
     ASSERT_TRUE(WaitUntil([&] { return FocusOf(program.timer) == editor; })) << c.name;
     c.close();
     ASSERT_TRUE(WaitUntil([&] { return PaneClosed(program.timer); })) << c.name;
-    EXPECT_EQ(FocusOf(program.timer), program.timer) << c.name << ": the focus goes back to the caption";
+    // The focus moves with the next messages the timer window handles: on a loaded machine
+    // later than the pane's closing.
+    EXPECT_TRUE(WaitUntil([&] { return FocusOf(program.timer) == program.timer; }))
+        << c.name << ": the focus goes back to the caption, not " << FocusOf(program.timer);
 
     // The compact window clicked: a real click on its caption, left of the close box.
     const RECT caption = WindowRect(program.timer);
@@ -156,12 +160,16 @@ TEST(TypedWorkE2e, AMoveWithALatePositionLineRewritesThatLineAndTheApplyKeepsIt)
 }
 
 // An edit typed in the pane, then the pane closed: what an exit or an end must not lose.
-std::string TypeAndClose(const Program& program) {
-  HWND editor = OpenPane(program.timer);
-  if (editor == nullptr || !TypeAtEnd(editor, ';')) return "";
+// Opens the pane, adds the line (as the program puts text in) and types a key after it, then
+// closes the pane; the pane's text, or empty when a step failed.
+std::string TypeAndClose(HWND timer, const std::string& added = "") {
+  HWND editor = OpenPane(timer);
+  if (editor == nullptr) return "";
+  if (!added.empty()) SetEditorText(editor, WindowText(editor) + added);
+  if (!TypeAtEnd(editor, ';')) return "";
   const std::string typed = WindowText(editor);
-  PostMessageA(program.timer, WM_SYSCOMMAND, SC_CLOSE, 0);  // with the pane open: closes the pane
-  return WaitUntil([&] { return PaneClosed(program.timer); }) ? typed : "";
+  PostMessageA(timer, WM_SYSCOMMAND, SC_CLOSE, 0);  // with the pane open: closes the pane
+  return WaitUntil([&] { return PaneClosed(timer); }) ? typed : "";
 }
 
 TEST(TypedWorkE2e, AnExitByHandWithUnappliedEditsAsksFirst) {
@@ -183,7 +191,7 @@ TEST(TypedWorkE2e, AnExitByHandWithUnappliedEditsAsksFirst) {
     WriteFileBytes(script, original);
     Program program(script);
     ASSERT_NE(program.timer, nullptr) << c.name;
-    const std::string typed = TypeAndClose(program);
+    const std::string typed = TypeAndClose(program.timer);
     ASSERT_FALSE(typed.empty()) << c.name;
     PostMessageA(program.timer, WM_SYSCOMMAND, SC_CLOSE, 0);  // with the pane closed: the exit
     HWND box = WaitForOwnedBox(program.timer);
@@ -225,7 +233,7 @@ TEST(TypedWorkE2e, ALoadOverUnappliedEditsAsksFirst) {
   WriteFileBytes(second, ScriptText({":位置:260,180", "；second"}));
   Program program(first);
   ASSERT_NE(program.timer, nullptr);
-  const std::string typed = TypeAndClose(program);
+  const std::string typed = TypeAndClose(program.timer);
   ASSERT_FALSE(typed.empty());
   for (int answer : {IDCANCEL, IDNO}) {
     ASSERT_TRUE(Choose(program.timer, SubEntry(kFileRow, kOpen))) << answer;
@@ -261,30 +269,105 @@ TEST(TypedWorkE2e, ARefusedApplySaysWhyInABox) {
   EXPECT_FALSE(WaitForPosition(program.timer, 10, 10, kQuietMs)) << "nothing applied";
 }
 
+// Each automatic end keeps its text in a file of its own, never over the one an earlier end
+// kept, and the next start names the newest.
 TEST(TypedWorkE2e, ATimeLimitKeepsUnappliedEditsBesideTheScriptForTheNextStart) {
   TempFolder folder;
-  const std::string script = folder.File("limit.VTL");
-  const std::string unsaved = folder.File("limit.unsaved.VTL");
-  const std::string seen = folder.File("quit-section-saw-it");
-  const std::string text = ScriptText({":位置:200,150", ":時限:6", ":終了:", "/+" + unsaved, FixtureLine(seen), "/."});
+  const std::string script = folder.File("予定表.VTL");
+  const std::string kept[] = {folder.File("予定表.unsaved.VTL"), folder.File("予定表.unsaved-2.VTL")};
+  const std::string seen[] = {folder.File("quit-section-saw-the-first"), folder.File("quit-section-saw-the-second")};
+  const std::string text = ScriptText({":位置:200,150", ":時限:8", ":終了:", "/+" + kept[0], FixtureLine(seen[0]), "/.",
+                                       "/+" + kept[1], FixtureLine(seen[1]), "/."});
   WriteFileBytes(script, text);
-  {
+  std::string typed[2];
+  for (int run = 0; run < 2; ++run) {
+    SCOPED_TRACE(run == 0 ? "the first end" : "the second end");
     Program program(script);
     ASSERT_NE(program.timer, nullptr);
-    const std::string typed = TypeAndClose(program);
-    ASSERT_FALSE(typed.empty());
-    ASSERT_TRUE(program.process.WaitExit(15000)) << "the time limit ends the program without asking";
-    EXPECT_EQ(ReadFileBytes(unsaved), typed);
-    EXPECT_TRUE(Appears(seen)) << "the file is there before the quit section runs";
-    EXPECT_EQ(ReadFileBytes(script), text) << "the script itself stays as it was";
+    if (run == 1) {
+      HWND box = WaitForOwnedBox(program.timer);
+      ASSERT_NE(box, nullptr) << "the start says that the first one is there";
+      EXPECT_EQ(BoxText(box).rfind("予定表.unsaved.VTL に", 0), 0u) << BoxText(box);
+      PressOk(box);
+    }
+    typed[run] = TypeAndClose(program.timer, run == 0 ? "；first\r\n" : "；second\r\n");
+    ASSERT_FALSE(typed[run].empty());
+    ASSERT_TRUE(program.process.WaitExit(20000)) << "the time limit ends the program without asking";
+    EXPECT_TRUE(Appears(seen[run])) << "the file is there before the quit section runs";
   }
+  EXPECT_EQ(ReadFileBytes(kept[0]), typed[0]) << "the first kept text stays as it was";
+  EXPECT_EQ(ReadFileBytes(kept[1]), typed[1]);
+  EXPECT_EQ(ReadFileBytes(script), text) << "the script itself stays as it was";
   Program next(script);
   ASSERT_NE(next.timer, nullptr);
   HWND box = WaitForOwnedBox(next.timer);
   ASSERT_NE(box, nullptr) << "the next start says that the file exists";
-  EXPECT_EQ(BoxText(box).rfind("limit.unsaved.VTL に", 0), 0u) << BoxText(box);
+  EXPECT_EQ(BoxText(box).rfind("予定表.unsaved-2.VTL に", 0), 0u) << BoxText(box);
   SaveScreenshot("typed-work-unsaved-notice");
   PressOk(box);
+}
+
+std::string LocalAppData() {
+  char folder[MAX_PATH] = "";
+  const DWORD length = GetEnvironmentVariableA("LOCALAPPDATA", folder, MAX_PATH);
+  return length > 0 && length < MAX_PATH ? std::string(folder, length) : std::string();
+}
+
+// Started without a script, the program keeps the text beside itself under its default
+// script's name; where its folder cannot be written, in the local application data, and the
+// next start names that whole path.
+TEST(TypedWorkE2e, WithoutAScriptTheTextIsKeptBesideTheProgramOrElseInTheLocalApplicationData) {
+  TempFolder folder;
+  const std::string name = "予定表" + std::to_string(GetCurrentProcessId());  // apart from other runs
+  const std::string program = folder.File(name + ".exe");
+  ASSERT_TRUE(CopyFileA(ProgramPath().c_str(), program.c_str(), FALSE));
+  const std::string appData = LocalAppData();
+  ASSERT_FALSE(appData.empty());
+  const std::string beside = folder.File(name + ".unsaved.VTL");
+  const std::string elsewhere = appData + "\\Vantorel\\" + name + ".unsaved.VTL";
+  struct Cleanup {
+    std::string path;
+    ~Cleanup() { DeleteFileA(path.c_str()); }
+  } cleanup{elsewhere};
+  ASSERT_FALSE(FileExists(elsewhere));
+
+  std::string typed[2];
+  for (int run = 0; run < 2; ++run) {
+    SCOPED_TRACE(run == 0 ? "beside the program" : "the program's folder cannot be written");
+    std::unique_ptr<UnwritableFolder> locked;
+    if (run == 1) {
+      locked = std::make_unique<UnwritableFolder>(folder.Path());
+      ASSERT_TRUE(locked->Locked());
+    }
+    Process started(program);
+    HWND timer = WaitForTimerWindow(started.Id());
+    ASSERT_NE(timer, nullptr);
+    if (run == 1) {
+      HWND box = WaitForOwnedBox(timer);
+      ASSERT_NE(box, nullptr) << "the start names the text kept beside the program";
+      EXPECT_EQ(BoxText(box).rfind(name + ".unsaved.VTL に", 0), 0u) << BoxText(box);
+      PressOk(box);
+    }
+    typed[run] = TypeAndClose(timer, run == 0 ? "；first\r\n" : "；second\r\n");
+    ASSERT_FALSE(typed[run].empty());
+    PostMessageA(timer, WM_CLOSE, 0, 0);  // a close from outside: nobody is asked
+    ASSERT_TRUE(started.WaitExit());
+  }
+  EXPECT_EQ(ReadFileBytes(beside), typed[0]) << "the first end keeps it beside the program";
+  EXPECT_EQ(ReadFileBytes(elsewhere), typed[1]) << "the second, whose folder took nothing, in " << appData;
+
+  Process next(program);
+  HWND timer = WaitForTimerWindow(next.Id());
+  ASSERT_NE(timer, nullptr);
+  HWND box = WaitForOwnedBox(timer);
+  ASSERT_NE(box, nullptr) << "the next start says where the newest went";
+  const std::string said = BoxText(box);
+  EXPECT_EQ(said.rfind(elsewhere + " に", 0), 0u) << said;
+  EXPECT_NE(said.find("元のフォルダには書き込めませんでした"), std::string::npos) << said;
+  SaveScreenshot("typed-work-kept-elsewhere-notice");
+  PressOk(box);
+  PostMessageA(timer, WM_CLOSE, 0, 0);
+  EXPECT_TRUE(next.WaitExit());
 }
 
 }  // namespace

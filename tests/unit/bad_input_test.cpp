@@ -233,6 +233,7 @@ TEST(BadInput, WaitsOfAnySizeEndAtTenSeconds) {
 struct PathCase {
   const char* name;
   std::string commandLine;
+  std::string program;  // the program file's own path
   const char* path;  // given by a caller, or null: from the command line
   bool resolved;
   std::string expected;
@@ -241,23 +242,25 @@ struct PathCase {
 TEST(BadInput, ScriptPaths) {
   const std::string folder = "C:\\" + std::string(240, 'd') + "\\";  // 244 bytes
   const std::string program = "\"C:\\Tools\\timer.exe\"";
+  const std::string programFile = "C:\\Tools\\timer.exe";
   const std::string path255 = "C:\\" + std::string(252, 'p');
   const std::string path256 = path255 + "p";
   const std::string path300 = "C:\\" + std::string(297, 'p');
   const PathCase cases[] = {
-      {"255 bytes take the extension", program, path255.c_str(), true, path255 + ".VTL"},
-      {"256 bytes do not", program, path256.c_str(), false, ""},
-      {"300-byte path", program, path300.c_str(), false, ""},
-      {"300-byte argument", program + " " + path300, nullptr, false, ""},
-      {"relative path beyond the folder", "\"" + folder + "timer.exe\" sub\\" + std::string(10, 'w'), nullptr,
+      {"255 bytes take the extension", program, programFile, path255.c_str(), true, path255 + ".VTL"},
+      {"256 bytes do not", program, programFile, path256.c_str(), false, ""},
+      {"300-byte path", program, programFile, path300.c_str(), false, ""},
+      {"300-byte argument", program + " " + path300, programFile, nullptr, false, ""},
+      {"relative path beyond the folder", "timer sub\\" + std::string(10, 'w'), folder + "timer.exe", nullptr,
        false, ""},
-      {"relative path that just fits", "\"" + folder + "timer.exe\" " + std::string(11, 'w'), nullptr, true,
+      {"relative path that just fits", "timer " + std::string(11, 'w'), folder + "timer.exe", nullptr, true,
        folder + std::string(11, 'w') + ".VTL"},
-      {"argument in double quotes", program + " \"D:\\My Scripts\\night\"", nullptr, true,
+      {"argument in double quotes", program + " \"D:\\My Scripts\\night\"", programFile, nullptr, true,
        "D:\\My Scripts\\night.VTL"},
-      {"relative argument in double quotes", program + " \"sub\\work.vtl\"", nullptr, true,
+      {"relative argument in double quotes", program + " \"sub\\work.vtl\"", programFile, nullptr, true,
        "C:\\Tools\\sub\\work.vtl"},
-      {"only quotes after the program", program + " \"\" \"", nullptr, true, "C:\\Tools\\timer.VTL"},
+      {"only quotes after the program", program + " \"\" \"", programFile, nullptr, true, "C:\\Tools\\timer.VTL"},
+      {"a program file of 300 bytes", "timer", path300 + ".exe", nullptr, false, ""},
   };
   for (const PathCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -266,7 +269,7 @@ TEST(BadInput, ScriptPaths) {
       char after[64];
     } guarded;
     std::memset(&guarded, kFill, sizeof guarded);
-    bool resolved = ResolveScriptPath(c.path, c.commandLine.c_str(), &guarded.script);
+    bool resolved = ResolveScriptPath(c.path, c.commandLine.c_str(), c.program.c_str(), &guarded.script);
     EXPECT_EQ(resolved, c.resolved);
     if (resolved) {
       EXPECT_EQ(std::string(guarded.script.path), c.expected);

@@ -49,30 +49,42 @@ TEST(IsAbsolutePath, DrivePathsAndNetworkPaths) {
   for (const Case& c : cases) EXPECT_EQ(IsAbsolutePath(c.path), c.absolute) << c.path;
 }
 
-TEST(ResolveScriptPath, FromTheCommandLine) {
+constexpr char kProgram[] = "C:\\Tools\\timer.exe";
+
+TEST(ResolveScriptPath, FromTheCommandLineAndTheProgramFile) {
   struct Case {
     const char* commandLine;
+    const char* program;  // the program file's own path
     const char* path;
     const char* caption;
   } cases[] = {
-      {"\"C:\\Tools\\timer.exe\"", "C:\\Tools\\timer.VTL", "timer.VTL"},
-      {"C:\\Tools\\timer.exe", "C:\\Tools\\timer.VTL", "timer.VTL"},
-      {"\"C:\\Tools\\timer.exe\" work", "C:\\Tools\\work.VTL", "work.VTL"},
-      {"C:\\Tools\\timer.exe sub\\work.vtl", "C:\\Tools\\sub\\work.vtl", "sub\\work.vtl"},
-      {"\"C:\\Tools\\timer.exe\" D:\\My Scripts\\night", "D:\\My Scripts\\night.VTL", "night.VTL"},
-      {"\"C:\\Tools\\timer.exe\" \\\\server\\share\\plan", "\\\\server\\share\\plan.VTL", "plan.VTL"},
-      {"\"C:\\Tools\\timer.exe\" notes.txt", "C:\\Tools\\notes.txt.VTL", "notes.txt.VTL"},
-      {"\"C:\\Tools\\timer.exe\" \"D:\\My Scripts\\night.Vtl\"", "D:\\My Scripts\\night.Vtl", "night.Vtl"},
-      {"C:\\Tools\\timer.exe \"sub dir\\a\"", "C:\\Tools\\sub dir\\a.VTL", "sub dir\\a.VTL"},
-      {"\"C:\\Tools\\timer.exe\" my work", "C:\\Tools\\my work.VTL", "my work.VTL"},
-      {"timer.exe work", "work.VTL", "work.VTL"},  // a program path without folder
-      {"\"C:\\表\\timer.exe\" a", "C:\\表\\a.VTL", "a.VTL"},
-      {"\"C:\\Tools\\timer.exe\" VTL", "C:\\Tools\\VTL.VTL", "VTL.VTL"},  // too short to end with it
-      {"\"C:\\Tools\\timer.exe\" x.VTLs", "C:\\Tools\\x.VTLs.VTL", "x.VTLs.VTL"},
+      {"\"C:\\Tools\\timer.exe\"", kProgram, "C:\\Tools\\timer.VTL", "timer.VTL"},
+      {"C:\\Tools\\timer.exe", kProgram, "C:\\Tools\\timer.VTL", "timer.VTL"},
+      {"\"C:\\Tools\\timer.exe\" work", kProgram, "C:\\Tools\\work.VTL", "work.VTL"},
+      {"C:\\Tools\\timer.exe sub\\work.vtl", kProgram, "C:\\Tools\\sub\\work.vtl", "sub\\work.vtl"},
+      {"\"C:\\Tools\\timer.exe\" D:\\My Scripts\\night", kProgram, "D:\\My Scripts\\night.VTL", "night.VTL"},
+      {"\"C:\\Tools\\timer.exe\" \\\\server\\share\\plan", kProgram, "\\\\server\\share\\plan.VTL", "plan.VTL"},
+      {"\"C:\\Tools\\timer.exe\" notes.txt", kProgram, "C:\\Tools\\notes.txt.VTL", "notes.txt.VTL"},
+      {"\"C:\\Tools\\timer.exe\" \"D:\\My Scripts\\night.Vtl\"", kProgram, "D:\\My Scripts\\night.Vtl", "night.Vtl"},
+      {"C:\\Tools\\timer.exe \"sub dir\\a\"", kProgram, "C:\\Tools\\sub dir\\a.VTL", "sub dir\\a.VTL"},
+      {"\"C:\\Tools\\timer.exe\" my work", kProgram, "C:\\Tools\\my work.VTL", "my work.VTL"},
+      {"\"C:\\Tools\\timer.exe\" VTL", kProgram, "C:\\Tools\\VTL.VTL", "VTL.VTL"},  // too short to end with it
+      {"\"C:\\Tools\\timer.exe\" x.VTLs", kProgram, "C:\\Tools\\x.VTLs.VTL", "x.VTLs.VTL"},
+      // Typed at a prompt without folder or extension: the program file still names itself.
+      {"timer", kProgram, "C:\\Tools\\timer.VTL", "timer.VTL"},
+      {"timer work", kProgram, "C:\\Tools\\work.VTL", "work.VTL"},
+      {"timer.exe work", "timer.exe", "work.VTL", "work.VTL"},  // a program path without folder
+      // Japanese names; the second byte of 表 予 能 ソ 十 申 構 is 0x5C.
+      {"\"C:\\表\\timer.exe\" a", "C:\\表\\timer.exe", "C:\\表\\a.VTL", "a.VTL"},
+      {"予定表", "C:\\予定表\\予定表.exe", "C:\\予定表\\予定表.VTL", "予定表.VTL"},
+      {"x 申請\\構成", "C:\\能\\x.exe", "C:\\能\\申請\\構成.VTL", "申請\\構成.VTL"},
+      {"x ソ", "C:\\十\\x.exe", "C:\\十\\ソ.VTL", "ソ.VTL"},
+      {"x D:\\十\\表.vtl", kProgram, "D:\\十\\表.vtl", "表.vtl"},
+      {"x \\\\能\\申\\構", kProgram, "\\\\能\\申\\構.VTL", "構.VTL"},
   };
   for (const Case& c : cases) {
     ResolvedScript out;
-    ASSERT_TRUE(ResolveScriptPath(nullptr, c.commandLine, &out)) << c.commandLine;
+    ASSERT_TRUE(ResolveScriptPath(nullptr, c.commandLine, c.program, &out)) << c.commandLine;
     EXPECT_STREQ(out.path, c.path) << c.commandLine;
     EXPECT_STREQ(out.caption, c.caption) << c.commandLine;
   }
@@ -91,10 +103,14 @@ TEST(ResolveScriptPath, GivenPathsIgnoreTheArgument) {
       {"\\\\server\\share\\plan", "\\\\server\\share\\plan.VTL", "plan.VTL"},
       {"sub\\work", "C:\\Tools\\sub\\work.VTL", "sub\\work.VTL"},
       {"D:\\Scripts\\", "D:\\Scripts\\.VTL", ".VTL"},
+      {"D:\\予定表\\予定表予定表.VTL", "D:\\予定表\\予定表予定表.VTL", "予定表予定表.VTL"},
+      {"D:\\予定表.d\\表", "D:\\予定表.d\\表.VTL", "表.VTL"},
+      // A dot after a lead byte is that character's second byte, not an extension.
+      {"D:\\a\x81.VTL", "D:\\a\x81.VTL.VTL", "a\x81.VTL.VTL"},
   };
   for (const Case& c : cases) {
     ResolvedScript out;
-    ASSERT_TRUE(ResolveScriptPath(c.given, commandLine, &out)) << c.given;
+    ASSERT_TRUE(ResolveScriptPath(c.given, commandLine, kProgram, &out)) << c.given;
     EXPECT_STREQ(out.path, c.path) << c.given;
     EXPECT_STREQ(out.caption, c.caption) << c.given;
   }
@@ -107,10 +123,10 @@ struct GuardedResolve {
   bool guardIntact;
 };
 
-GuardedResolve ResolveGuarded(const char* given, const char* commandLine) {
+GuardedResolve ResolveGuarded(const char* given, const char* commandLine, const char* program) {
   GuardedResolve r;
   std::memset(&r.out, 0xCC, sizeof r.out);
-  r.ok = ResolveScriptPath(given, commandLine, &r.out);
+  r.ok = ResolveScriptPath(given, commandLine, program, &r.out);
   const unsigned char* bytes = reinterpret_cast<const unsigned char*>(&r.out);
   r.guardIntact = true;
   for (std::size_t i = sizeof r.out.path; i < offsetof(ResolvedScript, caption); ++i) {
@@ -121,9 +137,10 @@ GuardedResolve ResolveGuarded(const char* given, const char* commandLine) {
 
 TEST(ResolveScriptPath, PathsThatDoNotFitIn259BytesAreRefused) {
   const std::string folder = "D:\\" + std::string(240, 'f') + "\\";  // 244 bytes
+  const std::string longProgram = folder + "timer.exe";
   struct Case {
     std::string given;
-    std::string commandLine;
+    std::string program;
     bool fits;
   } cases[] = {
       {folder + std::string(11, 'n'), "C:\\timer.exe", true},             // 255 + ".VTL" = 259
@@ -131,11 +148,11 @@ TEST(ResolveScriptPath, PathsThatDoNotFitIn259BytesAreRefused) {
       {folder + std::string(11, 'n') + ".VTL", "C:\\timer.exe", true},    // 259 as it is
       {folder + std::string(12, 'n') + ".VTL", "C:\\timer.exe", false},   // 260
       {std::string(300, 'r'), "C:\\timer.exe", false},                    // relative, too long
-      {"work", "\"" + folder + "timer.exe\"", true},                      // 244 + 8
-      {"subfolder\\work", "\"" + folder + "timer.exe\"", false},          // folder + relative overflow
+      {"work", longProgram, true},                                       // 244 + 8
+      {"subfolder\\work", longProgram, false},                           // folder + relative overflow
   };
   for (const Case& c : cases) {
-    GuardedResolve r = ResolveGuarded(c.given.c_str(), c.commandLine.c_str());
+    GuardedResolve r = ResolveGuarded(c.given.c_str(), "timer", c.program.c_str());
     EXPECT_EQ(r.ok, c.fits) << c.given.size();
     EXPECT_TRUE(r.guardIntact) << c.given.size();
     if (r.ok) {
@@ -143,60 +160,103 @@ TEST(ResolveScriptPath, PathsThatDoNotFitIn259BytesAreRefused) {
     }
   }
   // The default script and the argument go the same way.
-  GuardedResolve fromArgument =
-      ResolveGuarded(nullptr, ("\"" + folder + "timer.exe\" " + std::string(20, 'a')).c_str());
+  GuardedResolve fromArgument = ResolveGuarded(nullptr, ("timer " + std::string(20, 'a')).c_str(), longProgram.c_str());
   EXPECT_FALSE(fromArgument.ok);
   EXPECT_TRUE(fromArgument.guardIntact);
-  GuardedResolve longProgram = ResolveGuarded(nullptr, ("\"C:\\" + std::string(300, 'p') + ".exe\"").c_str());
-  EXPECT_FALSE(longProgram.ok);
-  EXPECT_TRUE(longProgram.guardIntact);
+  const std::string overlong = "C:\\" + std::string(300, 'p') + ".exe";
+  GuardedResolve overlongProgram = ResolveGuarded(nullptr, "timer", overlong.c_str());
+  EXPECT_FALSE(overlongProgram.ok);
+  EXPECT_TRUE(overlongProgram.guardIntact);
 }
 
-TEST(ProgramPathWithExtension, ReplacesTheLastThreeCharacters) {
-  char out[260];
-  ASSERT_TRUE(ProgramPathWithExtension("\"C:\\Tools\\timer.exe\" x", "HLP", out, sizeof out));
-  EXPECT_STREQ(out, "C:\\Tools\\timer.HLP");
-  ASSERT_TRUE(ProgramPathWithExtension("C:\\Tools\\timer.EXE", "HLP", out, sizeof out));
-  EXPECT_STREQ(out, "C:\\Tools\\timer.HLP");
+TEST(ProgramPathWithExtension, ReplacesTheExtensionOfTheProgramFile) {
+  struct Case {
+    const char* program;
+    const char* extension;
+    const char* expected;  // null: refused
+  } cases[] = {
+      {"C:\\Tools\\timer.exe", "HLP", "C:\\Tools\\timer.HLP"},
+      {"C:\\Tools\\timer.EXE", "VTL", "C:\\Tools\\timer.VTL"},
+      {"C:\\Tools\\timer.exe", "html", "C:\\Tools\\timer.html"},  // one letter longer
+      {"C:\\予定表\\予定表.exe", "VTL", "C:\\予定表\\予定表.VTL"},
+      {"C:\\申.構\\能", "HLP", "C:\\申.構\\能.HLP"},  // the folder's dot is no extension
+      {"C:\\十\\ソ.表", "HLP", "C:\\十\\ソ.HLP"},
+      {"timer", "VTL", "timer.VTL"},
+      {"C:\\Tools\\", "HLP", nullptr},
+      {"", "HLP", nullptr},
+  };
+  for (const Case& c : cases) {
+    char out[260];
+    const bool made = ProgramPathWithExtension(c.program, c.extension, out, sizeof out);
+    EXPECT_EQ(made, c.expected != nullptr) << c.program;
+    if (made && c.expected != nullptr) {
+      EXPECT_STREQ(out, c.expected) << c.program;
+    }
+  }
 
   char small[19];  // "C:\Tools\timer.HLP" needs 19 with its NUL
   std::memset(small, 'z', sizeof small);
-  ASSERT_TRUE(ProgramPathWithExtension("C:\\Tools\\timer.exe", "HLP", small, sizeof small));
+  ASSERT_TRUE(ProgramPathWithExtension(kProgram, "HLP", small, sizeof small));
   EXPECT_STREQ(small, "C:\\Tools\\timer.HLP");
   char tiny[18];
-  EXPECT_FALSE(ProgramPathWithExtension("C:\\Tools\\timer.exe", "HLP", tiny, sizeof tiny));
-  EXPECT_FALSE(ProgramPathWithExtension("\"ab\"", "HLP", out, sizeof out));
-
-  // The HTML guide's extension is one letter longer than the program's.
-  ASSERT_TRUE(ProgramPathWithExtension("\"C:\\Tools\\timer.exe\"", "html", out, sizeof out));
-  EXPECT_STREQ(out, "C:\\Tools\\timer.html");
-  char exact[20];  // "C:\Tools\timer.html" needs 20 with its NUL
-  EXPECT_TRUE(ProgramPathWithExtension("C:\\Tools\\timer.exe", "html", exact, sizeof exact));
-  EXPECT_FALSE(ProgramPathWithExtension("C:\\Tools\\timer.exe", "html", small, sizeof small));
+  EXPECT_FALSE(ProgramPathWithExtension(kProgram, "HLP", tiny, sizeof tiny));
+  EXPECT_FALSE(ProgramPathWithExtension(kProgram, "html", small, sizeof small));
 }
 
-TEST(UnsavedTextPath, MarksTheNameBeforeTheExtension) {
+TEST(UnsavedTextPath, MarksTheNameBeforeTheExtensionAndNumbersTheLaterOnes) {
   struct Case {
     const char* script;
+    unsigned number;
     std::size_t capacity;
     const char* expected;  // null: refused
   };
   const Case cases[] = {
-      {"C:\\Work\\session.VTL", 260, "C:\\Work\\session.unsaved.VTL"},
-      {"C:\\作業\\表.vtl", 260, "C:\\作業\\表.unsaved.vtl"},
-      {"\\\\server\\share\\a b.VTL", 260, "\\\\server\\share\\a b.unsaved.VTL"},
-      {"C:\\a.VTL", 17, "C:\\a.unsaved.VTL"},  // exactly fits with its NUL
-      {"C:\\a.VTL", 16, nullptr},
-      {"VTL", 260, nullptr},
+      {"C:\\Work\\session.VTL", 1, 260, "C:\\Work\\session.unsaved.VTL"},
+      {"C:\\Work\\session.VTL", 2, 260, "C:\\Work\\session.unsaved-2.VTL"},
+      {"C:\\Work\\session.VTL", 137, 260, "C:\\Work\\session.unsaved-137.VTL"},
+      {"C:\\a.VTL", 4294967295u, 260, "C:\\a.unsaved-4294967295.VTL"},  // the largest number
+      {"C:\\作業\\表.vtl", 1, 260, "C:\\作業\\表.unsaved.vtl"},
+      {"C:\\予定表\\予定表.VTL", 3, 260, "C:\\予定表\\予定表.unsaved-3.VTL"},
+      {"C:\\申.構\\能ソ.VTL", 1, 260, "C:\\申.構\\能ソ.unsaved.VTL"},
+      {"\\\\server\\share\\a b.VTL", 1, 260, "\\\\server\\share\\a b.unsaved.VTL"},
+      {"C:\\a.VTL", 1, 17, "C:\\a.unsaved.VTL"},  // exactly fits with its NUL
+      {"C:\\a.VTL", 1, 16, nullptr},
+      {"C:\\a.VTL", 2, 19, "C:\\a.unsaved-2.VTL"},
+      {"C:\\a.VTL", 2, 18, nullptr},
+      {"VTL", 1, 260, nullptr},
+      {"C:\\十.d\\表", 1, 260, nullptr},  // no extension of its own
   };
   for (const Case& c : cases) {
     char out[260];
-    bool made = UnsavedTextPath(c.script, out, c.capacity);
-    EXPECT_EQ(made, c.expected != nullptr) << c.script;
+    bool made = UnsavedTextPath(c.script, c.number, out, c.capacity);
+    EXPECT_EQ(made, c.expected != nullptr) << c.script << " " << c.number;
     if (made && c.expected != nullptr) {
       EXPECT_STREQ(out, c.expected) << c.script;
     }
   }
+}
+
+TEST(UnsavedTextNumber, ReadsTheNumberBackFromAFileName) {
+  struct Case {
+    const char* name;
+    const char* script;
+    unsigned number;
+  } cases[] = {
+      {"予定表.unsaved.VTL", "予定表.VTL", 1},
+      {"予定表.UNSAVED-2.vtl", "予定表.VTL", 2},  // the file system ignores the letter case
+      {"予定表.unsaved-12.VTL", "予定表.VTL", 12},
+      {"予定表.unsaved-1.VTL", "予定表.VTL", 0},  // the first has no number
+      {"予定表.unsaved-02.VTL", "予定表.VTL", 0},
+      {"予定表.unsaved-.VTL", "予定表.VTL", 0},
+      {"予定表.unsaved-2x.VTL", "予定表.VTL", 0},
+      {"予定表.unsaved-9999999999.VTL", "予定表.VTL", 0},
+      {"予定表.VTL", "予定表.VTL", 0},
+      {"予定表予定表.unsaved.VTL", "予定表.VTL", 0},
+      {"予定\x95\x7C.unsaved.VTL", "予定表.VTL", 0},  // a second byte is never a letter: 95 7C is not 表
+      {"session.unsaved.VTL", "SESSION.vtl", 1},
+      {"session.unsaved.txt", "session.VTL", 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(UnsavedTextNumber(c.name, c.script), c.number) << c.name;
 }
 
 TEST(FileNamePart, FindsTheNameAfterTheLastRealBackslash) {
@@ -216,6 +276,34 @@ TEST(FileNamePart, FindsTheNameAfterTheLastRealBackslash) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(FileNamePart(c.path) - c.path, static_cast<std::ptrdiff_t>(c.offset)) << c.path;
+  }
+}
+
+// Every character whose second byte is 0x5C, at every place of a path: in a folder, in the
+// name, beside the extension's dot and in the extension.
+TEST(FileNamePart, CharactersEndingIn5CAtEveryPosition) {
+  const char* const characters[] = {"予", "表", "能", "ソ", "十", "申", "構"};
+  struct Case {
+    const char* path;  // '@' stands for the character
+    const char* name;
+    const char* extension;
+  } cases[] = {
+      {"C:\\@\\a.VTL", "a.VTL", ".VTL"},   {"C:\\a\\@.VTL", "@.VTL", ".VTL"},
+      {"C:\\a\\b@", "b@", ""},             {"C:\\@@\\@.@", "@.@", ".@"},
+      {"@\\@", "@", ""},                    {"\\\\@\\@\\@@.@@", "@@.@@", ".@@"},
+      {"C:\\@.d\\@", "@", ""},             {"@", "@", ""},
+      {"C:\\@\\", "", ""},                 {"C:\\@.x\\@.y.@", "@.y.@", ".@"},
+  };
+  auto with = [](std::string text, const std::string& character) {
+    for (std::size_t at; (at = text.find('@')) != std::string::npos;) text.replace(at, 1, character);
+    return text;
+  };
+  for (const char* character : characters) {
+    for (const Case& c : cases) {
+      const std::string path = with(c.path, character);
+      EXPECT_EQ(std::string(FileNamePart(path.c_str())), with(c.name, character)) << path;
+      EXPECT_EQ(std::string(ExtensionPart(path.c_str())), with(c.extension, character)) << path;
+    }
   }
 }
 

@@ -463,6 +463,11 @@ TEST_F(SectionRunnerTest, LaunchFieldsFolderShowModeAndMask) {
        {"C:\\Tools\\app.exe", "C:\\Tools"}},
       // The trail byte 0x5C of "表" is no backslash when the candidate is cut back.
       {"C:\\\x95\x5C\\a.exe", {}, kNone, kNone, 1, 0x2000700, {"C:\\\x95\x5C\\a.exe", "C:\\\x95\x5C", "C:"}},
+      // The search for ":\" and "\\" goes by characters: 表 能 ソ end in the byte 0x5C.
+      {"notepad.exe\t..\\表\\a.txt", {}, "..\\表\\a.txt", kNone, 1, 0x2000700, {}},
+      {"notepad.exe\t能:\\x", {}, "能:\\x", kNone, 1, 0x2000700, {}},
+      {"notepad.exe\tソ\\\\srv\\d", {"\\\\srv\\d"}, "ソ\\\\srv\\d", "\\\\srv\\d", 1, 0x2000700,
+       {"\\\\srv\\d"}},
       {"a.exe\t\tX:\\\t0", {}, "", "X:\\", 1, 0x2000700, {}},
       {"a.exe\t\tX:\\\t", {}, "", "X:\\", 1, 0x2000700, {}},
       {"a.exe\t\tX:\\\t9", {}, "", "X:\\", 9, 0x2000700, {}},

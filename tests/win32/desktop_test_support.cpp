@@ -3,6 +3,8 @@
 #include <cstring>
 #include <vector>
 
+#include "script/paths.h"
+
 namespace {
 
 constexpr DWORD kBoxWaitMs = 10000;
@@ -52,7 +54,8 @@ ScratchFolder::ScratchFolder() {
   char temp[MAX_PATH];
   GetTempPathA(sizeof temp, temp);
   static int counter = 0;
-  path_ = std::string(temp) + UniqueName("vantorel-files") + "-" + std::to_string(++counter) + "\\";
+  // A Japanese name, as our users' are, with 表 and ソ, whose second byte is 0x5C.
+  path_ = std::string(temp) + UniqueName("予定表ソ") + "-" + std::to_string(++counter) + "\\";
   CreateDirectoryA(path_.c_str(), nullptr);
 }
 
@@ -121,7 +124,7 @@ std::string FixtureProgramPath() {
   char path[MAX_PATH];
   DWORD length = GetModuleFileNameA(nullptr, path, sizeof path);
   std::string exe(path, length);
-  return exe.substr(0, exe.find_last_of('\\') + 1) + "fixture_app.exe";
+  return exe.substr(0, static_cast<std::size_t>(FileNamePart(exe.c_str()) - exe.c_str())) + "fixture_app.exe";
 }
 
 std::string UniqueName(const char* stem) {

@@ -93,6 +93,40 @@ TEST_F(ScriptFileTest, SaveLeavesExactlyTheAppliedTextOverALongerFile) {
   EXPECT_EQ(GetPropA(timer, path.c_str()), nullptr);
 }
 
+// 表 ソ 能 予 end in the byte 0x5C, the backslash. A folder that shares the name's first
+// characters, and a file named as that folder and the name together, are left alone: the
+// text goes to the script, through a temporary beside it, and nowhere else.
+TEST_F(ScriptFileTest, JapaneseNamesAreLoadedAndSavedWhereTheyAre) {
+  const char* const names[] = {"予定表", "表", "ソ能", "十申構"};
+  const std::string saved = "Vantorel\r\n:警告:30\r\n";
+  for (const char* name : names) {
+    SCOPED_TRACE(name);
+    const std::string stem = std::string(name);
+    const std::string script = folder_ / (stem + ".VTL");
+    const std::string folder = folder_ / stem;
+    const std::string trap = folder_ / (stem + stem + ".VTL");
+    ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr));
+    ASSERT_TRUE(WriteWholeFile(script, kScript));
+    ASSERT_TRUE(WriteWholeFile(trap, "the other file"));
+
+    EXPECT_EQ(OpenScript(script.c_str(), kOpenLoad), static_cast<int>(std::strlen(kScript)));
+    EXPECT_EQ(FileCaption(), stem);
+    InstallText(saved.c_str());
+    EXPECT_EQ(OpenScript(script.c_str(), kOpenSave), static_cast<int>(saved.size()));
+    EXPECT_EQ(ReadWholeFile(script), saved);
+    EXPECT_EQ(ReadWholeFile(trap), "the other file");
+    EXPECT_EQ(ListFolder(folder + "\\"), "") << "nothing written into the folder " << folder;
+
+    // Save as: a new name in a folder of such a name.
+    const std::string other = folder + "\\" + stem + "ソ";
+    EXPECT_EQ(OpenScript(other.c_str(), kOpenSave), static_cast<int>(saved.size()));
+    EXPECT_EQ(ReadWholeFile(other + ".VTL"), saved);
+    EXPECT_EQ(ListFolder(folder + "\\"), stem + "ソ.VTL");
+    EXPECT_STREQ(g_app.currentScriptPath, (other + ".VTL").c_str());
+    EXPECT_EQ(FileCaption(), stem + "ソ");
+  }
+}
+
 TEST_F(ScriptFileTest, AFileHeldByAnotherProgramIsNeitherLoadedNorSaved) {
   std::string path = folder_ / "held.VTL";
   ASSERT_TRUE(WriteWholeFile(path, kScript));

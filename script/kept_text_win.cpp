@@ -1,0 +1,134 @@
+#include "script/kept_text.h"
+
+#include <windows.h>
+#include <shlobj.h>
+
+#include <climits>
+#include <cstring>
+
+#include "script/app_state.h"
+#include "script/paths.h"
+#include "script/script_buffer.h"
+#include "script/script_encoding.h"
+#include "win32/file_contents_win.h"
+#include "win32/late_bound_win.h"
+#include "win32/win_util.h"
+
+namespace {
+
+// Enough for years of automatic ends; past it the folder is taken as full.
+constexpr unsigned kMostKeptTexts = 9999;
+constexpr char kAppDataFolder[] = "\\Vantorel\\";
+
+// The script a kept text is named after: the current one, else the default script's name
+// beside the program.
+bool OwnerScript(char* out) {
+  if (g_app.currentScriptPath[0] != '\0') {
+    CopyString(out, g_app.currentScriptPath);
+    return true;
+  }
+  return ProgramPathWithExtension(ProgramFilePath(), "VTL", out, kPathSize);
+}
+
+// The user's local application data folder, without a closing backslash. The environment
+// has it at no cost; the shell, bound late, where it does not.
+bool LocalAppData(char* out) {
+  const DWORD length = GetEnvironmentVariableA("LOCALAPPDATA", out, kPathSize);
+  if (length > 0 && length < kPathSize) return true;
+  auto folderPath = LateBound<decltype(&::SHGetFolderPathA)>("shell32.dll", "SHGetFolderPathA");
+  return folderPath != nullptr && folderPath(nullptr, CSIDL_LOCAL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, out) == S_OK;
+}
+
+// The owner's name inside the Vantorel folder of the local application data, into out.
+bool AppDataOwner(const char* owner, char* out) {
+  char folder[kPathSize];
+  if (!LocalAppData(folder)) return false;
+  const char* name = FileNamePart(owner);
+  const std::size_t folderLength = std::strlen(folder);
+  if (folderLength + sizeof kAppDataFolder - 1 + std::strlen(name) + 1 > kPathSize) return false;
+  CopyString(CopyString(CopyString(out, folder), kAppDataFolder), name);
+  return true;
+}
+
+// The first free name for owner's kept text takes the bytes. False when the folder takes no
+// new file (missing, not writable, full) or the names do not fit.
+bool WriteFirstFree(const char* owner, const char* bytes, DWORD size) {
+  char path[kPathSize];
+  for (unsigned number = 1; number <= kMostKeptTexts; ++number) {
+    if (!UnsavedTextPath(owner, number, path, sizeof path)) return false;
+    if (WriteNewFile(path, bytes, size)) return true;
+    const DWORD error = GetLastError();
+    if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) return false;
+  }
+  return false;
+}
+
+bool KeepBytes(const char* bytes, DWORD size) {
+  char owner[kPathSize];
+  if (!OwnerScript(owner)) return false;
+  if (WriteFirstFree(owner, bytes, size)) return true;
+  char elsewhere[kPathSize];
+  if (!AppDataOwner(owner, elsewhere)) return false;
+  // The folder may not be there yet; the closing backslash is cut for the call only.
+  char* name = FileNamePart(elsewhere);
+  name[-1] = '\0';
+  CreateDirectoryA(elsewhere, nullptr);
+  name[-1] = '\\';
+  return WriteFirstFree(elsewhere, bytes, size);
+}
+
+// The newest file in owner's folder whose name is one of owner's kept texts, into out when it
+// is newer than *newest.
+bool FindNewest(const char* owner, char* out, FILETIME* newest) {
+  char pattern[kPathSize];
+  if (!UnsavedTextPath(owner, 1, pattern, sizeof pattern)) return false;
+  // NAME.unsaved*.VTL: every number; the names are read back below, so others drop out.
+  char* extension = const_cast<char*>(ExtensionPart(pattern));
+  char tail[kPathSize];
+  CopyString(tail, extension);
+  if (static_cast<std::size_t>(extension - pattern) + 1 + std::strlen(tail) + 1 > sizeof pattern) return false;
+  *extension = '*';
+  CopyString(extension + 1, tail);
+  WIN32_FIND_DATAA entry;
+  HANDLE search = FindFirstFileA(pattern, &entry);
+  if (search == INVALID_HANDLE_VALUE) return false;
+  const char* ownerName = FileNamePart(owner);
+  const std::size_t folderLength = static_cast<std::size_t>(ownerName - owner);
+  bool found = false;
+  do {
+    if ((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) continue;
+    if (UnsavedTextNumber(entry.cFileName, ownerName) == 0) continue;
+    if (CompareFileTime(&entry.ftLastWriteTime, newest) <= 0) continue;
+    if (folderLength + std::strlen(entry.cFileName) + 1 > kPathSize) continue;
+    std::memcpy(out, owner, folderLength);
+    CopyString(out + folderLength, entry.cFileName);
+    *newest = entry.ftLastWriteTime;
+    found = true;
+  } while (FindNextFileA(search, &entry));
+  FindClose(search);
+  return found;
+}
+
+}  // namespace
+
+int KeepUnsavedText(const char* text) {
+  const std::size_t length = text != nullptr ? std::strlen(text) : 0;
+  if (length == 0 || length > static_cast<std::size_t>(INT_MAX)) return 0;
+  ConvertedScript encoded = EncodeScriptText(text, length, g_app.scriptEncoding);
+  // An end that nobody answers shows no box: what the encoding cannot hold is kept as the
+  // program holds it rather than lost.
+  const bool kept = encoded.block != nullptr ? KeepBytes(encoded.block, static_cast<DWORD>(encoded.length))
+                                             : KeepBytes(text, static_cast<DWORD>(length));
+  if (encoded.block != nullptr) FreeScriptText(encoded.block);
+  return kept ? static_cast<int>(length) : 0;
+}
+
+const char* NewestKeptText(char* out, bool* besideScript) {
+  char owner[kPathSize];
+  if (!OwnerScript(owner)) return nullptr;
+  FILETIME newest = {0, 0};
+  *besideScript = FindNewest(owner, out, &newest);
+  char elsewhere[kPathSize];
+  if (AppDataOwner(owner, elsewhere) && FindNewest(elsewhere, out, &newest)) *besideScript = false;
+  return newest.dwLowDateTime != 0 || newest.dwHighDateTime != 0 ? out : nullptr;
+}

@@ -1,0 +1,134 @@
+// Japanese file names on the real program. The second byte of 表 ソ 能 予 is 0x5C, the
+// backslash: a save writes the file that was named and no other, the program finds its own
+// default script and help however it was started, and the checker reads such a file.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "resources/program_names.h"
+#include "tests/e2e/driver.h"
+#include "tests/e2e/menu_driver.h"
+
+namespace e2e {
+namespace {
+
+// Names of the entries directly in folder, in the order the folder lists them.
+std::string Listing(const std::string& folder) {
+  std::string names;
+  WIN32_FIND_DATAA entry;
+  HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &entry);
+  if (search == INVALID_HANDLE_VALUE) return "<none>";
+  do {
+    const std::string name = entry.cFileName;
+    if (name == "." || name == "..") continue;
+    names += names.empty() ? name : " " + name;
+  } while (FindNextFileA(search, &entry));
+  FindClose(search);
+  return names;
+}
+
+// The folder holds a folder named as the script's first part and a file named as that folder
+// and the script together: a path cut at the second byte of 表 would write there instead.
+TEST(JapaneseNamesE2e, LoadSaveAndSaveAsWriteTheNamedFileAndNoOther) {
+  TempFolder folder;
+  const std::string script = folder.File("予定表.VTL");
+  const std::string sameNamedFolder = folder.File("予定表");
+  const std::string trap = folder.File("予定表予定表.VTL");
+  ASSERT_TRUE(CreateDirectoryA(sameNamedFolder.c_str(), nullptr));
+  WriteFileBytes(script, ScriptText({":位置:100,50"}));
+  WriteFileBytes(trap, "the other file\r\n");
+  Program program(script);
+  ASSERT_NE(program.timer, nullptr);
+
+  HWND editor = OpenPane(program.timer);
+  ASSERT_NE(editor, nullptr);
+  SetEditorText(editor, ScriptText({":位置:100,50", ":警告:10:00"}));
+  ASSERT_TRUE(TypeAtEnd(editor, ';'));
+  const std::string applied = WindowText(editor);
+  ASSERT_TRUE(Choose(program.timer, Entry(kApplyRow)));
+  ASSERT_TRUE(Choose(program.timer, SubEntry(kFileRow, kSave)));
+  EXPECT_TRUE(WaitUntil([&] { return ReadFileBytes(script) == applied; })) << ReadFileBytes(script);
+  EXPECT_EQ(ReadFileBytes(trap), "the other file\r\n");
+  EXPECT_EQ(Listing(sameNamedFolder), "") << "nothing goes into the folder 予定表";
+
+  const std::string savedAs = sameNamedFolder + "\\ソ能.VTL";
+  ASSERT_TRUE(Choose(program.timer, SubEntry(kFileRow, kSaveAs)));
+  ASSERT_TRUE(FillFileDialog(program.timer, " VTL ファイルの保存", savedAs));
+  EXPECT_TRUE(WaitUntil([&] { return ReadFileBytes(savedAs) == applied; })) << ReadFileBytes(savedAs);
+  EXPECT_EQ(Listing(sameNamedFolder), "ソ能.VTL");
+
+  const std::string other = folder.File("十申構.VTL");
+  WriteFileBytes(other, ScriptText({":位置:320,240"}));
+  ASSERT_TRUE(Choose(program.timer, SubEntry(kFileRow, kOpen)));
+  ASSERT_TRUE(FillFileDialog(program.timer, " VTL ファイルの読み込み", other));
+  EXPECT_TRUE(WaitForPosition(program.timer, 320, 240));
+  EXPECT_EQ(ReadFileBytes(trap), "the other file\r\n");
+}
+
+// A timer window of any process at the position, or null once the wait is over.
+HWND TimerWindowAt(int x, int y) {
+  HWND found = nullptr;
+  WaitUntil([&] {
+    for (HWND timer : TopLevelWindows(kProgramTitle)) {
+      const RECT rect = WindowRect(timer);
+      if (rect.left == x && rect.top == y) found = timer;
+    }
+    return found != nullptr;
+  });
+  return found;
+}
+
+std::string SystemProgram(const char* name) {
+  char folder[MAX_PATH];
+  const UINT length = GetSystemDirectoryA(folder, MAX_PATH);
+  return std::string(folder, length) + "\\" + name;
+}
+
+// The program copied as 予定表.exe reads 予定表.VTL beside it however it is started: by its
+// full path, with a command line that names it as typed at a prompt, or typed into a command
+// prompt in its own folder without the extension.
+TEST(ProgramFindsItselfE2e, AJapaneseNamedProgramReadsItsOwnDefaultScriptHoweverStarted) {
+  TempFolder folder;
+  const std::string program = folder.File("予定表.exe");
+  ASSERT_TRUE(CopyFileA(ProgramPath().c_str(), program.c_str(), FALSE));
+  WriteFileBytes(folder.File("予定表.VTL"), ScriptText({":位置:260,180"}));
+  struct Case {
+    const char* name;
+    std::string exe;
+    std::string arguments;
+    std::string typedName;
+  } cases[] = {
+      {"full path", program, "", ""},
+      {"the name alone", program, "", "予定表"},
+      {"typed at a prompt in its folder", SystemProgram("cmd.exe"), "/c \"cd /d " + folder.Path() + " && 予定表\"", ""},
+  };
+  for (const Case& c : cases) {
+    Process started(c.exe, c.arguments, c.typedName);
+    ASSERT_TRUE(started.Started()) << c.name;
+    HWND timer = TimerWindowAt(260, 180);
+    ASSERT_NE(timer, nullptr) << c.name << ": the default script was not read";
+    PostMessageA(timer, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(WaitUntil([&] { return !IsWindow(timer); })) << c.name;
+    EXPECT_TRUE(started.WaitExit()) << c.name;
+  }
+}
+
+// The checker reads a script of such a name in such a folder, and names it in its report.
+TEST(JapaneseNamesE2e, TheCheckerReadsAJapaneseNamedScript) {
+  TempFolder folder;
+  const std::string script = folder.File("予定表.VTL");
+  const std::string report = folder.File("report.txt");
+  WriteFileBytes(script, ScriptText({":位置:100,50", ":時限:-5"}));
+  const std::string checker = BuildFolder() + "\\vtlcheck\\vtlcheck.exe";
+  ASSERT_TRUE(FileExists(checker)) << checker;
+  Process cmd(SystemProgram("cmd.exe"), "/c \"\"" + checker + "\" \"" + script + "\" > \"" + report + "\"\"");
+  ASSERT_TRUE(cmd.WaitExit());
+  const std::string text = ReadFileBytes(report);
+  EXPECT_NE(text.find("予定表.VTL"), std::string::npos) << text;
+  EXPECT_EQ(text.find("ファイルが有りません"), std::string::npos) << text;
+  EXPECT_NE(text.find(script + ":3: "), std::string::npos) << "the negative limit's line is named: " << text;
+  EXPECT_NE(text.find("[negative]"), std::string::npos) << text;
+}
+
+}  // namespace
+}  // namespace e2e

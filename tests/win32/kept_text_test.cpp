@@ -1,0 +1,61 @@
+// Kept pane text on real files: each keep takes a name of its own beside the script, whatever
+// is there already stays, and the newest is the one the next start names.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "script/kept_text.h"
+#include "tests/win32/script_file_fixture.h"
+
+namespace {
+
+using KeptTextTest = ScriptFileTest;
+
+void SetWriteTime(const std::string& path, int daysAgo) {
+  HANDLE file = CreateFileA(path.c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE) << path;
+  SYSTEMTIME now;
+  GetSystemTime(&now);
+  FILETIME time;
+  SystemTimeToFileTime(&now, &time);
+  ULARGE_INTEGER value{{time.dwLowDateTime, time.dwHighDateTime}};
+  value.QuadPart -= static_cast<ULONGLONG>(daysAgo) * 24 * 3600 * 10000000ull;
+  time = {value.LowPart, value.HighPart};
+  EXPECT_TRUE(SetFileTime(file, nullptr, nullptr, &time));
+  CloseHandle(file);
+}
+
+TEST_F(KeptTextTest, EachKeepTakesTheNextFreeNameAndTheNewestIsFound) {
+  const std::string script = folder_ / "予定表.VTL";
+  std::strcpy(g_app.currentScriptPath, script.c_str());
+  const std::string first = folder_ / "予定表.unsaved.VTL";
+  char found[kPathSize];
+  bool beside = false;
+  EXPECT_EQ(NewestKeptText(found, &beside), nullptr) << "nothing kept yet";
+
+  ASSERT_TRUE(WriteWholeFile(first, "kept by an earlier run"));
+  // Neither a folder of the next name nor files of other scripts are taken for kept texts.
+  ASSERT_TRUE(CreateDirectoryA((folder_ / "予定表.unsaved-2.VTL").c_str(), nullptr));
+  ASSERT_TRUE(WriteWholeFile(folder_ / "予定表予定表.unsaved-9.VTL", "another script's"));
+  SetWriteTime(first, 2);
+  EXPECT_EQ(KeepUnsavedText("Vantorel\r\nfirst\r\n"), 17);
+  EXPECT_EQ(KeepUnsavedText("Vantorel\r\nsecond\r\n"), 18);
+  EXPECT_EQ(ReadWholeFile(first), "kept by an earlier run");
+  EXPECT_EQ(ReadWholeFile(folder_ / "予定表.unsaved-3.VTL"), "Vantorel\r\nfirst\r\n");
+  EXPECT_EQ(ReadWholeFile(folder_ / "予定表.unsaved-4.VTL"), "Vantorel\r\nsecond\r\n");
+  SetWriteTime(folder_ / "予定表.unsaved-3.VTL", 1);
+
+  ASSERT_NE(NewestKeptText(found, &beside), nullptr);
+  EXPECT_EQ(std::string(found), folder_ / "予定表.unsaved-4.VTL");
+  EXPECT_TRUE(beside);
+  // The newest by its time, not by its number: a name freed and taken again can be newer.
+  SetWriteTime(folder_ / "予定表.unsaved-4.VTL", 3);
+  ASSERT_NE(NewestKeptText(found, &beside), nullptr);
+  EXPECT_EQ(std::string(found), folder_ / "予定表.unsaved-3.VTL");
+  EXPECT_EQ(KeepUnsavedText(""), 0) << "an empty text keeps nothing";
+}
+
+}  // namespace
