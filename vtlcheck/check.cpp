@@ -10,6 +10,7 @@
 #include "script/settings.h"
 #include "script/text.h"
 #include "vtlcheck/encoding_report.h"
+#include "vtlcheck/findings.h"
 #include "vtlcheck/key_report.h"
 #include "vtlcheck/line_index.h"
 #include "vtlcheck/section_report.h"
@@ -19,21 +20,15 @@ namespace {
 constexpr int kLongestLine = static_cast<int>(kPathSize) - 1;  // bytes of a line the program keeps
 
 void ReportHeader(const char* text, Report* report) {
-  if (HasScriptHeader(text)) {
-    AddFinding(report, 1, Severity::kNote, "header", "ヘッダー「Vantorel」");
-  } else {
-    AddFinding(report, 1, Severity::kError, "no-header",
-               "先頭の8バイトが「Vantorel」ではないので、このスクリプトは適用されません");
-  }
+  AddFinding(report, 1, HasScriptHeader(text) ? FindingId::kHeader : FindingId::kNoHeader);
 }
 
-// The empty line that ends a section early when runnable lines follow it.
-void ReportEarlyEnd(const LineIndex& index, int emptyLine, Report* report) {
+// The empty line that ends a section early when runnable lines follow it; true when it said so.
+bool ReportEarlyEnd(const LineIndex& index, int emptyLine, Report* report) {
   int filled = FirstFilledLineAfter(index, emptyLine);
-  if (filled != 0 && index.starts[filled - 1][0] != ':') {
-    AddFinding(report, emptyLine, Severity::kWarning, "section-ends-early",
-               Formatted("空行でセクションが終わります。%d行目からの行は実行されません", filled));
-  }
+  if (filled == 0 || index.starts[filled - 1][0] == ':') return false;
+  AddFinding(report, emptyLine, FindingId::kSectionEndsEarly, {Part(filled)});
+  return true;
 }
 
 // A line outside the sections that begins with a full-width colon: a key line to its author.
@@ -41,9 +36,11 @@ void ReportFullWidthColon(int number, const char* line, Report* report) {
   static const char kFullWidthColon[] = "：";
   if (std::strncmp(line, kFullWidthColon, 2) != 0) return;
   const char* likely = LikelyKeyName(line + 2);
-  std::string guess = likely != nullptr ? Formatted("「:%.4s:」の間違いですか？", likely) : std::string();
-  AddFinding(report, number, Severity::kWarning, "full-width-colon",
-             "全角の「：」で始まる行はキーの行ではないので無視されます。" + guess);
+  if (likely != nullptr) {
+    AddFinding(report, number, FindingId::kFullWidthColonGuess, {std::string(likely, 4)});
+  } else {
+    AddFinding(report, number, FindingId::kFullWidthColon);
+  }
 }
 
 }  // namespace
@@ -61,14 +58,14 @@ void CheckScriptText(const std::string& bytes, Report* report) {
 
   SectionCheck section{};
   bool inSection = false;
+  bool toldNotRun = false;  // a finding above already says that the lines here are not run
   int lineCount = static_cast<int>(index.starts.size());
   for (int number = 1; number <= lineCount; ++number) {
     char line[kPathSize];
     const char* cursor = index.starts[number - 1];
     int length = ReadScriptLine(&cursor, line, sizeof line);
     if (length > kLongestLine) {
-      AddFinding(report, number, Severity::kWarning, "line-cut",
-                 Formatted("%dバイトの行は259バイトで切られます", length));
+      AddFinding(report, number, FindingId::kLineCut, {Part(length)});
     }
     if (inSection) {
       if (length > 0 && line[0] != ':') {
@@ -77,15 +74,16 @@ void CheckScriptText(const std::string& bytes, Report* report) {
       }
       inSection = false;
       EndSection(&section, number, length == 0 ? SectionEnd::kEmptyLine : SectionEnd::kKeyLine, report);
-      if (length == 0) ReportEarlyEnd(index, number, report);
+      if (length == 0) toldNotRun = ReportEarlyEnd(index, number, report);
     }
     if (number == 1 || length == 0) continue;
     if (line[0] != ':') {
-      AddFinding(report, number, Severity::kNote, "ignored-line", "セクションの外の行は無視されます");
+      AddFinding(report, number, FindingId::kIgnoredLine);
       ReportFullWidthColon(number, line, report);
+      if (!toldNotRun) ReportOutsideLine(number, line, report);
       continue;
     }
-    ReportKeyLine(keys, index, number, line, report);
+    toldNotRun = ReportKeyLine(keys, index, number, line, report);
     // Only the deciding start and quit lines open the sections the program runs.
     const char* next = cursor;
     if (next == keys.settings.startSection || next == keys.settings.quitSection) {
@@ -102,11 +100,11 @@ void CheckScriptFile(const char* path, Report* report) {
   struct stat status;
   const bool known = stat(path, &status) == 0;
   if (!known && (errno == ENOENT || errno == ENOTDIR)) {
-    AddFinding(report, 0, Severity::kError, "not-found", "ファイルが有りません");
+    AddFinding(report, 0, FindingId::kNotFound);
     return;
   }
   if (known && (status.st_mode & S_IFMT) == S_IFDIR) {
-    AddFinding(report, 0, Severity::kError, "directory", "フォルダです。スクリプトのファイルを指定して下さい");
+    AddFinding(report, 0, FindingId::kDirectory);
     return;
   }
   std::FILE* file = std::fopen(path, "rb");
@@ -120,11 +118,11 @@ void CheckScriptFile(const char* path, Report* report) {
     std::fclose(file);
   }
   if (failed) {
-    AddFinding(report, 0, Severity::kError, "unreadable", "ファイルを読めません（読む権限が無いか、使用中です）");
+    AddFinding(report, 0, FindingId::kUnreadable);
     return;
   }
   if (bytes.empty()) {
-    AddFinding(report, 0, Severity::kError, "empty-script", "空のファイルです。Vantorel は読み込みません");
+    AddFinding(report, 0, FindingId::kEmptyScript);
     return;
   }
   CheckScriptText(bytes, report);

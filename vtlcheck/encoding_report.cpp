@@ -4,6 +4,7 @@
 
 #include "script/script_buffer.h"
 #include "script/script_encoding.h"
+#include "vtlcheck/findings.h"
 
 namespace {
 
@@ -41,14 +42,12 @@ void ReportUndecodable(const std::string& bytes, std::size_t skip, Report* repor
     unsigned codePoint = CodePointAt(p, &length);
     if (codePoint == '\n') ++line;
     if (length > 1 && !ConvertsAlone(p, length)) {
-      AddFinding(report, line, Severity::kError, "not-decodable",
-                 Formatted("文字 U+%04X は Shift-JIS（コードページ 932）に無いので、Vantorel はこの"
-                           "ファイルを読み込みません", codePoint));
+      AddFinding(report, line, FindingId::kNotDecodableCharacter, {Formatted("%04X", codePoint)});
       return;
     }
     p += length;
   }
-  AddFinding(report, 0, Severity::kError, "not-decodable", "Shift-JIS（コードページ 932）に変換出来ません");
+  AddFinding(report, 0, FindingId::kNotDecodable);
 }
 
 }  // namespace
@@ -56,8 +55,7 @@ void ReportUndecodable(const std::string& bytes, std::size_t skip, Report* repor
 bool DecodeAsTheProgramDoes(const std::string& bytes, std::string* text, ScriptEncoding* encoding,
                             Report* report) {
   if (IsUtf16(bytes)) {
-    AddFinding(report, 0, Severity::kError, "utf16",
-               "UTF-16 のファイルです。Vantorel は読めないので、UTF-8 か Shift-JIS で保存して下さい");
+    AddFinding(report, 0, FindingId::kUtf16);
     return false;
   }
   *encoding = DetectScriptEncoding(bytes.data(), bytes.size());
@@ -69,8 +67,7 @@ bool DecodeAsTheProgramDoes(const std::string& bytes, std::string* text, ScriptE
   if (converted.block == nullptr) {
     if (*encoding == ScriptEncoding::kUtf8WithBom &&
         !IsMultiByteUtf8(reinterpret_cast<const unsigned char*>(bytes.data()) + 3, bytes.size() - 3)) {
-      AddFinding(report, 1, Severity::kError, "not-decodable",
-                 "UTF-8 の BOM（EF BB BF）で始まるのに、後ろが UTF-8 ではありません");
+      AddFinding(report, 1, FindingId::kNotDecodableAfterBom);
     } else {
       ReportUndecodable(bytes, *encoding == ScriptEncoding::kUtf8WithBom ? 3 : 0, report);
     }
@@ -78,10 +75,7 @@ bool DecodeAsTheProgramDoes(const std::string& bytes, std::string* text, ScriptE
   }
   text->assign(converted.block, converted.length);
   FreeScriptText(converted.block);
-  AddFinding(report, 0, Severity::kNote, "utf8",
-             *encoding == ScriptEncoding::kUtf8WithBom
-                 ? "UTF-8（BOM付き）のファイルです。Shift-JIS に変えて読み、保存も BOM 付きの UTF-8 です"
-                 : "UTF-8 のファイルです。Shift-JIS に変えて読み、保存も UTF-8 です");
+  AddFinding(report, 0, *encoding == ScriptEncoding::kUtf8WithBom ? FindingId::kUtf8WithBom : FindingId::kUtf8);
   return true;
 }
 
@@ -90,25 +84,38 @@ void ReportTextBytes(const std::string& text, const LineIndex& index, ScriptEnco
   const char* start = text.c_str();
   std::size_t textLength = std::strlen(start);
   if (std::memchr(start, '\r', textLength) != nullptr && std::memchr(start, '\n', textLength) == nullptr) {
-    AddFinding(report, 1, Severity::kWarning, "cr-only",
-               "改行が CR だけです。Vantorel は全体を1行として読むので、キーもセクションも効きません。"
-               "改行を CR LF か LF にして下さい");
+    AddFinding(report, 1, FindingId::kCrOnly);
+  }
+  int firstWithCr = 0;
+  int linesWithCr = 0;
+  for (std::size_t n = 0; n < index.starts.size(); ++n) {
+    const char* line = index.starts[n];
+    const char* end = n + 1 < index.starts.size() ? index.starts[n + 1] : start + textLength;
+    // The reader drops only the CR of a CR LF.
+    if (end > line && end[-1] == '\n') --end;
+    if (end > line && end[-1] == '\r' && end[0] == '\n') --end;
+    if (std::memchr(line, '\r', static_cast<std::size_t>(end - line)) == nullptr) continue;
+    if (firstWithCr == 0) firstWithCr = static_cast<int>(n + 1);
+    ++linesWithCr;
+  }
+  if (firstWithCr != 0 && std::memchr(start, '\n', textLength) != nullptr) {
+    AddFinding(report, firstWithCr, FindingId::kStrayCr, {Part(linesWithCr)});
   }
   for (std::size_t n = 0; n < index.starts.size() && !fromUtf8; ++n) {
     const char* line = index.starts[n];
     const char* end = n + 1 < index.starts.size() ? index.starts[n + 1] : start + textLength;
     if (line < end && IsMultiByteUtf8(reinterpret_cast<const unsigned char*>(line), static_cast<std::size_t>(end - line))) {
-      AddFinding(report, static_cast<int>(n + 1), Severity::kWarning, "utf8-text",
-                 "この行だけ UTF-8 の様です。ファイル全体を UTF-8 か Shift-JIS のどちらかで保存して下さい");
+      AddFinding(report, static_cast<int>(n + 1), FindingId::kUtf8Text);
     }
   }
   if (textLength < text.size()) {
     int line = index.starts.empty() ? 1 : static_cast<int>(index.starts.size());
     // Byte counts of a converted text are not the file's, so they are named for Shift-JIS only.
-    AddFinding(report, line, Severity::kWarning, "nul-byte",
-               fromUtf8 ? std::string("この行のNULでテキストが終わります。後ろは読まれません")
-                        : Formatted("%uバイト目のNULでテキストが終わります。後の%uバイトは読まれません",
-                                    static_cast<unsigned>(textLength + 1),
-                                    static_cast<unsigned>(text.size() - textLength - 1)));
+    if (fromUtf8) {
+      AddFinding(report, line, FindingId::kNulByteConverted);
+    } else {
+      AddFinding(report, line, FindingId::kNulByte,
+                 {Part(static_cast<long long>(textLength + 1)), Part(static_cast<long long>(text.size() - textLength - 1))});
+    }
   }
 }

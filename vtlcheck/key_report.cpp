@@ -50,37 +50,32 @@ bool IsPlainAvoidValue(const char* value) {
 
 const char* SectionName(ScriptKey key) { return key == ScriptKey::kStart ? "起動" : "終了"; }
 
-void ReportSectionKey(const ScriptKeys& keys, const LineIndex& index, int number, ScriptKey key,
+// True when it reports that the lines after the empty line are not run.
+bool ReportSectionKey(const ScriptKeys& keys, const LineIndex& index, int number, ScriptKey key,
                       Report* report) {
-  const char* code = key == ScriptKey::kStart ? "start-section" : "quit-section";
   const char* section = key == ScriptKey::kStart ? keys.settings.startSection : keys.settings.quitSection;
   const char* name = SectionName(key);
   if (section != nullptr) {
-    AddFinding(report, number, Severity::kNote, code,
-               Formatted("%sセクションは%d行目から", name, LineNumberAt(index, section)));
-    return;
+    AddFinding(report, number, key == ScriptKey::kStart ? FindingId::kStartSection : FindingId::kQuitSection,
+               {Part(LineNumberAt(index, section))});
+    return false;
   }
   int next = number + 1;
   int length = LineLength(index, next);
   if (length < 0) {
-    AddFinding(report, number, Severity::kNote, "section-empty",
-               Formatted("次の行が無いので%sセクションは有りません", name));
+    AddFinding(report, number, FindingId::kSectionNoNextLine, {name});
   } else if (length > 0) {
     unsigned char first = static_cast<unsigned char>(index.starts[next - 1][0]);
-    AddFinding(report, number, Severity::kWarning, "section-missing",
-               Formatted("次の行（%d行目）が制御文字 0x%02X で始まるので%sセクションは有りません",
-                         next, first, name));
+    AddFinding(report, number, FindingId::kSectionControlByte, {Part(next), Formatted("%02X", first), name});
   } else {
     int filled = FirstFilledLineAfter(index, next);
     if (filled != 0 && index.starts[filled - 1][0] != ':') {
-      AddFinding(report, number, Severity::kWarning, "section-missing",
-                 Formatted("次の行が空行なので%sセクションは有りません（%d行目からの行は実行されません）",
-                           name, filled));
-    } else {
-      AddFinding(report, number, Severity::kNote, "section-empty",
-                 Formatted("次の行が空行なので%sセクションは有りません", name));
+      AddFinding(report, number, FindingId::kSectionEmptyLineSkips, {name, Part(filled)});
+      return true;
     }
+    AddFinding(report, number, FindingId::kSectionEmptyLine, {name});
   }
+  return false;
 }
 
 void ReportMonitorValue(const OneKeyLine& one, int number, Report* report) {
@@ -90,21 +85,12 @@ void ReportMonitorValue(const OneKeyLine& one, int number, Report* report) {
   std::string className = parts.className != nullptr ? "クラス" + Quoted(parts.className) : "全てのクラス";
   std::string title = parts.title != nullptr ? "タイトルが" + Quoted(parts.title) + "と全く同じ"
                                              : "タイトルは問わない";
-  AddFinding(report, number, Severity::kNote, "monitor",
-             Formatted("監視: %s、%s → このウィンドウが無くなると終わります", className.c_str(), title.c_str()));
-  if (parts.className != nullptr && parts.className[0] == '\0') {
-    AddFinding(report, number, Severity::kWarning, "empty-spec",
-               "クラスが空なので合うウィンドウは有りません");
-  }
-  if (parts.className == nullptr && parts.title == nullptr) {
-    AddFinding(report, number, Severity::kWarning, "monitor-any",
-               "クラスもタイトルも無いので、どのウィンドウでも合い、監視では終わりません");
-  }
+  AddFinding(report, number, FindingId::kMonitor, {className, title});
+  if (parts.className != nullptr && parts.className[0] == '\0') AddFinding(report, number, FindingId::kEmptySpec);
+  if (parts.className == nullptr && parts.title == nullptr) AddFinding(report, number, FindingId::kMonitorAny);
   ReportClassBlanks(number, parts, report);
-  if (parts.title != nullptr && parts.title[0] == '-') {
-    AddFinding(report, number, Severity::kWarning, "monitor-dash",
-               "監視のタイトルは完全一致で比べます。先頭の「-」も否定ではなくタイトルの文字です");
-  }
+  ReportTitleText(number, parts, true, report);
+  if (parts.title != nullptr && parts.title[0] == '-') AddFinding(report, number, FindingId::kMonitorDash);
 }
 
 // What each key's value reads as, and what in it would hurt. value: the text after the
@@ -117,41 +103,31 @@ struct KeyValue {
 };
 
 void ReportPosition(const KeyValue& v, Report* report) {
-  AddFinding(report, v.number, Severity::kNote, "position",
-             Formatted("位置: 値%s → x=%d, y=%d", v.shown.c_str(), v.one.settings.position.x,
-                       v.one.settings.position.y));
+  AddFinding(report, v.number, FindingId::kPosition,
+             {v.shown, Part(v.one.settings.position.x), Part(v.one.settings.position.y)});
   ReportPositionText(v.number, v.value, v.one.settings.position, report);
 }
 
 void ReportInterval(const KeyValue& v, Report* report) {
-  AddFinding(report, v.number, Severity::kNote, "report",
-             Formatted("警告（報告の間隔）: 値%s → %s", v.shown.c_str(),
-                       DurationText(v.one.settings.reportInterval, "報告しません", "毎に報告").c_str()));
+  AddDurationFinding(report, v.number, FindingId::kReportNone, FindingId::kReport, v.shown,
+                     v.one.settings.reportInterval);
   ReportDurationText(v.number, v.value, v.one.settings.reportInterval, report);
 }
 
 void ReportLimit(const KeyValue& v, Report* report) {
   std::uint32_t limit = v.one.settings.timeLimit;
-  AddFinding(report, v.number, Severity::kNote, "limit",
-             Formatted("時限: 値%s → %s", v.shown.c_str(), DurationText(limit, "時限無し", "後に終了").c_str()));
+  AddDurationFinding(report, v.number, FindingId::kLimitNone, FindingId::kLimit, v.shown, limit);
   ReportDurationText(v.number, v.value, limit, report);
   if (limit > 0 && limit < 60) {
-    AddFinding(report, v.number, Severity::kWarning, "limit-short",
-               Formatted("時限が%u秒です。1分に満たないので、始まってすぐに終わります（終了セクションも動きます）",
-                         limit));
+    AddFinding(report, v.number, FindingId::kLimitShort, {Part(limit)});
   }
 }
 
 void ReportAvoid(const KeyValue& v, Report* report) {
   bool on = AvoidanceOn(v.one.settings);
-  AddFinding(report, v.number, Severity::kNote, "avoid",
-             Formatted("回避: 値%s → %s", v.shown.c_str(), on ? "オン" : "オフ"));
-  if (!IsPlainAvoidValue(v.value)) {
-    AddFinding(report, v.number, Severity::kWarning, "avoid-value",
-               Formatted("回避は値の最初のバイトが奇数ならオンです（%sは%s）。"
-                         "オンは「ON」、オフは空の値にして下さい",
-                         v.shown.c_str(), on ? "オン" : "オフ"));
-  }
+  const char* state = on ? "オン" : "オフ";
+  AddFinding(report, v.number, FindingId::kAvoid, {v.shown, state});
+  if (!IsPlainAvoidValue(v.value)) AddFinding(report, v.number, FindingId::kAvoidValue, {v.shown, state});
 }
 
 void ReportMonitor(const KeyValue& v, Report* report) {
@@ -166,17 +142,18 @@ struct KeyRule {
   ScriptKey key;
   const char* bytes;
   void (*reportValue)(const KeyValue& value, Report* report);
-  bool takesValue;  // false: a missing second colon does no harm
+  bool takesValue;  // false: a missing second colon does no harm, and a value is ignored
+  bool duration;    // the value is a duration in seconds
 };
 
 const KeyRule kKeyRules[] = {
-    {ScriptKey::kPosition, kKeyPosition, ReportPosition, true},
-    {ScriptKey::kReport, kKeyReport, ReportInterval, true},
-    {ScriptKey::kLimit, kKeyLimit, ReportLimit, true},
-    {ScriptKey::kAvoid, kKeyAvoid, ReportAvoid, true},
-    {ScriptKey::kMonitor, kKeyMonitor, ReportMonitor, true},
-    {ScriptKey::kStart, kKeyStart, ReportNoValue, false},
-    {ScriptKey::kQuit, kKeyQuit, ReportNoValue, false},
+    {ScriptKey::kPosition, kKeyPosition, ReportPosition, true, false},
+    {ScriptKey::kReport, kKeyReport, ReportInterval, true, true},
+    {ScriptKey::kLimit, kKeyLimit, ReportLimit, true, true},
+    {ScriptKey::kAvoid, kKeyAvoid, ReportAvoid, true, false},
+    {ScriptKey::kMonitor, kKeyMonitor, ReportMonitor, true, false},
+    {ScriptKey::kStart, kKeyStart, ReportNoValue, false, false},
+    {ScriptKey::kQuit, kKeyQuit, ReportNoValue, false, false},
 };
 
 const KeyRule* RuleOf(ScriptKey key) {
@@ -189,7 +166,15 @@ const KeyRule* RuleOf(ScriptKey key) {
 // The same two bytes at offset in both texts (one double-byte character).
 bool SameCharacter(const char* a, const char* b) { return a[0] == b[0] && a[0] != '\0' && a[1] == b[1]; }
 
-std::string KeyName(const char* bytes) { return std::string(":") + std::string(bytes, 4) + ":"; }
+// The text a start or quit key line holds after its key: never run, though its author may
+// have meant it to be.
+void ReportSectionKeyValue(int number, const char* line, const char* value, ScriptKey key, Report* report) {
+  const char* ignored = value != nullptr ? value : line + 5;
+  if (ignored[std::strspn(ignored, " \t\r")] == '\0') return;
+  const char* name = SectionName(key);
+  AddFinding(report, number, FindingId::kSectionKeyValue,
+             {"「:" + std::string(name) + ":」", Quoted(ignored), name});
+}
 
 void ReportValue(const LineIndex& index, int number, const char* line, ScriptKey key, Report* report) {
   const KeyRule* rule = RuleOf(key);
@@ -198,13 +183,35 @@ void ReportValue(const LineIndex& index, int number, const char* line, ScriptKey
   const char* value = ValueText(line);
   std::string shown = Quoted(value != nullptr ? value : "");
   rule->reportValue(KeyValue{one, number, value != nullptr ? value : "", shown}, report);
-  if (value == nullptr && rule->takesValue) {
-    AddFinding(report, number, Severity::kWarning, "missing-colon",
-               "キーの後に2つ目の「:」が無いので値は空として読まれます");
+  if (!rule->takesValue) {
+    ReportSectionKeyValue(number, line, value, key, report);
+  } else if (value == nullptr) {
+    AddFinding(report, number, FindingId::kMissingColon);
+  } else {
+    ReportValueInName(number, line, value, rule->duration, report);
   }
 }
 
 }  // namespace
+
+void ReportValueInName(int number, const char* line, const char* value, bool duration, Report* report) {
+  const char* nameEnd = value - 1;  // the second colon
+  const char* meant = line + 5;
+  while (meant < nameEnd && *meant != ' ' && *meant != '\t' && !IsAsciiDigit(static_cast<unsigned char>(*meant))) {
+    meant += IsSjisLeadByte(static_cast<unsigned char>(*meant)) ? 2 : 1;
+  }
+  const char* start = meant + std::strspn(meant, " \t");
+  // Blanks alone before the colon (":時限 :10") leave the value where its author put it.
+  if (start >= nameEnd) return;
+  std::string name(line, static_cast<std::size_t>(meant - line));
+  std::string likely = name + ":" + std::string(start, static_cast<std::size_t>(nameEnd - start)) + ":" + value;
+  if (duration) {
+    AddFinding(report, number, FindingId::kKeyNameValueDuration,
+               {Quoted(value), Part(static_cast<std::uint32_t>(ParseValue(value))), Quoted(likely.c_str())});
+  } else {
+    AddFinding(report, number, FindingId::kKeyNameValue, {Quoted(value), Quoted(likely.c_str())});
+  }
+}
 
 ScriptKey KeyOfLine(const char* line) {
   // The key bytes stop at the line's end; a NUL never equals a byte of a key name.
@@ -241,47 +248,58 @@ ScriptKeys ReadScriptKeys(const char* text, const LineIndex& index) {
   return keys;
 }
 
-void ReportKeyLine(const ScriptKeys& keys, const LineIndex& index, int number, const char* line,
+bool ReportKeyLine(const ScriptKeys& keys, const LineIndex& index, int number, const char* line,
                    Report* report) {
   ScriptKey key = KeyOfLine(line);
-  if (key == ScriptKey::kUnknown && ReportSessionKeyLine(keys, index, number, line, report)) return;
+  if (key == ScriptKey::kUnknown && ReportSessionKeyLine(keys, index, number, line, report)) return false;
   if (key == ScriptKey::kUnknown) {
     const char* likely = LikelyKeyName(line + 1);
-    std::string guess = likely != nullptr ? "。「" + KeyName(likely) + "」の間違いですか？" : std::string();
-    AddFinding(report, number, Severity::kWarning, "unknown-key",
-               Formatted("知らないキーの行%sは無視されます", Quoted(line).c_str()) + guess);
-    return;
+    if (likely != nullptr) {
+      AddFinding(report, number, FindingId::kUnknownKeyGuess, {Quoted(line), std::string(likely, 4)});
+    } else {
+      AddFinding(report, number, FindingId::kUnknownKey, {Quoted(line)});
+    }
+    return false;
   }
   int deciding = keys.decidingLine[Slot(key)];
   if (key == ScriptKey::kMonitor && ReadOneKeyLine(index, number).monitorSpec[0] == '\0') {
-    std::string kept = deciding != 0 && deciding < number ? Formatted("（%d行目の監視が残ります）", deciding)
-                                                          : std::string();
-    AddFinding(report, number, Severity::kNote, "monitor-empty", "監視の値が空なので無視されます" + kept);
-    return;
+    if (deciding != 0 && deciding < number) {
+      AddFinding(report, number, FindingId::kMonitorEmptyKept, {Part(deciding)});
+    } else {
+      AddFinding(report, number, FindingId::kMonitorEmpty);
+    }
+    return false;
   }
   ReportValue(index, number, line, key, report);
   if (deciding != number) {
-    AddFinding(report, number, Severity::kWarning, "key-overridden",
-               Formatted("%d行目の同じキーで上書きされます", deciding));
+    AddFinding(report, number, FindingId::kKeyOverridden, {Part(deciding)});
   } else if (key == ScriptKey::kStart || key == ScriptKey::kQuit) {
-    ReportSectionKey(keys, index, number, key, report);
+    return ReportSectionKey(keys, index, number, key, report);
   }
+  return false;
 }
 
 void ReportMissingSectionKeys(const ScriptKeys& keys, Report* report) {
   for (ScriptKey key : {ScriptKey::kStart, ScriptKey::kQuit}) {
     if (keys.decidingLine[Slot(key)] == 0) {
-      AddFinding(report, 0, Severity::kNote, key == ScriptKey::kStart ? "no-start-section" : "no-quit-section",
-                 Formatted("「:%s:」の行が無いので%sセクションは有りません", SectionName(key), SectionName(key)));
+      AddFinding(report, 0, key == ScriptKey::kStart ? FindingId::kNoStartSection : FindingId::kNoQuitSection);
     }
   }
 }
 
-std::string DurationText(std::uint32_t seconds, const char* noneText, const char* suffix) {
-  if (seconds == 0) return Formatted("0（%s）", noneText);
+std::string ElapsedText(std::uint32_t seconds) {
   char hms[32];
   FormatElapsed(hms, sizeof hms, seconds);
   const char* shown = hms;
   while (*shown == ' ') ++shown;
-  return Formatted("%s（%u秒）%s", shown, seconds, suffix);
+  return shown;
+}
+
+void AddDurationFinding(Report* report, int number, FindingId none, FindingId some, const std::string& shown,
+                        std::uint32_t seconds) {
+  if (seconds == 0) {
+    AddFinding(report, number, none, {shown});
+  } else {
+    AddFinding(report, number, some, {shown, ElapsedText(seconds), Part(seconds)});
+  }
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "script/app_state.h"
+#include "vtlcheck/findings.h"
 #include "vtlcheck/line_index.h"
 #include "vtlcheck/report.h"
 
@@ -25,12 +26,23 @@ struct ScriptKeys {
 
 ScriptKeys ReadScriptKeys(const char* text, const LineIndex& index);
 
-// Reports key line `number` (line: its bytes as read, at most 259).
-void ReportKeyLine(const ScriptKeys& keys, const LineIndex& index, int number, const char* line,
+// Reports key line `number` (line: its bytes as read, at most 259). True when it said that
+// the lines after it are not run (a start or quit key whose section an empty line ends).
+bool ReportKeyLine(const ScriptKeys& keys, const LineIndex& index, int number, const char* line,
                    Report* report);
 
-// "1:30（90秒）" and the suffix for a duration; "0（noneText）" for 0.
-std::string DurationText(std::uint32_t seconds, const char* noneText, const char* suffix);
+// seconds as "1:30:00", as the caption shows it without its leading blanks.
+std::string ElapsedText(std::uint32_t seconds);
+
+// A duration's note: none for 0 ({1} the value as written), else some ({2} the time, {3} the
+// seconds).
+void AddDurationFinding(Report* report, int number, FindingId none, FindingId some, const std::string& shown,
+                        std::uint32_t seconds);
+
+// A key line whose name holds a blank or a digit, so that the colon the program takes for the
+// second one stands inside the value as its author meant it (":時限 1:00:00"). value: the
+// text after that colon. duration: the key's value is seconds.
+void ReportValueInName(int number, const char* line, const char* value, bool duration, Report* report);
 
 // Notes a start or quit section that no key line asks for.
 void ReportMissingSectionKeys(const ScriptKeys& keys, Report* report);

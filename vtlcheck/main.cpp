@@ -3,59 +3,90 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "vtlcheck/check.h"
 #include "vtlcheck/console_output.h"
 #include "vtlcheck/report.h"
+#include "vtlcheck/sjis_convert.h"
 
 namespace {
 
-// Shift-JIS, like the findings; written in the console's encoding.
+// Shift-JIS, like the findings; written as the report is.
 const char kUsage[] =
-    "使い方: vtlcheck [-q | --quiet] [--verbose] SCRIPT.VTL...\n"
+    "使い方: vtlcheck [-q | --quiet] [--verbose] [--encoding=utf-8|sjis|utf-16] SCRIPT.VTL...\n"
     "  各スクリプトを Vantorel と同じ読み方で読み、困る所を「ファイル:行: 注意: …」\n"
     "  「ファイル:行: エラー: …」の形で書き、最後に件数の行を書きます。何も実行しません。\n"
+    "  オプションはファイル名の前にも後ろにも書けます（「--」の後は全てファイル名）。\n"
     "  --verbose     各行が何をするかも全て書きます（予行）\n"
     "  -q, --quiet   注意とエラーだけ（件数の行も無し）\n"
+    "  --encoding=…  ファイルやパイプへ書く文字コード: utf-8、sjis（Shift-JIS）、utf-16\n"
+    "                （既定はコンソールの文字コード。コンソールにはいつも文字のまま書きます）\n"
     "  --help        この説明\n"
     "  終了コード: 0 注意もエラーも無い、1 注意が有る、2 エラーが有る\n";
 
-void WriteUsage(std::FILE* to) {
-  std::string text = ToConsoleEncoding(kUsage);
-  std::fwrite(text.data(), 1, text.size(), to);
+bool Is(const char* argument, const char* option) { return std::strcmp(argument, option) == 0; }
+
+struct Options {
+  Verbosity verbosity = Verbosity::kDefault;
+  OutputEncoding encoding = OutputEncoding::kDefault;
+  std::vector<const char*> scripts;
+  const char* wrong = nullptr;  // the first argument that is no option
+  bool help = false;
+};
+
+// Options may stand before, between and after the names; "--" ends them.
+Options ReadOptions(int argc, char** argv) {
+  static const char kEncoding[] = "--encoding=";
+  Options options;
+  bool named = false;
+  for (int i = 1; i < argc; ++i) {
+    const char* argument = argv[i];
+    if (named || argument[0] != '-' || argument[1] == '\0') {
+      options.scripts.push_back(argument);
+    } else if (Is(argument, "--")) {
+      named = true;
+    } else if (Is(argument, "-q") || Is(argument, "--quiet")) {
+      options.verbosity = Verbosity::kQuiet;
+    } else if (Is(argument, "--verbose")) {
+      options.verbosity = Verbosity::kVerbose;
+    } else if (Is(argument, "--help") || Is(argument, "-h")) {
+      options.help = true;
+    } else if (std::strncmp(argument, kEncoding, sizeof kEncoding - 1) == 0) {
+      bool known = ParseEncoding(argument + sizeof kEncoding - 1, &options.encoding);
+      if (!known && options.wrong == nullptr) options.wrong = argument;
+    } else if (options.wrong == nullptr) {
+      options.wrong = argument;
+    }
+  }
+  return options;
 }
 
-bool Is(const char* argument, const char* option) { return std::strcmp(argument, option) == 0; }
+// The encoding of the output goes for the usage text too, so it is written once all options
+// are read.
+void WriteUsage(std::FILE* to, const Options& options) {
+  std::string text;
+  if (options.wrong != nullptr) text = SjisToUtf8("知らないオプションです: ") + NameToUtf8(options.wrong) + "\n";
+  WriteText(to, text + SjisToUtf8(kUsage), options.encoding);
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  Verbosity verbosity = Verbosity::kDefault;
-  int first = 1;
-  for (; first < argc && argv[first][0] == '-' && argv[first][1] != '\0'; ++first) {
-    const char* option = argv[first];
-    if (Is(option, "-q") || Is(option, "--quiet")) {
-      verbosity = Verbosity::kQuiet;
-    } else if (Is(option, "--verbose")) {
-      verbosity = Verbosity::kVerbose;
-    } else if (Is(option, "--")) {
-      ++first;
-      break;
-    } else {
-      bool help = Is(option, "--help") || Is(option, "-h");
-      WriteUsage(help ? stdout : stderr);
-      return help ? 0 : 2;
-    }
+  Options options = ReadOptions(argc, argv);
+  if (options.help && options.wrong == nullptr) {
+    WriteUsage(stdout, options);
+    return 0;
   }
-  if (first >= argc) {
-    WriteUsage(stderr);
+  if (options.wrong != nullptr || options.scripts.empty()) {
+    WriteUsage(stderr, options);
     return 2;
   }
   int status = 0;
-  for (int i = first; i < argc; ++i) {
+  for (const char* script : options.scripts) {
     Report report;
-    CheckScriptFile(argv[i], &report);
-    WriteReportLines(argv[i], FormatReport(report, verbosity));
+    CheckScriptFile(script, &report);
+    WriteReportLines(script, FormatReport(report, options.verbosity), options.encoding);
     int fileStatus = ExitStatus(report);
     if (fileStatus > status) status = fileStatus;
   }

@@ -4,10 +4,6 @@
 #include <cstdarg>
 #include <cstdio>
 
-void AddFinding(Report* report, int line, Severity severity, const char* code, std::string text) {
-  report->findings.push_back({line, severity, code, std::move(text)});
-}
-
 int ExitStatus(const Report& report) {
   int status = 0;
   for (const Finding& finding : report.findings) {

@@ -8,15 +8,13 @@ enum class Severity { kNote, kWarning, kError };
 struct Finding {
   int line;           // 1-based line of the script; 0 for the file as a whole
   Severity severity;
-  const char* code;   // short English code in brackets, for searching and filtering
+  const char* code;   // the finding's code (findings.h)
   std::string text;   // Shift-JIS
 };
 
 struct Report {
   std::vector<Finding> findings;
 };
-
-void AddFinding(Report* report, int line, Severity severity, const char* code, std::string text);
 
 // 0 when nothing calls for attention, 1 with warnings, 2 with errors.
 int ExitStatus(const Report& report);

@@ -9,6 +9,7 @@
 #include "script/app_state.h"
 #include "script/paths.h"
 #include "script/text.h"
+#include "vtlcheck/findings.h"
 #include "vtlcheck/quote.h"
 #include "vtlcheck/value_report.h"
 
@@ -22,15 +23,41 @@ std::string InBlock(const SectionCheck& section) {
   return Formatted("（%d行目のブロック内）", section.openBlocks.back());
 }
 
-void Add(SectionCheck* section, int number, const char* code, const std::string& text, Report* report) {
-  AddFinding(report, number, Severity::kNote, code, text + InBlock(*section));
+// A note on what a line does, with the block it stands in.
+void Add(SectionCheck* section, int number, FindingId id, std::initializer_list<std::string> parts, Report* report) {
+  AddFinding(report, number, id, parts).text += InBlock(*section);
+}
+
+// The first character of name that Windows allows in no file name ("?" "*" "<" ">" "|" and a
+// double quote, which may only stand around the whole name when quotesAround), as text; ""
+// when there is none.
+std::string BadFileCharacter(const char* name, bool quotesAround) {
+  std::size_t length = std::strlen(name);
+  bool quoted = quotesAround && length >= 2 && name[0] == '"' && name[length - 1] == '"';
+  const char* end = name + length - (quoted ? 1 : 0);
+  for (const char* p = name + (quoted ? 1 : 0); p < end;) {
+    if (IsSjisLeadByte(static_cast<unsigned char>(*p)) && p + 1 < end) {
+      p += 2;
+    } else if (std::strchr("?*<>|\"", *p) != nullptr) {
+      return std::string(1, *p);
+    } else {
+      ++p;
+    }
+  }
+  return "";
+}
+
+// A path from a drive ("C:\", "C:/") or a network path ("\\server\...").
+bool IsFullPath(const char* path) {
+  unsigned char letter = static_cast<unsigned char>(path[0] | 0x20);
+  if (letter >= 'a' && letter <= 'z' && path[1] == ':' && (path[2] == '\\' || path[2] == '/')) return true;
+  return path[0] == '\\' && path[1] == '\\';
 }
 
 void OpenBlock(SectionCheck* section, int number, Report* report) {
   section->openBlocks.push_back(number);
   if (section->openBlocks.size() == kBlockLevels + 1) {
-    AddFinding(report, number, Severity::kWarning, "deep-nesting",
-               "ブロックの入れ子が32段を超えます");
+    AddFinding(report, number, FindingId::kDeepNesting);
   }
 }
 
@@ -59,61 +86,53 @@ void ReportWindowCommand(SectionCheck* section, int number, CommandKind kind, ch
   bool firstOnly = kind != CommandKind::kClose || ((command - '0') & 1) != 0;
   switch (kind) {
     case CommandKind::kWindowTest:
-      Add(section, number, "window-test",
-          "ウィンドウの検査: " + spec.windows + "最初のウィンドウ（隠れていても可）、" + spec.title +
-              " → 合えば続く行を実行し、対象にします",
-          report);
+      Add(section, number, FindingId::kWindowTest, {spec.windows, spec.title}, report);
       break;
     case CommandKind::kVisibleTest:
-      Add(section, number, "visible-test",
-          "見えるウィンドウの検査: " + spec.windows + "最初のウィンドウ、" + spec.title +
-              " → 合って見えていれば続く行を実行します（合えば隠れていても対象にします）",
-          report);
+      Add(section, number, FindingId::kVisibleTest, {spec.windows, spec.title}, report);
       break;
     case CommandKind::kTopmost:
-      Add(section, number, "topmost",
-          "最前面に固定: " + spec.windows + "最初のウィンドウ、" + spec.title + " → 合って見えていれば最前面にします",
-          report);
+      Add(section, number, FindingId::kTopmost, {spec.windows, spec.title}, report);
       break;
     default: {
       static const char* const kWhich[] = {"全てのウィンドウ", "最初のウィンドウだけ", "見える全てのウィンドウ",
                                            "最初のウィンドウ（見えていれば）"};
-      Add(section, number, "close",
-          "閉じる: " + spec.windows + kWhich[command - '0'] + "、" + spec.title +
-              " → 合うものをポップアップから順に閉じます",
-          report);
+      Add(section, number, FindingId::kClose, {spec.windows, kWhich[command - '0'], spec.title}, report);
       break;
     }
   }
   if (parts.className != nullptr && parts.className[0] == '\0') {
-    AddFinding(report, number, Severity::kWarning, "empty-spec", "クラスが空なので合うウィンドウは有りません");
+    AddFinding(report, number, FindingId::kEmptySpec);
   } else if (parts.className == nullptr && firstOnly) {
-    AddFinding(report, number, Severity::kWarning, "no-class",
-               "クラスが無いので、一番上のトップレベルウィンドウ1つだけを調べます");
+    AddFinding(report, number, FindingId::kNoClass);
   } else if (parts.className == nullptr) {
-    AddFinding(report, number, Severity::kWarning, "close-any-class",
-               parts.title != nullptr
-                   ? "クラスが無いので、タイトルが合えばどのプログラムのウィンドウでも閉じます（一度に65個まで）"
-                   : "クラスもタイトルも無いので、どのプログラムのウィンドウでも閉じるよう頼みます（一度に65個まで）");
+    AddFinding(report, number, parts.title != nullptr ? FindingId::kCloseAnyClassTitled : FindingId::kCloseAnyClass);
   }
   ReportClassBlanks(number, parts, report);
+  ReportTitleText(number, parts, false, report);
   if (kind == CommandKind::kWindowTest || kind == CommandKind::kVisibleTest) section->targetTested = true;
 }
 
 void ReportPathTest(SectionCheck* section, int number, const char* line, Report* report) {
   const char* path = line + 2;
-  Add(section, number, "exists-test",
-      "有無の検査: " + Quoted(path) + "が有れば続く行を実行し、無ければ「-」か「.」まで飛ばします", report);
+  Add(section, number, FindingId::kExistsTest, {Quoted(path)}, report);
   std::size_t length = std::strlen(path);
   if (length == 0) {
-    AddFinding(report, number, Severity::kWarning, "empty-path", "パスが空なので検査は必ず失敗します");
+    AddFinding(report, number, FindingId::kEmptyPath);
   } else if (path[0] == ' ' || path[length - 1] == ' ') {
-    AddFinding(report, number, Severity::kWarning, "path-blank", "パスの前後の空白もそのままパスの一部です");
+    AddFinding(report, number, FindingId::kPathBlank);
   }
   const char* percent = std::strchr(path, '%');
-  if (percent != nullptr && std::strchr(percent + 1, '%') != nullptr) {
-    AddFinding(report, number, Severity::kWarning, "exists-variable",
-               "「/+」のパスの環境変数（%…%）は展開されないので、そのままの名前を探します。フルパスで書いて下さい");
+  bool variable = percent != nullptr && std::strchr(percent + 1, '%') != nullptr;
+  if (variable) AddFinding(report, number, FindingId::kExistsVariable);
+  if (std::strchr(path, '"') != nullptr) {
+    AddFinding(report, number, FindingId::kQuotedPath);
+    return;
+  }
+  std::string bad = BadFileCharacter(path, false);
+  if (!bad.empty()) AddFinding(report, number, FindingId::kPathBadCharacter, {Quoted(path), Quoted(bad.c_str())});
+  if (length > 0 && path[0] != ' ' && !variable && !IsFullPath(path)) {
+    AddFinding(report, number, FindingId::kRelativePath, {Quoted(path)});
   }
 }
 
@@ -121,12 +140,8 @@ void ReportBox(SectionCheck* section, int number, CommandKind kind, char* line, 
   const char* text;
   const char* caption;
   SplitBoxLine(line, &text, &caption);
-  std::string what = Formatted("本文%s、表題%s", Quoted(text).c_str(), Quoted(caption).c_str());
-  if (kind == CommandKind::kQuestion) {
-    Add(section, number, "question", "質問: " + what + "。「いいえ」なら続く行を飛ばします", report);
-  } else {
-    Add(section, number, "message", "メッセージ: " + what, report);
-  }
+  Add(section, number, kind == CommandKind::kQuestion ? FindingId::kQuestion : FindingId::kMessage,
+      {Quoted(text), Quoted(caption)}, report);
 }
 
 const char* BeepName(std::uint32_t type) {
@@ -144,77 +159,74 @@ void ReportBeep(SectionCheck* section, int number, const char* line, Report* rep
   BeepAction action = BeepActionOf(line);
   if (action.soundFile != nullptr) {
     bool async = (action.value & 1u) != 0;
-    Add(section, number, "sound",
-        "音: ファイル" + Quoted(action.soundFile) + (async ? "を鳴らしながら次の行へ進みます" : "が鳴り終わるまで待ちます"),
-        report);
+    Add(section, number, async ? FindingId::kSoundAsync : FindingId::kSoundWaits, {Quoted(action.soundFile)}, report);
   } else {
-    Add(section, number, "beep", Formatted("ビープ: MessageBeep(0x%02X, %s)", action.value, BeepName(action.value)),
-        report);
+    Add(section, number, FindingId::kBeep, {Formatted("%02X", action.value), BeepName(action.value)}, report);
+  }
+  if (action.soundFile != nullptr && std::strchr(action.soundFile, '"') != nullptr) {
+    AddFinding(report, number, FindingId::kQuotedSound);
+  } else if (action.soundFile != nullptr) {
+    std::string bad = BadFileCharacter(action.soundFile, false);
+    if (!bad.empty()) {
+      AddFinding(report, number, FindingId::kSoundBadCharacter, {Quoted(action.soundFile), Quoted(bad.c_str())});
+    }
   }
   unsigned char digit = static_cast<unsigned char>(line[2]);
+  // "/B0 chimes.wav": only a TAB after the digit makes the rest a sound file.
+  const char* rest = line[2] != '\0' ? line + 3 + std::strspn(line + 3, " ") : line + 2;
+  if (IsAsciiDigit(digit) && line[3] == ' ' && *rest != '\0') {
+    AddFinding(report, number, FindingId::kSoundBlank,
+               {std::string(1, line[2]), Quoted(rest), BeepName(action.value)});
+  }
   if (digit != '\0' && (digit < '0' || digit > '9')) {
     char shown[2] = {static_cast<char>(digit), '\0'};
-    AddFinding(report, number, Severity::kWarning, "beep-digit",
-               Formatted("%sは数字ではありません。下位のビットだけが使われます", Quoted(shown).c_str()));
+    AddFinding(report, number, FindingId::kBeepDigit, {Quoted(shown)});
   }
 }
 
 void ReportWait(SectionCheck* section, int number, const char* line, Report* report) {
   std::uint32_t ms = WaitMilliseconds(line);
-  Add(section, number, "wait", Formatted("待つ: %u ms", ms), report);
+  Add(section, number, FindingId::kWait, {Part(ms)}, report);
   std::uint32_t asWritten = static_cast<std::uint32_t>(ParseValue(line + 1));
-  if (asWritten != ms) {
-    AddFinding(report, number, Severity::kWarning, "wait-clamped",
-               Formatted("%sは %u ms と読まれ、10000 ms に制限されます", Quoted(line + 2).c_str(), asWritten));
-  }
+  if (asWritten != ms) AddFinding(report, number, FindingId::kWaitClamped, {Quoted(line + 2), Part(asWritten)});
 }
 
 void ReportTargetCommand(SectionCheck* section, int number, CommandKind kind, Report* report) {
-  bool close = kind == CommandKind::kCloseTarget;
-  Add(section, number, close ? "close-target" : "wait-target",
-      close ? "対象のウィンドウを閉じます（ポップアップから順に）"
-            : "対象のウィンドウが無くなるまで待ちます（384 ms を最大26回）",
+  Add(section, number, kind == CommandKind::kCloseTarget ? FindingId::kCloseTarget : FindingId::kWaitTarget, {},
       report);
-  if (!section->targetTested) {
-    AddFinding(report, number, Severity::kWarning, "no-target",
-               "この前に「$」か「%」の行が無いので対象が無く、何もしません");
-  }
+  if (!section->targetTested) AddFinding(report, number, FindingId::kNoTarget);
 }
 
 void ReportEnd(SectionCheck* section, int number, Report* report) {
   if (section->openBlocks.empty()) {
-    AddFinding(report, number, Severity::kWarning, "surplus-end", "開いているブロックが無いので「.」は何もしません");
+    AddFinding(report, number, FindingId::kSurplusEnd);
     return;
   }
   int opened = section->openBlocks.back();
   section->openBlocks.pop_back();
-  Add(section, number, "block-end", Formatted("ブロックの終わり（%d行目から）", opened), report);
+  Add(section, number, FindingId::kBlockEnd, {Part(opened)}, report);
 }
 
 void ReportElse(SectionCheck* section, int number, Report* report) {
   if (section->openBlocks.empty()) {
     // The runner's else flips the lowest condition bit: with no block open it starts skipping
     // up to the next "." or "-", just as if this line had opened a block.
-    AddFinding(report, number, Severity::kWarning, "else-without-block",
-               "開いているブロックが無いので、続く行は次の「.」か「-」まで飛ばされます");
+    AddFinding(report, number, FindingId::kElseWithoutBlock);
     OpenBlock(section, number, report);
     return;
   }
-  AddFinding(report, number, Severity::kNote, "else",
-             Formatted("%d行目のブロックのもう一方の側", section->openBlocks.back()));
+  AddFinding(report, number, FindingId::kElse, {Part(section->openBlocks.back())});
 }
 
 // A "/" line that does nothing: the checker says why.
 void ReportNoCommand(int number, const char* line, Report* report) {
   if (line[1] == 't') {
-    AddFinding(report, number, Severity::kWarning, "lowercase-t",
-               "「t」は何もしません。最前面に固定は大文字の「T」だけです");
+    AddFinding(report, number, FindingId::kLowercaseT);
   } else if (line[1] == '\0') {
-    AddFinding(report, number, Severity::kWarning, "unknown-command", "コマンド文字の無い「/」は何もしません");
+    AddFinding(report, number, FindingId::kNoCommandCharacter);
   } else {
-    char shown[3] = {line[1], IsSjisLeadByte(static_cast<unsigned char>(line[1])) ? line[2] : '\0', '\0'};
-    AddFinding(report, number, Severity::kWarning, "unknown-command",
-               Formatted("知らないコマンド%sは何もしません", Quoted(shown).c_str()));
+    char shown[4] = {'/', line[1], IsSjisLeadByte(static_cast<unsigned char>(line[1])) ? line[2] : '\0', '\0'};
+    AddFinding(report, number, FindingId::kUnknownCommand, {Quoted(shown)});
   }
 }
 
@@ -261,23 +273,21 @@ std::string FolderCandidates(const char* field) {
 void ReportWorkingFolder(int number, char* const fields[kLaunchFieldCount], Report* report) {
   const char* given = fields[2];
   if (given != nullptr && given[0] != '\0') {
-    AddFinding(report, number, Severity::kNote, "working-folder",
-               "作業フォルダ: " + Quoted(given) + "（確かめずにそのまま渡します）");
+    AddFinding(report, number, FindingId::kWorkingFolderGiven, {Quoted(given)});
+    if (std::strchr(given, '"') != nullptr) AddFinding(report, number, FindingId::kQuotedFolder, {Quoted(given)});
     return;
   }
   std::string fromParameters = FolderCandidates(fields[1]);
   std::string fromFile = FolderCandidates(fields[0]);
   if (fromParameters.empty() && fromFile.empty()) {
-    AddFinding(report, number, Severity::kNote, "working-folder",
-               "作業フォルダ: 指定しません（パラメータにもファイルにもドライブかネットワークのパスが有りません）");
+    AddFinding(report, number, FindingId::kWorkingFolderNone);
     return;
   }
   std::string order;
   if (!fromParameters.empty()) order = "パラメータの欄から" + fromParameters + "の順に";
   if (!fromParameters.empty() && !fromFile.empty()) order += "、次に";
   if (!fromFile.empty()) order += "ファイルの欄から" + fromFile + "の順に";
-  AddFinding(report, number, Severity::kNote, "working-folder",
-             "作業フォルダ: " + order + "フォルダが有るか確かめ、最初に有ったものを使います（どれも無ければ指定しません）");
+  AddFinding(report, number, FindingId::kWorkingFolderSought, {order});
 }
 
 bool EndsWithProgramExtension(const char* text, std::size_t length) {
@@ -303,13 +313,33 @@ bool BlankWhereTabBelongs(const char* file) {
 void ReportFileField(int number, const char* file, Report* report) {
   std::size_t length = std::strlen(file);
   if (file[0] == ' ' || file[length - 1] == ' ') {
-    AddFinding(report, number, Severity::kWarning, "file-blank",
-               "ファイルの欄の前後の空白もファイル名の一部なので、そのファイルは見つかりません");
+    AddFinding(report, number, FindingId::kFileBlank);
   }
   if (BlankWhereTabBelongs(file)) {
-    AddFinding(report, number, Severity::kWarning, "launch-blank",
-               "ファイルの欄" + Quoted(file) + "のプログラム名の後が空白です。欄の区切りはTABだけなので、"
-               "空白の後ろもファイル名として開こうとします");
+    AddFinding(report, number, FindingId::kLaunchBlank, {Quoted(file)});
+  }
+  // An address ("https://…?q=1") is opened by the browser, where "?" is no file name's.
+  if (std::strstr(file, "://") == nullptr && std::strncmp(file, "mailto:", 7) != 0) {
+    std::string bad = BadFileCharacter(file, true);
+    if (bad == "\"") {
+      AddFinding(report, number, FindingId::kLaunchQuote, {Quoted(file)});
+    } else if (!bad.empty()) {
+      AddFinding(report, number, FindingId::kLaunchBadCharacter, {Quoted(file), Quoted(bad.c_str())});
+    }
+  }
+}
+
+// A section line that an input method began with a full-width space, slash or semicolon: a
+// launch line to the runner, a command or a comment to its author.
+void ReportFullWidthStart(int number, const char* file, Report* report) {
+  static const struct {
+    const char* character;
+    FindingId id;
+  } kStarts[] = {{"　", FindingId::kFullWidthSpaceStart},
+                 {"／", FindingId::kFullWidthSlashStart},
+                 {"；", FindingId::kFullWidthSemicolonStart}};
+  for (const auto& start : kStarts) {
+    if (std::strncmp(file, start.character, 2) == 0) AddFinding(report, number, start.id, {Quoted(file)});
   }
 }
 
@@ -319,38 +349,54 @@ void ReportLaunchLine(SectionCheck* section, int number, char* line, Report* rep
   int count = SplitLaunchLine(line, fields);
   int show = LaunchShowMode(fields[3]);
   std::string parameters = fields[1] != nullptr ? Quoted(fields[1]) : std::string(" 無し");
-  Add(section, number, "launch",
-      Formatted("起動: ファイル%s、パラメータ%s、表示 %d（%s）", Quoted(fields[0]).c_str(), parameters.c_str(),
-                show, ShowModeName(show)),
-      report);
+  Add(section, number, FindingId::kLaunch, {Quoted(fields[0]), parameters, Part(show), ShowModeName(show)}, report);
   ReportWorkingFolder(number, fields, report);
+  ReportFullWidthStart(number, fields[0], report);
   if (blanks) {
-    AddFinding(report, number, Severity::kWarning, "blank-launch", "空白だけの行はコメントではなく起動の行です");
+    AddFinding(report, number, FindingId::kBlankLaunch);
   } else if (fields[0][0] == '\0') {
-    AddFinding(report, number, Severity::kWarning, "empty-file", "ファイルの欄が空です");
+    AddFinding(report, number, FindingId::kEmptyFile);
   } else {
     ReportFileField(number, fields[0], report);
   }
   unsigned char mode = count == kLaunchFieldCount ? static_cast<unsigned char>(fields[3][0]) : '\0';
   if (mode != '\0' && mode != ' ' && (mode < '0' || mode > '9')) {
-    AddFinding(report, number, Severity::kWarning, "show-mode",
-               Formatted("表示の欄%sは数字で始まりません。最初のバイトの下位4ビット（%d）が使われます",
-                         Quoted(fields[3]).c_str(), show));
+    AddFinding(report, number, FindingId::kShowMode, {Quoted(fields[3]), Part(show)});
   }
 }
 
 }  // namespace
 
+void ReportOutsideLine(int number, const char* line, Report* report) {
+  if (line[0] == ';') return;  // written as a comment, wherever it stands
+  if (line[0] == '/') {
+    if (CommandKindOf(line[1]) != CommandKind::kNone) {
+      AddFinding(report, number, FindingId::kOutsideCommand, {std::string(1, line[1])});
+    }
+    return;
+  }
+  // A program's name or a path, as a launch line has it; other text is taken for a note.
+  std::size_t field = std::strcspn(line, "\t");
+  while (field > 0 && line[field - 1] == ' ') --field;
+  bool variablePath = line[0] == '%' && std::strchr(line + 1, '%') != nullptr;
+  if (EndsWithProgramExtension(line, field) || IsFullPath(line) || variablePath) {
+    AddFinding(report, number, FindingId::kOutsideLaunch);
+  }
+}
+
 SectionCheck BeginSection(const char* name, int keyLine) { return SectionCheck{name, keyLine, 0, {}, false}; }
 
 void ReportSectionLine(SectionCheck* section, int number, const char* line, Report* report) {
   ++section->lineCount;
+  if (std::strchr(line, '\r') != nullptr && line[std::strspn(line, "\r \t")] == '\0') {
+    AddFinding(report, number, FindingId::kCrBlankLine, {section->name});
+  }
   char buffer[kPathSize];
   CopyBounded(buffer, sizeof buffer, line);
   if (buffer[0] == '/') {
     ReportCommand(section, number, buffer, report);
   } else if (buffer[0] == ';') {
-    AddFinding(report, number, Severity::kNote, "comment", "コメント");
+    AddFinding(report, number, FindingId::kComment);
   } else {
     ReportLaunchLine(section, number, buffer, report);
   }
@@ -359,13 +405,8 @@ void ReportSectionLine(SectionCheck* section, int number, const char* line, Repo
 void EndSection(SectionCheck* section, int number, SectionEnd how, Report* report) {
   static const char* const kHow[] = {"空行", "次のキーの行", "テキストの終わり"};
   if (section->lineCount == 0) {
-    AddFinding(report, section->keyLine, Severity::kNote, "section-empty",
-               Formatted("%sセクションに行が有りません", section->name));
+    AddFinding(report, section->keyLine, FindingId::kSectionEmpty, {section->name});
   }
-  AddFinding(report, number, Severity::kNote, "section-end",
-             Formatted("%sセクションの終わり（%s）", section->name, kHow[static_cast<int>(how)]));
-  for (int opened : section->openBlocks) {
-    AddFinding(report, opened, Severity::kWarning, "unclosed-block",
-               "このブロックは「.」で閉じられていません（セクションの終わりまで続きます）");
-  }
+  AddFinding(report, number, FindingId::kSectionEnd, {section->name, kHow[static_cast<int>(how)]});
+  for (int opened : section->openBlocks) AddFinding(report, opened, FindingId::kUnclosedBlock);
 }

@@ -18,6 +18,9 @@ SectionCheck BeginSection(const char* name, int keyLine);
 // Reports section line `number` as the runner reads it (line: at most 259 bytes).
 void ReportSectionLine(SectionCheck* section, int number, const char* line, Report* report);
 
+// A line outside every section that looks like a launch line or a command: it is never run.
+void ReportOutsideLine(int number, const char* line, Report* report);
+
 enum class SectionEnd { kEmptyLine, kKeyLine, kEndOfText };
 
 // The section ends at line `number` (the last line for the end of the text).

@@ -29,19 +29,38 @@ int DecidingLine(const LineIndex& index, const char* key) {
   return deciding;
 }
 
-std::string Plain(std::uint32_t seconds) {
-  char hms[32];
-  FormatElapsed(hms, sizeof hms, seconds);
-  const char* shown = hms;
-  while (*shown == ' ') ++shown;
-  return shown;
-}
-
 bool HasEnd(const Settings& settings) {
   return settings.timeLimit != 0 || settings.session.endClock != kNoEndClock;
 }
 
 constexpr int kPiecesLooked = 64;  // lead times beyond the program's are only counted
+
+// Each lead time as written: a full-width comma joins two into one, words are not read. A
+// piece read as 0 is counted by the warning about unreadable lead times instead.
+void ReportLeadTimeTexts(int number, const char* value, Report* report) {
+  static const char* const kFullWidthCommas[] = {"、", "，"};
+  for (const char* p = value;;) {
+    const char* end = std::strchr(p, ',');
+    std::string piece(p, end != nullptr ? static_cast<std::size_t>(end - p) : std::strlen(p));
+    const std::uint32_t seconds = static_cast<std::uint32_t>(ParseValue(piece.c_str()));
+    const char* comma = nullptr;
+    for (const char* c = piece.c_str(); *c != '\0' && comma == nullptr; ++c) {
+      if (!IsSjisLeadByte(static_cast<unsigned char>(*c)) || c[1] == '\0') continue;
+      for (const char* fullWidth : kFullWidthCommas) {
+        if (c[0] == fullWidth[0] && c[1] == fullWidth[1]) comma = fullWidth;
+      }
+      ++c;
+    }
+    if (comma != nullptr) {
+      AddFinding(report, number, FindingId::kWarningComma,
+                 {Quoted(comma), Quoted(piece.c_str()), ElapsedText(seconds)});
+    } else if (seconds != 0) {
+      ReportDurationText(number, piece.c_str(), seconds, report);
+    }
+    if (end == nullptr) return;
+    p = end + 1;
+  }
+}
 
 void ReportWarning(const ScriptKeys& keys, int number, const std::string& shown, const char* value,
                    Report* report) {
@@ -52,29 +71,25 @@ void ReportWarning(const ScriptKeys& keys, int number, const std::string& shown,
   std::string list;
   for (int i = 0; i < kept; ++i) {
     if (i > 0) list += "、";
-    list += Plain(leads[i]) + Formatted("（%u秒）", leads[i]);
+    list += ElapsedText(leads[i]) + "（" + Part(leads[i]) + "秒）";
   }
-  AddFinding(report, number, Severity::kNote, "warning",
-             kept == 0 ? Formatted("予告: 値%s → 予告しません", shown.c_str())
-                       : Formatted("予告: 値%s → 終わる %s 前に知らせます", shown.c_str(), list.c_str()));
-  if (pieces > nonzero && value[0] != '\0') {
-    AddFinding(report, number, Severity::kWarning, "warning-value",
-               Formatted("時間として読めない（0 になる）予告が%d個有り、無視されます", pieces - nonzero));
+  if (kept == 0) {
+    AddFinding(report, number, FindingId::kWarningNone, {shown});
+  } else {
+    AddFinding(report, number, FindingId::kWarning, {shown, list});
   }
+  if (pieces > nonzero && value[0] != '\0') AddFinding(report, number, FindingId::kWarningValue, {Part(pieces - nonzero)});
   if (nonzero > kMaxLeadTimes) {
-    AddFinding(report, number, Severity::kWarning, "warning-count",
-               Formatted("予告は%d個までです。%d個目から後は無視されます", kMaxLeadTimes, kMaxLeadTimes + 1));
+    AddFinding(report, number, FindingId::kWarningCount, {Part(kMaxLeadTimes), Part(kMaxLeadTimes + 1)});
   }
+  ReportLeadTimeTexts(number, value, report);
   const Settings& settings = keys.settings;
-  if (kept > 0 && !HasEnd(settings)) {
-    AddFinding(report, number, Severity::kWarning, "warning-no-end", "時限も定刻も無いので予告は出ません");
-  }
+  if (kept > 0 && !HasEnd(settings)) AddFinding(report, number, FindingId::kWarningNoEnd);
   const std::uint32_t limit = settings.timeLimit;
   // A clock-time end only comes earlier than the limit.
   for (int i = 0; i < kept && limit != 0; ++i) {
     if (leads[i] >= limit) {
-      AddFinding(report, number, Severity::kWarning, "warning-beyond-limit",
-                 Formatted("予告 %s は時限 %s 以上なので出ません", Plain(leads[i]).c_str(), Plain(limit).c_str()));
+      AddFinding(report, number, FindingId::kWarningBeyondLimit, {ElapsedText(leads[i]), ElapsedText(limit)});
     }
   }
 }
@@ -86,34 +101,23 @@ void ReportValue(const ScriptKeys& keys, int number, const char* key, const char
     ReportWarning(keys, number, shown, text, report);
   } else if (key == kKeyExtend) {
     const std::uint32_t step = static_cast<std::uint32_t>(ParseValue(text));
-    AddFinding(report, number, Severity::kNote, "extend",
-               Formatted("延長: 値%s → %s", shown.c_str(),
-                         DurationText(step, "延長しません", "ずつ、時限の項目を選ぶと延ばします").c_str()));
+    AddDurationFinding(report, number, FindingId::kExtendNone, FindingId::kExtend, shown, step);
     ReportDurationText(number, text, step, report);
     if (step != 0 && !HasEnd(keys.settings)) {
-      AddFinding(report, number, Severity::kWarning, "extend-no-end",
-                 "時限も定刻も無いので延長する終わりが有りません（時限の項目は何もしません）");
+      AddFinding(report, number, FindingId::kExtendNoEnd);
     }
   } else if (key == kKeyEndClock) {
     const std::int32_t at = ParseClockTime(text);
     if (at == kNoEndClock) {
-      AddFinding(report, number, Severity::kWarning, "end-clock-value",
-                 Formatted("定刻: 値%sは時刻（H:MM か H:MM:SS、時は 0〜23）ではないので無視されます",
-                           shown.c_str()));
+      AddFinding(report, number, FindingId::kEndClockValue, {shown});
     } else {
-      AddFinding(report, number, Severity::kNote, "end-clock",
-                 Formatted("定刻: 値%s → %d:%02d:%02d に終わります（その時刻を過ぎていれば翌日）", shown.c_str(),
-                           at / 3600, at % 3600 / 60, at % 60));
+      AddFinding(report, number, FindingId::kEndClock,
+                 {shown, Formatted("%d:%02d:%02d", at / 3600, at % 3600 / 60, at % 60)});
     }
   } else {
     const bool clock = IsClockCountValue(text);
-    AddFinding(report, number, Severity::kNote, "count-mode",
-               Formatted("計時: 値%s → %s", shown.c_str(),
-                         clock ? "時計に合わせて数えます（止まっていた時間も数えます）" : "一秒毎に数えます"));
-    if (!clock && text[0] != '\0') {
-      AddFinding(report, number, Severity::kWarning, "count-mode-value",
-                 Formatted("知らない数え方%sです。時計に合わせるには「時計」と書いて下さい", shown.c_str()));
-    }
+    AddFinding(report, number, clock ? FindingId::kCountModeClock : FindingId::kCountModeTicks, {shown});
+    if (!clock && text[0] != '\0') AddFinding(report, number, FindingId::kCountModeValue, {shown});
   }
 }
 
@@ -127,13 +131,13 @@ bool ReportSessionKeyLine(const ScriptKeys& keys, const LineIndex& index, int nu
   const char* value = colon != nullptr ? colon + 1 : nullptr;
   ReportValue(keys, number, key, value, report);
   if (value == nullptr) {
-    AddFinding(report, number, Severity::kWarning, "missing-colon",
-               "キーの後に2つ目の「:」が無いので値は空として読まれます");
+    AddFinding(report, number, FindingId::kMissingColon);
+  } else {
+    ReportValueInName(number, line, value, key == kKeyExtend, report);
   }
   const int deciding = DecidingLine(index, key);
   if (deciding != number) {
-    AddFinding(report, number, Severity::kWarning, "key-overridden",
-               Formatted("%d行目の同じキーで上書きされます", deciding));
+    AddFinding(report, number, FindingId::kKeyOverridden, {Part(deciding)});
   }
   return true;
 }

@@ -4,8 +4,3 @@
 #include <string>
 
 std::string SjisToUtf8(const std::string& sjis);
-
-#ifdef _WIN32
-// To any Windows code page (unmappable characters become "?").
-std::string SjisToCodePage(const std::string& sjis, unsigned codePage);
-#endif

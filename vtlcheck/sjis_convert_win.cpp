@@ -32,14 +32,12 @@ std::wstring SjisToWide(const std::string& sjis) {
 
 }  // namespace
 
-std::string SjisToCodePage(const std::string& sjis, unsigned codePage) {
+std::string SjisToUtf8(const std::string& sjis) {
   std::wstring wide = SjisToWide(sjis);
   if (wide.empty()) return std::string();
-  int length = WideCharToMultiByte(codePage, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
+  int length = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
   if (length <= 0) return sjis;
   std::string out(static_cast<std::size_t>(length), '\0');
-  WideCharToMultiByte(codePage, 0, wide.data(), static_cast<int>(wide.size()), &out[0], length, nullptr, nullptr);
+  WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), &out[0], length, nullptr, nullptr);
   return out;
 }
-
-std::string SjisToUtf8(const std::string& sjis) { return SjisToCodePage(sjis, CP_UTF8); }

@@ -14,8 +14,13 @@ void ReportDurationText(int number, const char* value, std::uint32_t seconds, Re
 // A position: value as written, point as the program reads it.
 void ReportPositionText(int number, const char* value, Point32 point, Report* report);
 
-// Blanks at either end of a class name, which the system compares as they are.
+// Blanks at either end of a class name, which the system compares as they are, or an
+// explanation written behind it.
 void ReportClassBlanks(int number, WindowSpecParts parts, Report* report);
+
+// An explanation behind the title, or blanks at its end: both are part of what is compared.
+// exact: the watched window's title, compared whole; else a section's title pattern.
+void ReportTitleText(int number, WindowSpecParts parts, bool exact, Report* report);
 
 // True when text holds a full-width digit or colon (Shift-JIS 82 4F..82 58, 81 46).
 bool HasFullWidthDigitOrColon(const char* text);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "script/cp932_codec.h"
 #include "script/script_buffer.h"
 #include "script/script_encoding.h"
 #include "script/settings.h"
@@ -18,8 +19,21 @@
 
 namespace {
 
+// A fixture's name (UTF-8, as the golden files show it) as the file functions take it: the
+// ANSI code page's bytes on Windows.
+std::string PathName(const std::string& utf8) {
+#ifdef _WIN32
+  std::string out(Cp932RoomForUtf8(utf8.size()), '\0');
+  std::ptrdiff_t length = Utf8ToCp932(utf8.data(), utf8.size(), &out[0], out.size());
+  out.resize(length > 0 ? static_cast<std::size_t>(length) : 0);
+  return out;
+#else
+  return utf8;
+#endif
+}
+
 std::string ReportAsPrinted(const std::string& script, Verbosity verbosity, Report* report) {
-  CheckScriptFile((FixtureFolder() + "/" + script).c_str(), report);
+  CheckScriptFile((PathName(FixtureFolder()) + "/" + PathName(script)).c_str(), report);
   return WithNameOnEachLine(script.c_str(), SjisToUtf8(FormatReport(*report, verbosity)));
 }
 
@@ -48,6 +62,7 @@ struct GoldenCase {
 // by default: the warnings and errors, then the summary.
 const GoldenCase kGoldenCases[] = {
     {"good.VTL", Verbosity::kVerbose, "good.expected", 0},
+    {u8"予定表.VTL", Verbosity::kVerbose, u8"予定表.expected", 0},  // the neighbours of the mistakes below
     {"keys.VTL", Verbosity::kVerbose, "keys.expected", 1},
     {"session.VTL", Verbosity::kVerbose, "session.expected", 1},
     {"session_no_end.VTL", Verbosity::kDefault, "session_no_end.expected", 1},
@@ -58,6 +73,9 @@ const GoldenCase kGoldenCases[] = {
     {"no_header.VTL", Verbosity::kVerbose, "no_header.expected", 2},
     {"deep.VTL", Verbosity::kQuiet, "deep-quiet.expected", 1},
     {"mistakes.VTL", Verbosity::kDefault, "mistakes.expected", 1},
+    {u8"予定表の間違い.VTL", Verbosity::kDefault, u8"予定表の間違い.expected", 1},
+    {u8"能率ソフトの窓.VTL", Verbosity::kDefault, u8"能率ソフトの窓.expected", 1},
+    {u8"改行の表.VTL", Verbosity::kDefault, u8"改行の表.expected", 1},  // CR CR LF line ends
     {"mixed.VTL", Verbosity::kDefault, "mixed.expected", 1},
     {"cr_only.VTL", Verbosity::kDefault, "cr_only.expected", 1},
     {"utf8_lossy.VTL", Verbosity::kDefault, "utf8_lossy.expected", 2},
@@ -70,7 +88,7 @@ const GoldenCase kGoldenCases[] = {
 TEST(VtlcheckGolden, EachFixtureGivesItsReviewedReport) {
   for (const GoldenCase& c : kGoldenCases) {
     std::string expected;
-    ASSERT_TRUE(ReadFile(FixtureFolder() + "/" + c.golden, &expected)) << c.golden << " in " << FixtureFolder();
+    ASSERT_TRUE(ReadFile(PathName(FixtureFolder()) + "/" + PathName(c.golden), &expected)) << c.golden << " in " << FixtureFolder();
     Report report;
     ExpectSameLines(ReportAsPrinted(c.script, c.verbosity, &report), expected, c.script);
     EXPECT_EQ(ExitStatus(report), c.exitStatus) << c.script;
@@ -98,6 +116,50 @@ TEST(VtlcheckGolden, QuietAndDefaultKeepOnlyWarningsAndErrors) {
     EXPECT_EQ(FormatReport(report, Verbosity::kQuiet), kept) << script;
     EXPECT_EQ(FormatReport(report, Verbosity::kDefault), kept + summary) << script;
   }
+}
+
+// A script of some hundred KB: the section lines of the mistakes fixture, copied again and
+// again into one start section, give each copy's warnings on that copy's own lines.
+TEST(VtlcheckLarge, EveryCopyOfTheMistakesIsFoundOnItsOwnLines) {
+  std::string fixture;
+  ASSERT_TRUE(ReadFile(PathName(FixtureFolder()) + "/" + PathName(u8"予定表の間違い.VTL"), &fixture));
+  std::vector<std::string> lines = Lines(fixture);
+  ASSERT_GT(lines.size(), 13u);
+  std::string copy;  // its lines from the start section's first, line 13, to its end
+  for (std::size_t n = 12; n < lines.size(); ++n) copy += lines[n] + "\r\n";
+  const int copyLines = static_cast<int>(lines.size()) - 12;
+  const std::string head = "Vantorel\r\n:起動:\r\n";
+  auto warnings = [](const Report& report, int from) {
+    std::vector<std::string> found;
+    for (const Finding& f : report.findings) {
+      if (f.severity != Severity::kNote) found.push_back(std::to_string(f.line - from) + " " + f.code + " " + f.text);
+    }
+    return found;
+  };
+  Report one;
+  CheckScriptText(head + copy, &one);
+  const std::vector<std::string> perCopy = warnings(one, 0);
+  ASSERT_FALSE(perCopy.empty());
+
+  std::string large = head;
+  int copies = 0;
+  while (large.size() < 300 * 1024) {
+    large += copy;
+    ++copies;
+  }
+  Report report;
+  CheckScriptText(large, &report);
+  std::vector<std::string> expected;
+  for (int k = 0; k < copies; ++k) {
+    for (const Finding& f : one.findings) {
+      if (f.severity != Severity::kNote) {
+        expected.push_back(std::to_string(f.line + k * copyLines) + " " + f.code + " " + f.text);
+      }
+    }
+  }
+  std::vector<std::string> found = warnings(report, 0);
+  ASSERT_EQ(found.size(), expected.size());
+  for (std::size_t i = 0; i < found.size(); ++i) ASSERT_EQ(SjisToUtf8(found[i]), SjisToUtf8(expected[i])) << i;
 }
 
 // The scripts shipped to users check clean: no warning, no error.

@@ -1,0 +1,193 @@
+// vtlcheck.exe writing its report into a pipe, as a user's "vtlcheck a.VTL > out.txt" or
+// "| findstr" gets it: the bytes of each --encoding, the default without a console (the ANSI
+// code page, 932), options after the names, one byte order mark for the whole output.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <string>
+
+#include "tests/e2e/driver.h"
+#include "vtlcheck/check.h"
+#include "vtlcheck/console_output.h"
+#include "vtlcheck/report.h"
+
+namespace {
+
+std::string CheckerPath() { return e2e::BuildFolder() + "\\vtlcheck\\vtlcheck.exe"; }
+
+struct CheckerRun {
+  bool finished = false;
+  DWORD exitCode = 0;
+  std::string output;
+};
+
+// Runs the checker in folder with its standard output on a pipe and no console of its own;
+// reads until the checker closes its end (bounded by the wait for its exit).
+CheckerRun RunChecker(const std::string& folder, const std::string& arguments) {
+  CheckerRun run;
+  SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+  HANDLE readEnd = nullptr;
+  HANDLE writeEnd = nullptr;
+  if (!CreatePipe(&readEnd, &writeEnd, &inherit, 0)) return run;
+  SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdOutput = writeEnd;
+  startup.hStdError = writeEnd;
+  startup.hStdInput = nullptr;
+  PROCESS_INFORMATION process{};
+  std::string commandLine = "\"" + CheckerPath() + "\" " + arguments;
+  BOOL started = CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, TRUE, DETACHED_PROCESS, nullptr,
+                                folder.c_str(), &startup, &process);
+  CloseHandle(writeEnd);
+  if (started) {
+    char chunk[4096];
+    DWORD got = 0;
+    while (ReadFile(readEnd, chunk, sizeof chunk, &got, nullptr) && got > 0) run.output.append(chunk, got);
+    run.finished = WaitForSingleObject(process.hProcess, e2e::kWaitMs) == WAIT_OBJECT_0;
+    GetExitCodeProcess(process.hProcess, &run.exitCode);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+  }
+  CloseHandle(readEnd);
+  return run;
+}
+
+std::wstring Wide(const std::string& bytes, UINT codePage) {
+  int length = MultiByteToWideChar(codePage, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
+  std::wstring wide(static_cast<std::size_t>(length), L'\0');
+  MultiByteToWideChar(codePage, 0, bytes.data(), static_cast<int>(bytes.size()), &wide[0], length);
+  return wide;
+}
+
+std::string Utf8(const std::wstring& wide) {
+  int length = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
+  std::string out(static_cast<std::size_t>(length), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), &out[0], length, nullptr, nullptr);
+  return out;
+}
+
+std::string WithCrLf(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '\n') out += '\r';
+    out += c;
+  }
+  return out;
+}
+
+// What the checker reports on the scripts, in Shift-JIS with the names in front, CR LF ends.
+std::string ExpectedShiftJis(const e2e::TempFolder& folder, std::initializer_list<const char*> scripts,
+                             Verbosity verbosity) {
+  std::string out;
+  for (const char* script : scripts) {
+    Report report;
+    CheckScriptFile(folder.File(script).c_str(), &report);
+    out += WithNameOnEachLine(script, FormatReport(report, verbosity));
+  }
+  return WithCrLf(out);
+}
+
+class VtlcheckOutput : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // The watched window's explanation is part of its class: one warning; the other is clean.
+    e2e::WriteFileBytes(folder_.File(kMistaken), e2e::ScriptText({":監視:Notepad  メモ帳のウィンドウ"}));
+    e2e::WriteFileBytes(folder_.File(kClean), e2e::ScriptText({"; メモ帳のウィンドウ", ":監視:Notepad"}));
+  }
+  static constexpr const char* kMistaken = "予定表の窓.VTL";
+  static constexpr const char* kClean = "ソフト能.VTL";
+  e2e::TempFolder folder_;
+};
+
+TEST_F(VtlcheckOutput, EachEncodingGivesItsBytesIntoAPipe) {
+  const std::string sjis = ExpectedShiftJis(folder_, {kMistaken, kClean}, Verbosity::kDefault);
+  const std::wstring wide = Wide(sjis, 932);
+  const std::string utf16 = "\xFF\xFE" + std::string(reinterpret_cast<const char*>(wide.data()), wide.size() * 2);
+  const struct {
+    const char* option;
+    std::string expected;
+  } cases[] = {
+      {"--encoding=utf-8", Utf8(wide)},
+      {"--encoding=sjis", sjis},
+      {"--encoding=UTF-16", utf16},  // one byte order mark for both scripts
+      {"", sjis},                    // no console: the ANSI code page, 932 here
+  };
+  ASSERT_EQ(GetACP(), 932u);
+  for (const auto& c : cases) {
+    CheckerRun run = RunChecker(folder_.Path(), std::string(kMistaken) + " " + kClean + " " + c.option);
+    ASSERT_TRUE(run.finished) << c.option;
+    EXPECT_EQ(run.exitCode, 1u) << c.option << "\n" << Utf8(Wide(run.output, 932));
+    EXPECT_EQ(run.output, c.expected) << c.option << "\n" << Utf8(Wide(run.output, 932));
+  }
+}
+
+TEST_F(VtlcheckOutput, OptionsAfterTheNamesAndUnknownOnes) {
+  CheckerRun quiet = RunChecker(folder_.Path(), std::string(kMistaken) + " -q --encoding=sjis");
+  ASSERT_TRUE(quiet.finished);
+  EXPECT_EQ(quiet.exitCode, 1u);
+  EXPECT_EQ(quiet.output, ExpectedShiftJis(folder_, {kMistaken}, Verbosity::kQuiet));
+
+  CheckerRun wrong = RunChecker(folder_.Path(), std::string(kMistaken) + " --encoding=latin1");
+  ASSERT_TRUE(wrong.finished);
+  EXPECT_EQ(wrong.exitCode, 2u);
+  EXPECT_EQ(wrong.output.find(kMistaken), std::string::npos) << "no script is checked";
+  EXPECT_NE(wrong.output.find("--encoding=latin1"), std::string::npos) << wrong.output;
+}
+
+}  // namespace
+
+namespace {
+
+// The characters of the console's screen buffer, row by row.
+std::wstring ScreenText() {
+  HANDLE screen = CreateFileA("CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                              OPEN_EXISTING, 0, nullptr);
+  CONSOLE_SCREEN_BUFFER_INFO info{};
+  std::wstring text;
+  if (screen != INVALID_HANDLE_VALUE && GetConsoleScreenBufferInfo(screen, &info)) {
+    DWORD cells = static_cast<DWORD>(info.dwSize.X) * static_cast<DWORD>(info.dwCursorPosition.Y + 1);
+    text.resize(cells);
+    DWORD read = 0;
+    ReadConsoleOutputCharacterW(screen, &text[0], cells, COORD{0, 0}, &read);
+    text.resize(read);
+  }
+  if (screen != INVALID_HANDLE_VALUE) CloseHandle(screen);
+  return text;
+}
+
+// A console whose code page is not 932 (65001, then 437) still shows the names and the
+// messages as Japanese characters.
+TEST_F(VtlcheckOutput, AConsoleShowsJapaneseUnderAnyCodePage) {
+  for (UINT codePage : {65001u, 437u}) {
+    FreeConsole();
+    ASSERT_TRUE(AllocConsole());
+    ASSERT_TRUE(SetConsoleOutputCP(codePage)) << codePage;
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    std::string commandLine = "\"" + CheckerPath() + "\" -q " + kMistaken;
+    ASSERT_TRUE(CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, folder_.Path().c_str(),
+                               &startup, &process));
+    EXPECT_EQ(WaitForSingleObject(process.hProcess, e2e::kWaitMs), WAIT_OBJECT_0);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    const std::wstring shown = ScreenText();
+    const std::wstring line = Wide(ExpectedShiftJis(folder_, {kMistaken}, Verbosity::kQuiet), 932);
+    const std::wstring firstLine = line.substr(0, line.find(L'\r'));
+    // The screen holds the text in rows of the buffer's width: compare without the padding.
+    std::wstring packed;
+    for (wchar_t c : shown) {
+      if (c != L' ') packed += c;
+    }
+    std::wstring wanted;
+    for (wchar_t c : firstLine) {
+      if (c != L' ') wanted += c;
+    }
+    EXPECT_NE(packed.find(wanted), std::wstring::npos) << "code page " << codePage << "\n" << Utf8(shown);
+    FreeConsole();
+  }
+}
+
+}  // namespace
