@@ -8,9 +8,10 @@
 //       blocked alike that counts by the clock (:計時:時計), and the baseline with its 1-second
 //       timer, side by side: CPU time and wake-ups over IDLE_S seconds of counting, and the
 //       count against wall-clock time over ACCURACY_S seconds
-//   probe.exe memory   VANTOREL BASELINE WORKDIR
+//   probe.exe memory   VANTOREL BASELINE WORKDIR THEMED_BASELINE
 //       working set and private bytes after 15 s of counting, then with the editor pane open
-//       (and the baseline showing an edit control of the same size);
+//       (and both baselines showing an edit control of the same size: the bare one, and the
+//       one with the program's manifest, whose edit control is themed as the pane's is);
 //       prints the Linux process ids first, for a system-call trace from outside
 //
 // Paths are Windows paths; WORKDIR receives the scripts. Exit code 0, or 1 when a program
@@ -225,7 +226,9 @@ int Counting(const Options& options, int idleSeconds, int accuracySeconds, int b
   bool idleStarted = false;
   bool idleDone = false;
   IdleSample idleFirst[2]{};
-  for (double now = begin; now < end; now = probe::Now()) {
+  // Until the idle figures are taken too: an accuracy run no longer than the idle one would
+  // end before them.
+  for (double now = begin; now < end || !idleDone; now = probe::Now()) {
     idleLog.Poll(now);
     blockedLog.Poll(now);
     clockLog.Poll(now);
@@ -270,14 +273,16 @@ void PrintMemory(const std::string& key, HANDLE process) {
   Print(key + ".private_kb", memory.privateKb);
 }
 
-int Memory(const Options& options) {
+int Memory(const Options& options, const std::string& themedBaseline) {
   constexpr DWORD kCountingMs = 15000;
   constexpr DWORD kPaneMs = 3000;
   std::string script = Quoted(WriteScript(options, "memory.VTL", PositionLine(100, 100)));
   Running program;
   Running baseline;
+  Running themed;
   if (!Launch(Quoted(options.vantorel) + " " + script, kProgramTitle, &program) ||
-      !Launch(Quoted(options.baseline) + " timer edit", kBaselineClass, &baseline)) {
+      !Launch(Quoted(options.baseline) + " timer edit", kBaselineClass, &baseline) ||
+      !Launch(Quoted(themedBaseline) + " timer edit", kBaselineClass, &themed)) {
     return 1;
   }
   // tools/bench.sh traces the two processes' system calls from Linux meanwhile.
@@ -287,11 +292,13 @@ int Memory(const Options& options) {
   Sleep(kCountingMs);
   PrintMemory("memory.counting.vantorel", program.program.info.hProcess);
   PrintMemory("memory.counting.baseline", baseline.program.info.hProcess);
+  PrintMemory("memory.counting.baseline_themed", themed.program.info.hProcess);
 
-  // The baseline gets the same window size and fills it with an edit control alike.
+  // The baselines get the same window size and fill it with an edit control alike.
   SIZE size = PaneWindowSize();
   Resize(program.window, size);
   Resize(baseline.window, size);
+  Resize(themed.window, size);
   const double deadline = probe::Now() + kWindowTimeout;
   HWND editor = nullptr;
   while ((editor = GetDlgItem(program.window, IDC_EDITOR)) == nullptr || !IsWindowVisible(editor)) {
@@ -304,6 +311,7 @@ int Memory(const Options& options) {
   Sleep(kPaneMs);
   PrintMemory("memory.pane.vantorel", program.program.info.hProcess);
   PrintMemory("memory.pane.baseline", baseline.program.info.hProcess);
+  PrintMemory("memory.pane.baseline_themed", themed.program.info.hProcess);
   return 0;
 }
 
@@ -323,8 +331,8 @@ int main(int argc, char** argv) {
     result = Startup(options, Number(argv[5]));
   } else if (phase == "counting" && argc == 8) {
     result = Counting(options, Number(argv[5]), Number(argv[6]), Number(argv[7]));
-  } else if (phase == "memory" && argc == 5) {
-    result = Memory(options);
+  } else if (phase == "memory" && argc == 6) {
+    result = Memory(options, argv[5]);
   } else {
     std::fprintf(stderr, "probe: unknown phase or wrong arguments\n");
   }

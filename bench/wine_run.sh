@@ -31,7 +31,7 @@ probe_run counting "${args[@]}" "$idle" "$accuracy" "$block" >>"$results" || exi
 
 echo "bench: memory, and wake-ups traced over ${traced_seconds} s" >&2
 memory_out=$work/memory.txt
-probe_run memory "${args[@]}" >"$memory_out" &
+probe_run memory "${args[@]}" "$(windows_path "$winbuild/bench/baseline_themed.exe")" >"$memory_out" &
 probe_pid=$!
 for _ in $(seq 300); do
   grep -q '^memory.baseline.linux_pid' "$memory_out" 2>/dev/null && break

@@ -50,6 +50,12 @@
 #define IDS_LOAD_NO_HEADER 34
 #define IDS_LOAD_UNDECODABLE 35
 #define IDS_SAVE_UNENCODABLE 36
+#define IDS_SAVE_READ_ONLY 40
+#define IDS_SAVE_HELD 41
+#define IDS_SAVE_NO_ACCESS 42
+#define IDS_SAVE_NO_FOLDER 43
+#define IDS_SAVE_DISK_FULL 44
+#define IDS_SAVE_FAILED 45
 
 // The editor pane's edit control.
 #define IDC_EDITOR 0x80F0

@@ -21,8 +21,12 @@ struct LaunchRecord {
 };
 
 class DesktopOps {
+ protected:
+  // Never deleted through the interface: the program's one provider then needs no destructor
+  // run at exit.
+  ~DesktopOps() = default;
+
  public:
-  virtual ~DesktopOps() = default;
 
   // First top-level window (hidden ones too) from the top of the z-order with that class
   // and exactly that title; null class or title means any. kNoWindow if none.

@@ -7,8 +7,12 @@
 
 // The string-table message boxes the runner shows (a failed launch).
 class StringMessages {
+ protected:
+  // Never deleted through the interface: the program's one provider then needs no destructor
+  // run at exit.
+  ~StringMessages() = default;
+
  public:
-  virtual ~StringMessages() = default;
   virtual void ShowStringMessage(std::uint32_t stringId, std::uint32_t type) = 0;
 };
 

@@ -97,7 +97,8 @@ struct AppState {
   std::uint32_t reportDue;             // count of a report that waits for that box to go, 0 none
   SessionRun session;                  // where the session keys stand while the program runs
   Point32 paneOffset;                  // where the window stands from position while the open pane is kept on screen
-  int paneEdited;                      // the pane holds typed text that was never applied
+  int paneEdited;                      // the pane holds typed text in no file: never applied, or
+                                       // applied by the exit or load question whose save failed
   ScriptEncoding scriptEncoding;       // encoding of the script last loaded: how a save writes it
   const char* endReason;               // why the timer window goes, the first path that ended it; null none
 };

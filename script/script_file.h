@@ -6,26 +6,43 @@
 constexpr int kOpenLoad = 0;
 constexpr int kOpenSave = 1;
 
-// Why a load failed; kNone when it did not (or the call saved).
-enum class LoadFailure : int { kNone, kNotFound, kCannotOpen, kEmpty, kTooLarge, kNoHeader, kUndecodable };
+// Why a load or a save failed; kNone when it did not.
+enum class FileFailure : int {
+  kNone,
+  // loading
+  kNotFound,
+  kCannotOpen,
+  kEmpty,
+  kTooLarge,
+  kNoHeader,
+  kUndecodable,
+  // saving
+  kReadOnly,
+  kHeld,
+  kNoAccess,
+  kNoFolder,
+  kDiskFull,
+  kUnencodable,
+  kCannotSave,
+};
 
 // Resolves path (null: from the command line), refuses a script another instance holds (-1),
 // then loads or saves it. Returns the file size or text length on success, 0 on failure.
-// A load whose characters code page 932 cannot hold, and a save whose text the file's
-// encoding cannot hold, say so in a box; the file stays as it was.
+// Every failure is told in the box of ShowFileFailure; the file, the applied script and the
+// current path stay as they were. The menu's loads and saves come through here.
 int OpenScript(const char* path, int mode);
 
-// OpenScript that also tells why a load failed.
-int OpenScriptExplained(const char* path, int mode, LoadFailure* failure);
+// OpenScript without the box: *failure tells why the load or save failed.
+int OpenScriptExplained(const char* path, int mode, FileFailure* failure);
 
 // The load at start (the command line's script); *result as OpenScript's. Returns the
 // failure the user is to be told about: any, except a missing default script when the
 // command line names none.
-LoadFailure OpenStartScript(int* result);
+FileFailure OpenStartScript(int* result);
 
 // The box owned by the timer window that names the script at path (resolved as OpenScript
-// does) and why it could not be loaded.
-void ShowLoadFailure(const char* path, LoadFailure failure);
+// does) and why it could not be loaded or saved; nothing for kNone.
+void ShowFileFailure(const char* path, FileFailure failure);
 
 // The program path with the extension HLP.
 const char* HelpFilePath();

@@ -34,48 +34,48 @@ void ShowFileMessage(const char* path, std::uint32_t stringId) {
   g_scriptView.message(stringId, kFileFailureBoxType);
 }
 
-LoadFailure OpenFailure(DWORD error) {
-  return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? LoadFailure::kNotFound
-                                                                         : LoadFailure::kCannotOpen;
+FileFailure OpenFailure(DWORD error) {
+  return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? FileFailure::kNotFound
+                                                                         : FileFailure::kCannotOpen;
 }
 
 // The whole file as a fresh block with a NUL after it, or null with the reason. Refuses an
 // empty file and any size the result cannot report, so the block's size + 1 always fits.
-char* ReadWholeFile(HANDLE file, DWORD* size, LoadFailure* failure) {
+char* ReadWholeFile(HANDLE file, DWORD* size, FileFailure* failure) {
   DWORD high = 0;
   DWORD low = GetFileSize(file, &high);  // INVALID_FILE_SIZE is above INT_MAX too
   if (low == 0 && high == 0) {
-    *failure = LoadFailure::kEmpty;
+    *failure = FileFailure::kEmpty;
     return nullptr;
   }
-  *failure = LoadFailure::kTooLarge;
+  *failure = FileFailure::kTooLarge;
   if (high != 0 || low > static_cast<DWORD>(INT_MAX)) return nullptr;
   char* bytes = AllocScriptText(low);
   if (bytes == nullptr) return nullptr;
   DWORD read = 0;
   if (!ReadFile(file, bytes, low, &read, nullptr) || read != low) {
     FreeScriptText(bytes);
-    *failure = LoadFailure::kCannotOpen;
+    *failure = FileFailure::kCannotOpen;
     return nullptr;
   }
   bytes[low] = '\0';
   *size = low;
-  *failure = LoadFailure::kNone;
+  *failure = FileFailure::kNone;
   return bytes;
 }
 
 // The file's bytes as the program's code page 932 text (bytes is used up), its encoding in
 // *encoding; null with the reason when a character has no code page 932 form.
-char* DecodedText(char* bytes, DWORD size, ScriptEncoding* encoding, LoadFailure* failure) {
+char* DecodedText(char* bytes, DWORD size, ScriptEncoding* encoding, FileFailure* failure) {
   *encoding = DetectScriptEncoding(bytes, size);
   if (*encoding == ScriptEncoding::kCodePage932) return bytes;
   ConvertedScript text = DecodeScriptFile(bytes, size, *encoding);
   FreeScriptText(bytes);
-  if (text.block == nullptr) *failure = text.unconvertible ? LoadFailure::kUndecodable : LoadFailure::kTooLarge;
+  if (text.block == nullptr) *failure = text.unconvertible ? FileFailure::kUndecodable : FileFailure::kTooLarge;
   return text.block;
 }
 
-int LoadScript(const char* path, LoadFailure* failure) {
+int LoadScript(const char* path, FileFailure* failure) {
   HANDLE file =
       CreateFileA(path, GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
@@ -90,7 +90,7 @@ int LoadScript(const char* path, LoadFailure* failure) {
   char* text = DecodedText(bytes, size, &encoding, failure);
   if (text == nullptr) return 0;
   if (ApplyScript(text) <= 0) {
-    *failure = LoadFailure::kNoHeader;
+    *failure = FileFailure::kNoHeader;
     return 0;
   }
   g_app.scriptEncoding = encoding;
@@ -99,47 +99,65 @@ int LoadScript(const char* path, LoadFailure* failure) {
   return static_cast<int>(size);
 }
 
+// What the user is told about a save that the system answered with error.
+FileFailure SaveFailureOf(DWORD error) {
+  switch (error) {
+    case ERROR_SUCCESS: return FileFailure::kNone;
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION: return FileFailure::kHeld;
+    case ERROR_ACCESS_DENIED: return FileFailure::kNoAccess;
+    case ERROR_WRITE_PROTECT: return FileFailure::kReadOnly;
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_BAD_NETPATH:
+    case ERROR_BAD_NET_NAME:
+    case ERROR_INVALID_DRIVE: return FileFailure::kNoFolder;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL: return FileFailure::kDiskFull;
+    default: return FileFailure::kCannotSave;
+  }
+}
+
 // The bytes replace the file's contents as a whole, or the old ones stay (ReplaceFileContents).
-// Returns 1 when they did, else 0.
-int WriteScriptBytes(const char* path, const char* bytes, std::size_t length) {
+FileFailure WriteScriptBytes(const char* path, const char* bytes, std::size_t length) {
   // A read-only script stays as it is. Windows refuses to open it for writing, but where the
   // owner may write anyway (Wine run by root) the replacement would go through all the same.
   DWORD attributes = GetFileAttributesA(path);
-  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0) return 0;
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
+    return FileFailure::kReadOnly;
+  }
   // Opened alone first: a script another program has open is not touched, and a new name
   // becomes an empty file that the text then replaces.
   HANDLE script = CreateFileA(path, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (script == INVALID_HANDLE_VALUE) return 0;
+  if (script == INVALID_HANDLE_VALUE) return SaveFailureOf(GetLastError());
+  const bool created = GetLastError() != ERROR_ALREADY_EXISTS;
   CloseHandle(script);
-  if (length == 0 || length > static_cast<std::size_t>(INT_MAX)) return 0;
-  return ReplaceFileContents(path, bytes, static_cast<DWORD>(length)) ? 1 : 0;
+  FileFailure failure = FileFailure::kCannotSave;
+  if (length > 0 && length <= static_cast<std::size_t>(INT_MAX)) {
+    failure = SaveFailureOf(ReplaceFileContents(path, bytes, static_cast<DWORD>(length)));
+  }
+  // A save that failed leaves no empty file under a new name, which would load as nothing.
+  if (failure != FileFailure::kNone && created) DeleteFileA(path);
+  return failure;
 }
 
 // Writes text to path in the encoding of the script it belongs to: every text the program
-// writes goes through here. 0 when nothing was written; *unencodable then tells whether the
-// encoding could not hold the text.
-int WriteText(const char* path, const char* text, bool* unencodable) {
-  *unencodable = false;
+// writes goes through here. Returns the text's length, or 0 with the reason when nothing
+// was written.
+int WriteText(const char* path, const char* text, FileFailure* failure) {
   std::size_t length = text != nullptr ? std::strlen(text) : 0;
-  if (length == 0 || length > static_cast<std::size_t>(INT_MAX)) return WriteScriptBytes(path, nullptr, 0);
-  ConvertedScript bytes = EncodeScriptText(text, length, g_app.scriptEncoding);
-  if (bytes.block == nullptr) {
-    *unencodable = bytes.unconvertible;
+  if (length == 0 || length > static_cast<std::size_t>(INT_MAX)) {
+    *failure = WriteScriptBytes(path, nullptr, 0);
     return 0;
   }
-  int written = WriteScriptBytes(path, bytes.block, bytes.length);
+  ConvertedScript bytes = EncodeScriptText(text, length, g_app.scriptEncoding);
+  if (bytes.block == nullptr) {
+    *failure = bytes.unconvertible ? FileFailure::kUnencodable : FileFailure::kCannotSave;
+    return 0;
+  }
+  *failure = WriteScriptBytes(path, bytes.block, bytes.length);
   FreeScriptText(bytes.block);
-  return written != 0 ? static_cast<int>(length) : 0;
-}
-
-// Saves the applied text in the encoding of the file it came from. Text that encoding cannot
-// hold is not written at all, and the box says so.
-int SaveScript(const char* path) {
-  bool unencodable = false;
-  int written = WriteText(path, g_app.scriptBuffer, &unencodable);
-  if (unencodable) ShowFileMessage(path, IDS_SAVE_UNENCODABLE);
-  return written;
+  return *failure == FileFailure::kNone ? static_cast<int>(length) : 0;
 }
 
 // After a load or save: the view (marker, file submenu, pane), the current path and the flags.
@@ -179,45 +197,46 @@ const char* InstanceMarkerName(const char* path, char* out) {
   return out;
 }
 
-int OpenScriptExplained(const char* path, int mode, LoadFailure* failure) {
-  *failure = LoadFailure::kNone;
+int OpenScriptExplained(const char* path, int mode, FileFailure* failure) {
+  *failure = FileFailure::kNone;
   ResolvedScript resolved;
   if (!ResolveScriptPath(path, GetCommandLineA(), ProgramFilePath(), &resolved)) {
-    *failure = LoadFailure::kNotFound;
+    *failure = mode == kOpenSave ? FileFailure::kCannotSave : FileFailure::kNotFound;
     return 0;
   }
   if (g_scriptView.heldElsewhere(resolved.path)) return -1;
-  int result = mode == kOpenSave ? SaveScript(resolved.path) : LoadScript(resolved.path, failure);
+  // The applied text is saved, in the encoding of the file it came from.
+  int result = mode == kOpenSave ? WriteText(resolved.path, g_app.scriptBuffer, failure)
+                                 : LoadScript(resolved.path, failure);
   if (result > 0) RecordCurrentScript(resolved);
   return result;
 }
 
 int OpenScript(const char* path, int mode) {
-  LoadFailure failure;
+  FileFailure failure;
   int result = OpenScriptExplained(path, mode, &failure);
-  // The other failures of a load from the menu stay as quiet as ever; this one alone would
-  // look like a file the program cannot read at all.
-  if (failure == LoadFailure::kUndecodable) ShowLoadFailure(path, failure);
+  ShowFileFailure(path, failure);
   return result;
 }
 
-LoadFailure OpenStartScript(int* result) {
-  LoadFailure failure;
+FileFailure OpenStartScript(int* result) {
+  FileFailure failure;
   *result = OpenScriptExplained(nullptr, kOpenLoad, &failure);
   // Without an argument a missing default script is the normal case: a plain timer.
   bool named = SplitCommandLine(GetCommandLineA()).argument != nullptr;
-  return failure == LoadFailure::kNotFound && !named ? LoadFailure::kNone : failure;
+  return failure == FileFailure::kNotFound && !named ? FileFailure::kNone : failure;
 }
 
-void ShowLoadFailure(const char* path, LoadFailure failure) {
-  static const std::uint32_t kReasonStrings[] = {0,
-                                                 IDS_LOAD_NOT_FOUND,
-                                                 IDS_LOAD_CANNOT_OPEN,
-                                                 IDS_LOAD_EMPTY,
-                                                 IDS_LOAD_TOO_LARGE,
-                                                 IDS_LOAD_NO_HEADER,
-                                                 IDS_LOAD_UNDECODABLE};
-  if (failure == LoadFailure::kNone) return;
+void ShowFileFailure(const char* path, FileFailure failure) {
+  // In the order of FileFailure.
+  static const std::uint32_t kReasonStrings[] = {
+      0,
+      IDS_LOAD_NOT_FOUND, IDS_LOAD_CANNOT_OPEN, IDS_LOAD_EMPTY, IDS_LOAD_TOO_LARGE, IDS_LOAD_NO_HEADER,
+      IDS_LOAD_UNDECODABLE,
+      IDS_SAVE_READ_ONLY, IDS_SAVE_HELD, IDS_SAVE_NO_ACCESS, IDS_SAVE_NO_FOLDER, IDS_SAVE_DISK_FULL,
+      IDS_SAVE_UNENCODABLE, IDS_SAVE_FAILED};
+  static_assert(sizeof kReasonStrings / sizeof kReasonStrings[0] == static_cast<int>(FileFailure::kCannotSave) + 1);
+  if (failure == FileFailure::kNone) return;
   ResolvedScript resolved;
   char shown[kPathSize];
   if (ResolveScriptPath(path, GetCommandLineA(), ProgramFilePath(), &resolved)) {

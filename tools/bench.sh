@@ -39,7 +39,7 @@ build_targets() {
     { tail -n 30 "$work/build-$name.log" >&2; return 1; }
 }
 echo "bench: building" >&2
-targets=(Vantorel baseline probe)
+targets=(Vantorel baseline baseline_themed probe)
 build_targets windows --preset windows -B "$build/windows" -DVANTOREL_WERROR=ON || fail "windows build failed"
 targets=(core_bench)
 build_targets bench-native --preset native -B "$build/bench-native" -DCMAKE_BUILD_TYPE=Release \
@@ -99,21 +99,28 @@ for kind in idle blocked clock; do
     "$(calc "$(value accuracy.$kind.behind_s)") over $(calc "$(value accuracy.$kind.wall_s)" 0) s" "" "" "" ""
 done
 
-for state in counting pane; do
+# With the pane open the fair floor is the baseline with the program's manifest, whose edit
+# control is themed as the pane's is; the bare baseline's figure shows what the theme costs.
+for state in counting pane pane_bare; do
   label="while counting"
-  [[ $state == pane ]] && label="with the editor pane open (baseline: an edit control alike)"
+  floor=baseline_themed
+  target="≤ +1024 KB"
+  [[ $state == counting ]] && floor=baseline
+  [[ $state == pane ]] && label="with the editor pane open (baseline: an edit control alike, same manifest)"
+  [[ $state == pane_bare ]] && label="with the editor pane open (baseline: an edit control alike, no manifest)" &&
+    floor=baseline && target=""
   for field in peak_ws_kb private_kb; do
     name="Peak working set"
     [[ $field == private_kb ]] && name="Private bytes"
-    v=$(value "memory.$state.vantorel.$field")
-    b=$(value "memory.$state.baseline.$field")
-    row "$name $label (KB)" "$(calc "$v" 0)" "$(calc "$b" 0)" "$(signed "$v - $b") KB" "≤ +1024 KB" \
-      "$(verdict "$v - $b <= 1024")"
+    v=$(value "memory.${state%_bare}.vantorel.$field")
+    b=$(value "memory.${state%_bare}.$floor.$field")
+    row "$name $label (KB)" "$(calc "$v" 0)" "$(calc "$b" 0)" "$(signed "$v - $b") KB" "$target" \
+      "$([[ -n $target ]] && verdict "$v - $b <= 1024")"
   done
 done
 
 size=$(value size.bytes)
-row "Stripped Vantorel.exe with resources (bytes)" "$size" "" "" "< 98304 (96 KB)" "$(verdict "$size < 98304")"
+row "Stripped Vantorel.exe with resources (bytes)" "$size" "" "" "< 49152 (48 KB)" "$(verdict "$size < 49152")"
 imports=$(awk '$1 == "size.import" { printf "%s%s", sep, $2; sep = ", " }' "$results")
 system_dlls=" kernel32.dll user32.dll gdi32.dll shell32.dll ole32.dll winmm.dll comdlg32.dll msvcrt.dll advapi32.dll comctl32.dll "
 own=$(awk '$1 == "size.import" { print tolower($2) }' "$results" | while read -r dll; do

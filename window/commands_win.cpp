@@ -3,12 +3,15 @@
 #include <windows.h>
 #include <shellapi.h>
 
+#include <cstring>
+
 #include "resources/resource.h"
 #include "runner/section_runner.h"
 #include "runner/win32_desktop.h"
 #include "script/apply.h"
 #include "script/app_state.h"
 #include "script/paths.h"
+#include "script/script_buffer.h"
 #include "script/script_file.h"
 #include "script/session.h"
 #include "win32/clock_win.h"
@@ -36,11 +39,37 @@ bool ApplyEditorText() {
   return true;
 }
 
-// The applied script saved over the current file, or where the user chooses when none is
-// known; true once it is written.
+bool PaneHoldsAppliedText() {
+  char* text = TakeEditorText();
+  if (text == nullptr) return false;
+  const bool same = g_app.scriptBuffer != nullptr && std::strcmp(text, g_app.scriptBuffer) == 0;
+  FreeScriptText(text);
+  return same;
+}
+
+// The applied script saved to path (every save goes through OpenScript, whose box tells a
+// failure); true once it is written. A pane that holds the very text saved has nothing left
+// to ask about.
+bool SaveAppliedTo(const char* path) {
+  if (OpenScript(path, kOpenSave) <= 0) return false;
+  if (g_app.paneEdited != 0 && PaneHoldsAppliedText()) g_app.paneEdited = 0;
+  return true;
+}
+
+// Over the current file, or where the user chooses when none is known.
 bool SaveApplied() {
-  if (g_app.currentScriptPath[0] != '\0') return OpenScript(g_app.currentScriptPath, kOpenSave) > 0;
-  return ChooseScriptFile(kOpenSave) && OpenScript(g_app.messageBuffer, kOpenSave) > 0;
+  if (g_app.currentScriptPath[0] != '\0') return SaveAppliedTo(g_app.currentScriptPath);
+  return ChooseScriptFile(kOpenSave) && SaveAppliedTo(g_app.messageBuffer);
+}
+
+// The Yes of the question: apply, then save. A save that fails or is cancelled leaves the
+// text applied but in no file: still to be asked about at the exit, and kept by an end that
+// nobody answers.
+bool ApplyAndSave() {
+  if (!ApplyEditorText()) return false;
+  if (SaveApplied()) return true;
+  g_app.paneEdited = 1;
+  return false;
 }
 
 // Asked before pane text that was never applied would be dropped: true to go on, the text
@@ -48,7 +77,7 @@ bool SaveApplied() {
 bool MayDropPaneText() {
   if (g_app.paneEdited == 0) return true;
   switch (ShowStringMessageTitled(IDS_UNAPPLIED_QUESTION, kQuestionBoxType, kProgramTitle)) {
-    case IDYES: return ApplyEditorText() && SaveApplied();
+    case IDYES: return ApplyAndSave();
     case IDNO: return true;
     default: return false;
   }
@@ -81,7 +110,7 @@ void ToggleAvoidance() {
 }
 
 void SaveAs() {
-  if (ChooseScriptFile(kOpenSave)) OpenScript(g_app.messageBuffer, kOpenSave);
+  if (ChooseScriptFile(kOpenSave)) SaveAppliedTo(g_app.messageBuffer);
 }
 
 // A failed load leaves position as it was, so the window then returns to where it was.
@@ -133,7 +162,7 @@ void DoCommand(std::uint32_t command) {
     case IDM_TEST_START: RunScriptSection(g_app.settings.startSection); break;
     case IDM_TEST_QUIT: RunScriptSection(g_app.settings.quitSection); break;
     case IDM_SAVE_AS: SaveAs(); break;
-    case IDM_SAVE: OpenScript(g_app.currentScriptPath, kOpenSave); break;
+    case IDM_SAVE: SaveAppliedTo(g_app.currentScriptPath); break;
     case IDM_OPEN: OpenChosenScript(); break;
     case IDM_USAGE: OpenHelp(); break;
     case IDM_VERSION: ShowVersion(); break;

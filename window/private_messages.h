@@ -5,4 +5,4 @@ constexpr unsigned MSG_WRITE_BACK = 0x8002;     // rewrite the position (and avo
 constexpr unsigned MSG_PLACE_POPUP = 0x8004;    // give the box just opened the icon, put it below
 constexpr unsigned MSG_DELAYED_START = 0x8010;  // lParam: deliveries still to wait before the start section
 constexpr unsigned MSG_UNSAVED_NOTICE = 0x8020;  // name the newest pane text an automatic end kept, and where
-constexpr unsigned MSG_LOAD_FAILED = 0x8030;    // wParam: the LoadFailure of the script named at start
+constexpr unsigned MSG_LOAD_FAILED = 0x8030;    // wParam: the FileFailure of the script named at start

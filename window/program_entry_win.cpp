@@ -118,7 +118,7 @@ void ProgramEntry() {
 
   HWND timerWindow = nullptr;
   int loaded = 0;
-  const LoadFailure failure = OpenStartScript(&loaded);
+  const FileFailure failure = OpenStartScript(&loaded);
   if (loaded >= 0) timerWindow = CreateTimerWindow(instance);
   if (timerWindow != nullptr) {
     g_app.mainWindow = FromHwnd(timerWindow);
@@ -130,7 +130,7 @@ void ProgramEntry() {
     g_app.syncFlags = kSyncEditorCurrent | kSyncNothingApplied;
     if (UnsavedTextLeft()) PostMessageA(timerWindow, MSG_UNSAVED_NOTICE, 0, 0);
     // From the message loop, so that the box has its owner and its place like every other.
-    if (failure != LoadFailure::kNone) PostMessageA(timerWindow, MSG_LOAD_FAILED, static_cast<WPARAM>(failure), 0);
+    if (failure != FileFailure::kNone) PostMessageA(timerWindow, MSG_LOAD_FAILED, static_cast<WPARAM>(failure), 0);
     if (!skipStartSection) PostMessageA(timerWindow, MSG_DELAYED_START, 0, kDelayedStartCount);
     RunMessageLoop();
     SayEndReason();
@@ -185,7 +185,7 @@ LRESULT OnDestroy(HWND window) {
 }
 
 LRESULT OnLoadFailed(WPARAM failure) {
-  ShowLoadFailure(nullptr, static_cast<LoadFailure>(failure));
+  ShowFileFailure(nullptr, static_cast<FileFailure>(failure));
   return 0;
 }
 

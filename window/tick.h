@@ -8,8 +8,12 @@
 // What the tick does to its own window beyond the shared desktop operations, each named
 // after the call that provides it.
 class TimerWindowOps {
+ protected:
+  // Never deleted through the interface: the program's one provider then needs no destructor
+  // run at exit.
+  ~TimerWindowOps() = default;
+
  public:
-  virtual ~TimerWindowOps() = default;
   virtual int DestroyWindow(WindowHandle window) = 0;
   virtual int GetWindowRect(WindowHandle window, Rect32* rect) = 0;
   virtual int GetCursorPos(Point32* point) = 0;

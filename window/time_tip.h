@@ -19,6 +19,3 @@ void HideTimeTip();
 
 // Brings the text of a tip that is shown up to date (every tick).
 void RefreshTimeTip();
-
-// The tooltip control, kNoWindow before the first hover.
-WindowHandle TimeTipWindow();

@@ -107,5 +107,3 @@ void HideTimeTip() {
 void RefreshTimeTip() {
   if (g_tipShown && g_tip != nullptr && IsWindow(g_tip)) UpdateText();
 }
-
-WindowHandle TimeTipWindow() { return FromHwnd(g_tip); }

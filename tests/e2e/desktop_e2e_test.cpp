@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "resources/resource.h"
 #include "tests/e2e/debug_output.h"
 #include "tests/e2e/driver.h"
 #include "tests/e2e/menu_driver.h"
@@ -159,8 +160,7 @@ TEST(DesktopE2e, TheMenuThePaneAndTheExitQuestionWorkFromTheKeyboardAlone) {
   }
   ASSERT_TRUE(ReleaseModifiers());
   ASSERT_TRUE(WaitUntil([&] { return VisibleMenu(id) != nullptr; }));
-  for (int i = 0; i < kEditorRow; ++i) TapKey(VK_DOWN);
-  TapKey(VK_RETURN);
+  for (WPARAM key : Entry(IDM_EDITOR)) TapKey(static_cast<int>(key));
   // The window has its client area a moment before the edit control is made in it.
   HWND editor = nullptr;
   ASSERT_TRUE(WaitUntil([&] { return PaneOpen(program.timer) && (editor = Editor(program.timer)) != nullptr; }));
@@ -176,8 +176,7 @@ TEST(DesktopE2e, TheMenuThePaneAndTheExitQuestionWorkFromTheKeyboardAlone) {
   const RECT timer = WindowRect(program.timer);
   EXPECT_EQ(WindowRect(menu).left, timer.left);
   EXPECT_LT(WindowRect(menu).top, timer.bottom) << "opened at the caption, inside the expanded window";
-  for (int i = 0; i < kExitRow; ++i) TapKey(VK_DOWN);
-  TapKey(VK_RETURN);
+  for (WPARAM key : Entry(IDM_EXIT)) TapKey(static_cast<int>(key));
   HWND question = WaitForOwnedBox(program.timer);
   ASSERT_NE(question, nullptr) << "the edited text is asked about";
   ASSERT_TRUE(WaitUntil([&] { return GetForegroundWindow() == question; }));
@@ -189,8 +188,7 @@ TEST(DesktopE2e, TheMenuThePaneAndTheExitQuestionWorkFromTheKeyboardAlone) {
   ASSERT_TRUE(WaitUntil([&] { return FocusOf(program.timer) == editor; })) << "the focus is back in the pane";
   TapKey(VK_F10);
   ASSERT_TRUE(WaitUntil([&] { return VisibleMenu(id) != nullptr; }));
-  for (int i = 0; i < kExitRow; ++i) TapKey(VK_DOWN);
-  TapKey(VK_RETURN);
+  for (WPARAM key : Entry(IDM_EXIT)) TapKey(static_cast<int>(key));
   question = WaitForOwnedBox(program.timer);
   ASSERT_NE(question, nullptr);
   ASSERT_TRUE(WaitUntil([&] { return GetForegroundWindow() == question; }));
@@ -233,7 +231,7 @@ TEST_P(PaneKeys, ApplyTheTextAndSaveItAsTheirEntriesDo) {
     EXPECT_TRUE(WaitUntil([&] { return ReadFileBytes(script).find(":位置:260,140") != std::string::npos; }));
   }
   // Applied, the text is no longer asked about: the exit entry ends at once, saving nothing.
-  ASSERT_TRUE(Choose(program.timer, Entry(kExitRow)));
+  ASSERT_TRUE(Choose(program.timer, Entry(IDM_EXIT)));
   ASSERT_TRUE(program.process.WaitExit());
   EXPECT_EQ(ReadFileBytes(script).find(":位置:260,140") != std::string::npos, GetParam().saves);
 }

@@ -230,6 +230,19 @@ HWND WaitForOwnedBox(HWND owner, DWORD timeoutMs) {
   return box;
 }
 
+HWND WaitForOwnedBoxSaying(HWND owner, const std::string& part, DWORD timeoutMs) {
+  HWND found = nullptr;
+  WaitUntil(
+      [&] {
+        for (HWND box : OwnedBoxes(owner)) {
+          if (BoxText(box).find(part) != std::string::npos) found = box;
+        }
+        return found != nullptr;
+      },
+      timeoutMs);
+  return found;
+}
+
 HWND WaitForUnownedBox(DWORD processId, DWORD timeoutMs) {
   HWND box = nullptr;
   WaitUntil(

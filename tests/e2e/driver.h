@@ -79,6 +79,8 @@ DWORD ProcessOf(HWND window);
 // Visible message boxes (#32770) owned by owner, newest first.
 std::vector<HWND> OwnedBoxes(HWND owner);
 HWND WaitForOwnedBox(HWND owner, DWORD timeoutMs = kWaitMs);
+// The one whose text holds part: a file dialog that is still closing is passed by.
+HWND WaitForOwnedBoxSaying(HWND owner, const std::string& part, DWORD timeoutMs = kWaitMs);
 // A visible box of the process that has no owner.
 HWND WaitForUnownedBox(DWORD processId, DWORD timeoutMs = kWaitMs);
 std::string BoxText(HWND box);  // the text of its control 0xFFFF

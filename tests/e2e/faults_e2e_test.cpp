@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tests/e2e/driver.h"
+#include "resources/resource.h"
 #include "tests/e2e/menu_driver.h"
 
 namespace e2e {
@@ -78,9 +79,9 @@ TEST(Faults, SectionBoxOpenWhileScriptsAreAppliedAndLoadedGoesOnWithItsOwnScript
   ASSERT_NE(editor, nullptr);
   SetEditorText(editor, ScriptText({":位置:300,200", "；applied while the section waits"}));
   ASSERT_TRUE(TypeAtEnd(editor, ';'));
-  ASSERT_TRUE(Choose(program.timer, Entry(kApplyRow)));
+  ASSERT_TRUE(Choose(program.timer, Entry(IDM_APPLY)));
   ASSERT_TRUE(WaitForPosition(program.timer, 300, 200));
-  ASSERT_TRUE(Choose(program.timer, SubEntry(kFileRow, kOpen)));
+  ASSERT_TRUE(Choose(program.timer, Entry(IDM_OPEN)));
   ASSERT_TRUE(FillFileDialog(program.timer, " VTL ファイルの読み込み", second));
   ASSERT_TRUE(WaitForPosition(program.timer, 320, 240));
   SaveScreenshot("faults-section-box-after-load");

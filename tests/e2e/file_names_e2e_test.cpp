@@ -7,6 +7,7 @@
 
 #include "resources/program_names.h"
 #include "tests/e2e/driver.h"
+#include "resources/resource.h"
 #include "tests/e2e/menu_driver.h"
 
 namespace e2e {
@@ -45,21 +46,21 @@ TEST(JapaneseNamesE2e, LoadSaveAndSaveAsWriteTheNamedFileAndNoOther) {
   SetEditorText(editor, ScriptText({":位置:100,50", ":警告:10:00"}));
   ASSERT_TRUE(TypeAtEnd(editor, ';'));
   const std::string applied = WindowText(editor);
-  ASSERT_TRUE(Choose(program.timer, Entry(kApplyRow)));
-  ASSERT_TRUE(Choose(program.timer, SubEntry(kFileRow, kSave)));
+  ASSERT_TRUE(Choose(program.timer, Entry(IDM_APPLY)));
+  ASSERT_TRUE(Choose(program.timer, Entry(IDM_SAVE)));
   EXPECT_TRUE(WaitUntil([&] { return ReadFileBytes(script) == applied; })) << ReadFileBytes(script);
   EXPECT_EQ(ReadFileBytes(trap), "the other file\r\n");
   EXPECT_EQ(Listing(sameNamedFolder), "") << "nothing goes into the folder 予定表";
 
   const std::string savedAs = sameNamedFolder + "\\ソ能.VTL";
-  ASSERT_TRUE(Choose(program.timer, SubEntry(kFileRow, kSaveAs)));
+  ASSERT_TRUE(Choose(program.timer, Entry(IDM_SAVE_AS)));
   ASSERT_TRUE(FillFileDialog(program.timer, " VTL ファイルの保存", savedAs));
   EXPECT_TRUE(WaitUntil([&] { return ReadFileBytes(savedAs) == applied; })) << ReadFileBytes(savedAs);
   EXPECT_EQ(Listing(sameNamedFolder), "ソ能.VTL");
 
   const std::string other = folder.File("十申構.VTL");
   WriteFileBytes(other, ScriptText({":位置:320,240"}));
-  ASSERT_TRUE(Choose(program.timer, SubEntry(kFileRow, kOpen)));
+  ASSERT_TRUE(Choose(program.timer, Entry(IDM_OPEN)));
   ASSERT_TRUE(FillFileDialog(program.timer, " VTL ファイルの読み込み", other));
   EXPECT_TRUE(WaitForPosition(program.timer, 320, 240));
   EXPECT_EQ(ReadFileBytes(trap), "the other file\r\n");

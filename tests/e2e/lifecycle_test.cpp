@@ -6,6 +6,7 @@
 
 #include "tests/e2e/debug_output.h"
 #include "tests/e2e/driver.h"
+#include "resources/resource.h"
 #include "tests/e2e/menu_driver.h"
 
 namespace e2e {
@@ -60,7 +61,7 @@ TEST_P(QuitSection, RunsAfterTheWindowIsGoneAndTheExitCodeIsZero) {
       PostMessageA(timer, WM_SYSCOMMAND, SC_CLOSE, 0);
       break;
     case Ending::kExitEntry:
-      ASSERT_TRUE(Choose(timer, Entry(kExitRow)));
+      ASSERT_TRUE(Choose(timer, Entry(IDM_EXIT)));
       break;
   }
   ASSERT_TRUE(program.WaitExit());

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "resources/resource.h"
+
 namespace e2e {
 
 namespace {
@@ -27,18 +29,44 @@ HWND DialogChild(HWND dialog, const char* className, int id) {
   return search.found;
 }
 
-}  // namespace
-
-std::vector<WPARAM> Entry(int row) {
-  std::vector<WPARAM> keys(row, VK_DOWN);
-  keys.push_back(VK_RETURN);
-  return keys;
+// The popup menu as the program loads it: submenu 0 of its menu resource, read from the exe.
+HMENU ProgramMenu() {
+  static HMENU popup = [] {
+    HMODULE program = LoadLibraryExA(ProgramPath().c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    HMENU menu = program != nullptr ? LoadMenuA(program, MAKEINTRESOURCEA(IDR_MAIN_MENU)) : nullptr;
+    return menu != nullptr ? GetSubMenu(menu, 0) : nullptr;
+  }();
+  return popup;
 }
 
-std::vector<WPARAM> SubEntry(int row, int subRow) {
-  std::vector<WPARAM> keys(row, VK_DOWN);
-  keys.push_back(VK_RIGHT);
-  keys.insert(keys.end(), subRow, VK_DOWN);
+// Appends the keys that reach entry id in menu: a Down per row (separators are passed over
+// by the keys, grayed entries are not), and Right into the submenu that holds it.
+bool EntryKeys(HMENU menu, UINT id, std::vector<WPARAM>* keys) {
+  const int count = menu != nullptr ? GetMenuItemCount(menu) : 0;
+  const bool top = menu == ProgramMenu();
+  int row = top ? 1 : 0;  // a fresh menu has nothing selected; an opened submenu its first row
+  for (int i = 0; i < count; ++i) {
+    MENUITEMINFOA item = {};
+    item.cbSize = sizeof item;
+    item.fMask = MIIM_FTYPE | MIIM_ID | MIIM_SUBMENU;
+    if (!GetMenuItemInfoA(menu, i, TRUE, &item)) return false;
+    if ((item.fType & MFT_SEPARATOR) != 0) continue;
+    std::vector<WPARAM> inside = {VK_RIGHT};
+    if (item.hSubMenu == nullptr ? item.wID == id : EntryKeys(item.hSubMenu, id, &inside)) {
+      keys->insert(keys->end(), row, VK_DOWN);
+      if (item.hSubMenu != nullptr) keys->insert(keys->end(), inside.begin(), inside.end());
+      return true;
+    }
+    ++row;
+  }
+  return false;
+}
+
+}  // namespace
+
+std::vector<WPARAM> Entry(UINT id) {
+  std::vector<WPARAM> keys;
+  EXPECT_TRUE(EntryKeys(ProgramMenu(), id, &keys)) << "no entry " << id << " in the menu of " << ProgramPath();
   keys.push_back(VK_RETURN);
   return keys;
 }
@@ -95,7 +123,7 @@ bool PaneOpen(HWND timer) {
 }
 
 HWND OpenPane(HWND timer) {
-  if (!Choose(timer, Entry(kEditorRow))) return nullptr;
+  if (!Choose(timer, Entry(IDM_EDITOR))) return nullptr;
   HWND editor = nullptr;
   WaitUntil([&] { return PaneOpen(timer) && (editor = Editor(timer)) != nullptr && IsWindowVisible(editor); });
   return PaneOpen(timer) ? editor : nullptr;

@@ -14,23 +14,11 @@ namespace e2e {
 constexpr int kEditorControlId = 0x80F0;
 constexpr int kFileNameEditId = 1148;
 
-// Rows of the popup menu as Down presses from a freshly opened menu (separators are skipped).
-constexpr int kApplyRow = 1;
-constexpr int kEditorRow = 2;
-constexpr int kBindRow = 6;
-constexpr int kAvoidRow = 7;
-constexpr int kTestRow = 8;
-constexpr int kFileRow = 9;
-constexpr int kHelpRow = 10;
-constexpr int kMinimizeRow = 11;
-constexpr int kExitRow = 12;
-// Rows inside the submenus, from the first entry that opening the submenu selects.
-constexpr int kTestStart = 0, kTestQuit = 1;
-constexpr int kSaveAs = 0, kSave = 1, kOpen = 2;
-constexpr int kVersion = 1;
-
-std::vector<WPARAM> Entry(int row);
-std::vector<WPARAM> SubEntry(int row, int subRow);
+// The keys that pick the entry with command id (resources/resource.h) from a freshly opened
+// menu: Down to its row, and for an entry of a submenu Right and Down to its row there, then
+// Return. The rows come from the menu resource of Vantorel.exe, so they follow the menu as it
+// is built.
+std::vector<WPARAM> Entry(UINT id);
 
 HWND VisibleMenu(DWORD processId);
 // A right click on the caption (or the taskbar's request at a screen point); the menu window.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tests/e2e/driver.h"
+#include "resources/resource.h"
 #include "tests/e2e/menu_driver.h"
 
 namespace e2e {
@@ -56,11 +57,11 @@ TEST(PopupMenu, ApplyIsUnavailableUntilTheTextIsEditedAndThenTakesEffect) {
   HWND editor = OpenPane(program.timer);
   ASSERT_NE(editor, nullptr);
   SetEditorText(editor, ScriptText({":位置:300,200", ":時限:1"}));
-  ASSERT_TRUE(Choose(program.timer, Entry(kApplyRow)));
+  ASSERT_TRUE(Choose(program.timer, Entry(IDM_APPLY)));
   EXPECT_FALSE(WaitForPosition(program.timer, 300, 200, kQuietMs)) << "applied without an edit";
 
   ASSERT_TRUE(TypeAtEnd(editor, ';'));
-  ASSERT_TRUE(Choose(program.timer, Entry(kApplyRow)));
+  ASSERT_TRUE(Choose(program.timer, Entry(IDM_APPLY)));
   EXPECT_TRUE(WaitForPosition(program.timer, 300, 200));
   SaveScreenshot("menu-applied-with-pane-open");
   // The close box closes the pane first; with the pane closed the new limit of one second
@@ -81,7 +82,7 @@ TEST(PopupMenu, SaveWritesTheAppliedTextOnlyAfterAnApply) {
   ASSERT_NE(program.timer, nullptr);
   const std::string outside = ScriptText({"；written by another program"});
   WriteFileBytes(script, outside);
-  ASSERT_TRUE(Choose(program.timer, SubEntry(kFileRow, kSave)));
+  ASSERT_TRUE(Choose(program.timer, Entry(IDM_SAVE)));
   Sleep(kQuietMs);
   EXPECT_EQ(ReadFileBytes(script), outside) << "saved right after the load";
 
@@ -90,15 +91,15 @@ TEST(PopupMenu, SaveWritesTheAppliedTextOnlyAfterAnApply) {
   SetEditorText(editor, ScriptText({":位置:100,50", ":警告:10:00"}));
   ASSERT_TRUE(TypeAtEnd(editor, ';'));
   const std::string applied = WindowText(editor);
-  ASSERT_TRUE(Choose(program.timer, Entry(kApplyRow)));
+  ASSERT_TRUE(Choose(program.timer, Entry(IDM_APPLY)));
   SetEditorText(editor, ScriptText({":位置:100,50", ":警告:99"}));
   ASSERT_TRUE(TypeAtEnd(editor, ';'));  // edited, not applied
 
-  ASSERT_TRUE(Choose(program.timer, SubEntry(kFileRow, kSave)));
+  ASSERT_TRUE(Choose(program.timer, Entry(IDM_SAVE)));
   EXPECT_TRUE(WaitUntil([&] { return ReadFileBytes(script) == applied; })) << ReadFileBytes(script);
 
   WriteFileBytes(script, outside);
-  ASSERT_TRUE(Choose(program.timer, SubEntry(kFileRow, kSave)));
+  ASSERT_TRUE(Choose(program.timer, Entry(IDM_SAVE)));
   Sleep(kQuietMs);
   EXPECT_EQ(ReadFileBytes(script), outside) << "saved right after a save";
 }
@@ -119,8 +120,8 @@ TEST(PopupMenu, AUtf8ScriptLoadsAndIsSavedBackAsUtf8) {
   EXPECT_EQ(WindowText(editor), "Vantorel\r\n:位置:100,50\r\n:時限:1:00:00\r\n");  // Shift-JIS in the pane
   SetEditorText(editor, "Vantorel\r\n:位置:100,50\r\n:警告:10:00\r\n");
   ASSERT_TRUE(TypeAtEnd(editor, ';'));
-  ASSERT_TRUE(Choose(program.timer, Entry(kApplyRow)));
-  ASSERT_TRUE(Choose(program.timer, SubEntry(kFileRow, kSave)));
+  ASSERT_TRUE(Choose(program.timer, Entry(IDM_APPLY)));
+  ASSERT_TRUE(Choose(program.timer, Entry(IDM_SAVE)));
   const std::string saved = bom + u8"Vantorel\r\n:位置:100,50\r\n:警告:10:00\r\n;";
   EXPECT_TRUE(WaitUntil([&] { return ReadFileBytes(script) == saved; })) << ReadFileBytes(script);
 }
@@ -136,7 +137,7 @@ TEST(PopupMenu, SaveAsUnderTheScriptOfAnotherInstanceIsRefused) {
   ASSERT_NE(first.timer, nullptr);
   ASSERT_NE(second.timer, nullptr);
 
-  ASSERT_TRUE(Choose(first.timer, SubEntry(kFileRow, kSaveAs)));
+  ASSERT_TRUE(Choose(first.timer, Entry(IDM_SAVE_AS)));
   ASSERT_TRUE(FillFileDialog(first.timer, " VTL ファイルの保存", theirs));
   // The dialog asks before replacing an existing file; the refusal comes after the yes.
   HWND box = nullptr;
@@ -168,7 +169,7 @@ TEST(PopupMenu, OpenLoadsAnotherScriptAndTakesOverItsName) {
   WriteFileBytes(other, ScriptText({":位置:320,240"}));
   Program program(first);
   ASSERT_NE(program.timer, nullptr);
-  ASSERT_TRUE(Choose(program.timer, SubEntry(kFileRow, kOpen)));
+  ASSERT_TRUE(Choose(program.timer, Entry(IDM_OPEN)));
   ASSERT_TRUE(FillFileDialog(program.timer, " VTL ファイルの読み込み", other));
   EXPECT_TRUE(WaitForPosition(program.timer, 320, 240));
 
@@ -185,7 +186,7 @@ TEST(PopupMenu, OpenLoadsAnotherScriptAndTakesOverItsName) {
   // A file the program rejects leaves the script and the place as they were.
   const std::string broken = folder.File("broken.VTL");
   WriteFileBytes(broken, "not a script\r\n:位置:500,500\r\n");
-  ASSERT_TRUE(Choose(program.timer, SubEntry(kFileRow, kOpen)));
+  ASSERT_TRUE(Choose(program.timer, Entry(IDM_OPEN)));
   ASSERT_TRUE(FillFileDialog(program.timer, " VTL ファイルの読み込み", broken));
   EXPECT_FALSE(WaitForPosition(program.timer, 500, 500, kQuietMs));
   EXPECT_TRUE(WaitForPosition(program.timer, 320, 240));
@@ -206,15 +207,15 @@ TEST(PopupMenu, BindEndsTheProgramWithTheBoundWindowAndBindingTwiceUnbinds) {
   ASSERT_TRUE(WaitForCaption(program.timer, "  0：00：05")) << "past the grace period";
 
   ComeFrom(first, program.timer);
-  ASSERT_TRUE(Choose(program.timer, Entry(kBindRow)));
-  ASSERT_TRUE(Choose(program.timer, Entry(kBindRow)));
+  ASSERT_TRUE(Choose(program.timer, Entry(IDM_CLOSE_WITH)));
+  ASSERT_TRUE(Choose(program.timer, Entry(IDM_CLOSE_WITH)));
   PostMessageA(first, WM_CLOSE, 0, 0);
   ASSERT_TRUE(firstFixture.WaitExit());
   Sleep(2500);
   EXPECT_TRUE(program.process.Running()) << "unbound by the second choice";
 
   ComeFrom(second, program.timer);
-  ASSERT_TRUE(Choose(program.timer, Entry(kBindRow)));
+  ASSERT_TRUE(Choose(program.timer, Entry(IDM_CLOSE_WITH)));
   Sleep(kQuietMs);
   EXPECT_TRUE(program.process.Running());
   PostMessageA(second, WM_CLOSE, 0, 0);
@@ -228,7 +229,7 @@ TEST(PopupMenu, AvoidanceByCommandIsWrittenIntoTheTextWhenThePaneOpens) {
   WriteFileBytes(script, ScriptText({":位置:100,50", ":回避:"}));
   Program program(script);
   ASSERT_NE(program.timer, nullptr);
-  ASSERT_TRUE(Choose(program.timer, Entry(kAvoidRow)));
+  ASSERT_TRUE(Choose(program.timer, Entry(IDM_AVOID)));
   HWND editor = OpenPane(program.timer);
   ASSERT_NE(editor, nullptr);
   EXPECT_TRUE(WaitUntil([&] { return WindowText(editor) == ScriptText({":位置:100,50", ":回避:ON"}); }))
@@ -251,14 +252,14 @@ TEST(PopupMenu, TestEntriesRunTheSectionsAndTheProgramGoesOn) {
     ASSERT_TRUE(WaitForCaption(program->timer, "  0：00：01"));
   }
   EXPECT_FALSE(FileExists(started));
-  ASSERT_TRUE(Choose(program->timer, SubEntry(kTestRow, kTestStart)));
+  ASSERT_TRUE(Choose(program->timer, Entry(IDM_TEST_START)));
   EXPECT_TRUE(Appears(started));
-  ASSERT_TRUE(Choose(program->timer, SubEntry(kTestRow, kTestQuit)));
+  ASSERT_TRUE(Choose(program->timer, Entry(IDM_TEST_QUIT)));
   EXPECT_TRUE(Appears(quitted));
   DeleteFileA(quitted.c_str());
   EXPECT_TRUE(program->process.Running());
 
-  ASSERT_TRUE(Choose(program->timer, Entry(kExitRow)));
+  ASSERT_TRUE(Choose(program->timer, Entry(IDM_EXIT)));
   ASSERT_TRUE(program->process.WaitExit());
   EXPECT_EQ(program->process.ExitCode(), 0u);
   EXPECT_TRUE(Appears(quitted)) << "the exit entry runs the quit section";
@@ -271,7 +272,7 @@ TEST(PopupMenu, VersionWithShiftRestartsTheCountAndWithoutShowsTheAboutBox) {
   Program program(script);
   ASSERT_NE(program.timer, nullptr);
   ASSERT_TRUE(WaitForCaption(program.timer, "  0：00：03"));
-  ASSERT_TRUE(Choose(program.timer, SubEntry(kHelpRow, kVersion)));
+  ASSERT_TRUE(Choose(program.timer, Entry(IDM_VERSION)));
   HWND box = WaitForOwnedBox(program.timer);
   ASSERT_NE(box, nullptr);
   EXPECT_EQ(WindowText(box), "　Vantorel 1.500");
@@ -289,7 +290,7 @@ TEST(PopupMenu, VersionWithShiftRestartsTheCountAndWithoutShowsTheAboutBox) {
   // menu is up.
   ShiftDown shift;
   ASSERT_TRUE(shift.Held());
-  ASSERT_TRUE(Choose(program.timer, SubEntry(kHelpRow, kVersion)));
+  ASSERT_TRUE(Choose(program.timer, Entry(IDM_VERSION)));
   EXPECT_TRUE(WaitForCaption(program.timer, "  0：00：01", 3000)) << WindowText(program.timer);
   EXPECT_EQ(WaitForOwnedBox(program.timer, kQuietMs), nullptr) << "the About box came up with Shift held";
 }
@@ -300,14 +301,14 @@ TEST(PopupMenu, FromTheTaskbarWhileMinimisedTheMenuRestoresTheWindow) {
   WriteFileBytes(script, ScriptText({":位置:100,50"}));
   Program program(script);
   ASSERT_NE(program.timer, nullptr);
-  ASSERT_TRUE(Choose(program.timer, Entry(kMinimizeRow)));
+  ASSERT_TRUE(Choose(program.timer, Entry(IDM_MINIMIZE)));
   ASSERT_TRUE(WaitUntil([&] { return IsIconic(program.timer) != FALSE; }));
 
   const POINT taskbarButton = {200, 400};
   HWND menu = OpenMenu(program.timer, kTaskbarMenuRequest, taskbarButton);
   ASSERT_NE(menu, nullptr);
   EXPECT_EQ(WindowRect(menu).left, taskbarButton.x);
-  PressKeys(menu, Entry(kEditorRow));  // grayed while minimised: the pane stays shut
+  PressKeys(menu, Entry(IDM_EDITOR));  // grayed while minimised: the pane stays shut
   Sleep(500);
   PressKeys(menu, {VK_ESCAPE});
   EXPECT_TRUE(WaitUntil([&] { return VisibleMenu(program.process.Id()) == nullptr; }));
@@ -315,7 +316,7 @@ TEST(PopupMenu, FromTheTaskbarWhileMinimisedTheMenuRestoresTheWindow) {
 
   menu = OpenMenu(program.timer, kTaskbarMenuRequest, taskbarButton);
   ASSERT_NE(menu, nullptr);
-  PressKeys(menu, Entry(kMinimizeRow));
+  PressKeys(menu, Entry(IDM_MINIMIZE));
   EXPECT_TRUE(WaitUntil([&] { return IsIconic(program.timer) == FALSE; }));
   EXPECT_TRUE(WaitForPosition(program.timer, 100, 50));
 }
@@ -336,9 +337,9 @@ TEST(PopupMenu, AReportThatFallsDueClosesTheFileDialogsAndTheAboutBoxAsCancelled
     const char* title;  // of a file dialog, or null for the About box
     std::string typed;
   } cases[] = {
-      {"about", SubEntry(kHelpRow, kVersion), nullptr, ""},
-      {"open", SubEntry(kFileRow, kOpen), " VTL ファイルの読み込み", other},
-      {"save as", SubEntry(kFileRow, kSaveAs), " VTL ファイルの保存", saveAs},
+      {"about", Entry(IDM_VERSION), nullptr, ""},
+      {"open", Entry(IDM_OPEN), " VTL ファイルの読み込み", other},
+      {"save as", Entry(IDM_SAVE_AS), " VTL ファイルの保存", saveAs},
   };
   Program program(script);
   ASSERT_NE(program.timer, nullptr);

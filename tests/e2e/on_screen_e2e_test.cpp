@@ -5,6 +5,7 @@
 #include <string>
 
 #include "tests/e2e/driver.h"
+#include "resources/resource.h"
 #include "tests/e2e/menu_driver.h"
 
 namespace e2e {
@@ -67,7 +68,7 @@ TEST(OnScreenE2e, AReportAndTheAboutBoxAtTheBottomEdgeOpenInsideTheWorkArea) {
     PressOk(report);
     ASSERT_TRUE(WaitUntil([&] { return OwnedBoxes(program.timer).empty(); })) << c.name;
 
-    ASSERT_TRUE(Choose(program.timer, SubEntry(kHelpRow, kVersion))) << c.name;
+    ASSERT_TRUE(Choose(program.timer, Entry(IDM_VERSION))) << c.name;
     HWND about = PlacedBox(program.timer, work);
     ASSERT_NE(about, nullptr) << c.name;
     EXPECT_TRUE(Inside(WindowRect(about), work)) << c.name << ": About box at " << Describe(WindowRect(about));
@@ -95,14 +96,14 @@ TEST(OnScreenE2e, ThePaneOpenedInTheBottomRightCornerIsSeenAndTheWindowGoesBackW
       << "the position line keeps the user's position";
 
   ASSERT_TRUE(TypeAtEnd(editor, ';'));
-  ASSERT_TRUE(Choose(program.timer, Entry(kApplyRow)));
+  ASSERT_TRUE(Choose(program.timer, Entry(IDM_APPLY)));
   EXPECT_FALSE(WaitForPosition(program.timer, corner.x, corner.y, kQuietMs)) << "the apply put the pane out of sight";
   EXPECT_TRUE(Inside(WindowRect(program.timer), work));
   SaveScreenshot("on-screen-pane-in-the-corner");
 
-  ASSERT_TRUE(Choose(program.timer, Entry(kEditorRow)));
+  ASSERT_TRUE(Choose(program.timer, Entry(IDM_EDITOR)));
   EXPECT_TRUE(WaitForPosition(program.timer, corner.x, corner.y)) << "back at " << Describe(WindowRect(program.timer));
-  ASSERT_TRUE(Choose(program.timer, SubEntry(kFileRow, kSave)));
+  ASSERT_TRUE(Choose(program.timer, Entry(IDM_SAVE)));
   EXPECT_TRUE(WaitUntil([&] { return ReadFileBytes(script).rfind("Vantorel\r\n" + PositionLine(corner) + "\r\n", 0) == 0; }))
       << ReadFileBytes(script);
 }

@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "tests/e2e/driver.h"
+#include "resources/resource.h"
 #include "tests/e2e/menu_driver.h"
 
 namespace e2e {
 namespace {
 
-constexpr int kLimitRow = 4;  // the time-limit entry, as Down presses from a fresh menu
 
 // The local clock time `ahead` seconds from now as H:MM:SS, and whether the day stays the same.
 std::string ClockTimeAhead(int ahead, bool* sameDay) {
@@ -93,7 +93,7 @@ TEST(SessionE2e, TheTimeLimitEntryExtendsTheLimitByTheStep) {
   Program program(script);
   ASSERT_NE(program.timer, nullptr);
   ASSERT_TRUE(WaitForCaption(program.timer, "  0：00：01"));
-  ASSERT_TRUE(Choose(program.timer, Entry(kLimitRow)));
+  ASSERT_TRUE(Choose(program.timer, Entry(IDM_LIMIT_ITEM)));
   ASSERT_TRUE(WaitForCaption(program.timer, "  0：00：10", 20000)) << "the old limit of 8 has been moved";
   EXPECT_FALSE(FileExists(marker));
   ASSERT_TRUE(program.process.WaitExit(30000));
@@ -137,7 +137,7 @@ TEST(SessionE2e, TheClockCountCatchesUpAndShowsAPassedReportOnce) {
   }
   ASSERT_NE(timer, nullptr);
   ASSERT_TRUE(WaitForCaption(timer, "  0：00：05"));
-  ASSERT_TRUE(Choose(timer, SubEntry(kTestRow, kTestStart)));
+  ASSERT_TRUE(Choose(timer, Entry(IDM_TEST_START)));
   HWND box = WaitForOwnedBox(timer, 20000);
   ASSERT_NE(box, nullptr);
   const int count = CaptionSeconds(timer);

@@ -16,6 +16,7 @@
 
 #include "tests/e2e/debug_output.h"
 #include "tests/e2e/driver.h"
+#include "resources/resource.h"
 #include "tests/e2e/menu_driver.h"
 
 namespace e2e {
@@ -140,7 +141,7 @@ TEST(Soak, KeepsCountingAndItsMemoryStaysFlat) {
         ++menus;
       } else {
         doing = "opening the pane";
-        ASSERT_TRUE(retried([&] { Choose(program.timer, Entry(kEditorRow)); }, [&] { return PaneOpen(program.timer); }))
+        ASSERT_TRUE(retried([&] { Choose(program.timer, Entry(IDM_EDITOR)); }, [&] { return PaneOpen(program.timer); }))
             << situation();
         HWND editor = Editor(program.timer);
         ASSERT_NE(editor, nullptr) << situation();
@@ -149,7 +150,7 @@ TEST(Soak, KeepsCountingAndItsMemoryStaysFlat) {
         SetEditorText(editor, SoakScript(x));
         ASSERT_TRUE(TypeAtEnd(editor, ';')) << situation();
         doing = "applying";
-        ASSERT_TRUE(retried([&] { Choose(program.timer, Entry(kApplyRow)); },
+        ASSERT_TRUE(retried([&] { Choose(program.timer, Entry(IDM_APPLY)); },
                             [&] { return WaitForPosition(program.timer, x, 60, 0); }))
             << situation();
         // With the pane closed, the same command is the exit command.

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "tests/e2e/driver.h"
+#include "resources/resource.h"
 #include "tests/e2e/menu_driver.h"
 
 namespace e2e {
@@ -57,7 +58,7 @@ TEST(TypedWorkE2e, KeysTypedAfterThePaneClosesDoNotReachTheText) {
     std::function<void()> close;
   };
   const Case cases[] = {
-      {"menu entry", [&] { Choose(program.timer, Entry(kEditorRow)); }},
+      {"menu entry", [&] { Choose(program.timer, Entry(IDM_EDITOR)); }},
       {"close box", [&] { PostMessageA(program.timer, WM_SYSCOMMAND, SC_CLOSE, 0); }},
       {"Esc in the pane", [] { TapKey(VK_ESCAPE); }},
   };
@@ -118,7 +119,7 @@ TEST(TypedWorkE2e, AvoidanceSwitchedOverTheShippedSessionScriptHoldsAfterTheAppl
   }
   HWND timer = program->timer;
   ASSERT_NE(timer, nullptr);
-  ASSERT_TRUE(Choose(timer, Entry(kAvoidRow)));
+  ASSERT_TRUE(Choose(timer, Entry(IDM_AVOID)));
   HWND editor = OpenPane(timer);
   ASSERT_NE(editor, nullptr);
   std::string expected = example;
@@ -126,8 +127,8 @@ TEST(TypedWorkE2e, AvoidanceSwitchedOverTheShippedSessionScriptHoldsAfterTheAppl
   EXPECT_TRUE(WaitUntil([&] { return WindowText(editor) == expected; })) << WindowText(editor);
   EXPECT_EQ(Count(WindowText(editor), ":回避:"), 1u);
 
-  ASSERT_TRUE(Choose(timer, Entry(kApplyRow)));
-  ASSERT_TRUE(Choose(timer, Entry(kEditorRow)));
+  ASSERT_TRUE(Choose(timer, Entry(IDM_APPLY)));
+  ASSERT_TRUE(Choose(timer, Entry(IDM_EDITOR)));
   ASSERT_TRUE(WaitUntil([&] { return PaneClosed(timer); }));
   // The applied text has avoidance on: the caption under the cursor sinks the window.
   ASSERT_TRUE(BringToFront(fixture));
@@ -152,7 +153,7 @@ TEST(TypedWorkE2e, AMoveWithALatePositionLineRewritesThatLineAndTheApplyKeepsIt)
   const std::string expected = ScriptText({comment, ":位置:260,180", ":回避:"});
   EXPECT_TRUE(WaitUntil([&] { return WindowText(editor) == expected; })) << WindowText(editor);
 
-  ASSERT_TRUE(Choose(program.timer, Entry(kApplyRow)));
+  ASSERT_TRUE(Choose(program.timer, Entry(IDM_APPLY)));
   EXPECT_FALSE(WaitForPosition(program.timer, 100, 100, kQuietMs)) << "the old line won the apply";
   EXPECT_EQ(WindowRect(program.timer).left, 260);
   EXPECT_EQ(WindowRect(program.timer).top, 180);
@@ -204,25 +205,13 @@ TEST(TypedWorkE2e, AnExitByHandWithUnappliedEditsAsksFirst) {
     EXPECT_FALSE(FileExists(folder.File("ask.unsaved.VTL"))) << c.name << ": an exit by hand leaves no copy";
     if (!c.ends) {
       EXPECT_EQ(WindowText(Editor(program.timer)), typed) << c.name << ": the edits are still there";
-      ASSERT_TRUE(Choose(program.timer, Entry(kExitRow)));  // the exit entry asks the same
+      ASSERT_TRUE(Choose(program.timer, Entry(IDM_EXIT)));  // the exit entry asks the same
       box = WaitForOwnedBox(program.timer);
       ASSERT_NE(box, nullptr) << c.name;
       PressButton(box, IDNO);
       EXPECT_TRUE(program.process.WaitExit()) << c.name;
     }
   }
-}
-
-// The question box among the timer window's boxes (the file dialog may still be closing).
-HWND QuestionBox(HWND timer) {
-  HWND question = nullptr;
-  WaitUntil([&] {
-    for (HWND box : OwnedBoxes(timer)) {
-      if (BoxText(box).find("有効にされていません") != std::string::npos) question = box;
-    }
-    return question != nullptr;
-  });
-  return question;
 }
 
 TEST(TypedWorkE2e, ALoadOverUnappliedEditsAsksFirst) {
@@ -236,9 +225,9 @@ TEST(TypedWorkE2e, ALoadOverUnappliedEditsAsksFirst) {
   const std::string typed = TypeAndClose(program.timer);
   ASSERT_FALSE(typed.empty());
   for (int answer : {IDCANCEL, IDNO}) {
-    ASSERT_TRUE(Choose(program.timer, SubEntry(kFileRow, kOpen))) << answer;
+    ASSERT_TRUE(Choose(program.timer, Entry(IDM_OPEN))) << answer;
     ASSERT_TRUE(FillFileDialog(program.timer, " VTL ファイルの読み込み", second)) << answer;
-    HWND box = QuestionBox(program.timer);
+    HWND box = WaitForOwnedBoxSaying(program.timer, "有効にされていません");
     ASSERT_NE(box, nullptr) << answer;
     PressButton(box, answer);
     if (answer == IDCANCEL) {
@@ -260,7 +249,7 @@ TEST(TypedWorkE2e, ARefusedApplySaysWhyInABox) {
   ASSERT_NE(editor, nullptr);
   SetEditorText(editor, "no header\r\n:位置:10,10\r\n");
   ASSERT_TRUE(TypeAtEnd(editor, ';'));
-  ASSERT_TRUE(Choose(program.timer, Entry(kApplyRow)));
+  ASSERT_TRUE(Choose(program.timer, Entry(IDM_APPLY)));
   HWND box = WaitForOwnedBox(program.timer);
   ASSERT_NE(box, nullptr) << "a beep alone goes unheard";
   EXPECT_NE(BoxText(box).find("有効に出来ません"), std::string::npos) << BoxText(box);

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace box_watch {
 
@@ -40,6 +41,35 @@ inline std::thread WatchForBox(DWORD threadId, BoxVisit* visit, DWORD timeoutMs)
         return;
       }
       Sleep(20);
+    }
+  });
+}
+
+// Watches the thread for boxes one after the other, up to timeoutMs for each, and presses
+// answers[i] in the i-th; visits gets what each showed. Ends after the last answer or a wait
+// that saw no box.
+inline std::thread AnswerBoxes(DWORD threadId, std::vector<int> answers, std::vector<BoxVisit>* visits,
+                               DWORD timeoutMs) {
+  return std::thread([=] {
+    HWND previous = nullptr;
+    for (int answer : answers) {
+      HWND box = nullptr;
+      for (DWORD waited = 0; waited < timeoutMs && box == nullptr; waited += 20) {
+        EnumThreadWindows(threadId, FindVisibleBox, reinterpret_cast<LPARAM>(&box));
+        if (box == previous && IsWindow(box)) box = nullptr;  // the last one, still closing
+        if (box == nullptr) Sleep(20);
+      }
+      if (box == nullptr) return;
+      BoxVisit visit;
+      visit.opened = true;
+      char text[600] = "";
+      GetWindowTextA(box, text, sizeof text);
+      visit.title = text;
+      GetDlgItemTextA(box, 0xFFFF, text, sizeof text);
+      visit.text = text;
+      visits->push_back(visit);
+      PostMessageA(GetDlgItem(box, answer), BM_CLICK, 0, 0);
+      previous = box;
     }
   });
 }

@@ -18,6 +18,9 @@ void PumpMessages() {
   while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
 }
 
+// The notice windows on the desktop, as a user would find them.
+HWND ShownNotice() { return FindWindowExA(nullptr, nullptr, kEndNoticeClass, nullptr); }
+
 RECT WorkAreaOf(HWND window) {
   MONITORINFO info = {};
   info.cbSize = sizeof info;
@@ -55,7 +58,7 @@ TEST_F(EndNoticeTest, IsOwnedShownBelowTheTimerAndLeavesTheFocusWhereItWas) {
   ASSERT_EQ(GetActiveWindow(), timer_);
   HWND notice = Show();
   ASSERT_NE(notice, nullptr);
-  EXPECT_EQ(OpenEndNotice(), FromHwnd(notice));
+  EXPECT_EQ(ShownNotice(), notice);
   EXPECT_EQ(GetWindow(notice, GW_OWNER), timer_);
   EXPECT_TRUE(IsWindowVisible(notice));
   EXPECT_NE(GetWindowLongA(notice, GWL_EXSTYLE) & WS_EX_TOPMOST, 0);
@@ -93,7 +96,8 @@ TEST_F(EndNoticeTest, ANewerNoticeReplacesTheOlderOne) {
   HWND second = Show("second");
   EXPECT_FALSE(IsWindow(first));
   EXPECT_TRUE(IsWindow(second));
-  EXPECT_EQ(OpenEndNotice(), FromHwnd(second));
+  EXPECT_EQ(ShownNotice(), second);
+  EXPECT_EQ(FindWindowExA(nullptr, second, kEndNoticeClass, nullptr), nullptr) << "one notice at a time";
 }
 
 TEST_F(EndNoticeTest, AClickClosesItWithoutTakingTheFocus) {
@@ -110,7 +114,7 @@ TEST_F(EndNoticeTest, AClickClosesItWithoutTakingTheFocus) {
     PumpMessages();
     return !IsWindow(notice);
   }));
-  EXPECT_EQ(OpenEndNotice(), kNoWindow);
+  EXPECT_EQ(ShownNotice(), nullptr);
   EXPECT_EQ(GetActiveWindow(), timer_);
 }
 
@@ -123,7 +127,7 @@ TEST_F(EndNoticeTest, ClosesByItselfAfterAboutTenSeconds) {
     return !IsWindow(notice);
   }, 20000));
   EXPECT_GE(GetTickCount() - shownAt, 9000u);
-  EXPECT_EQ(OpenEndNotice(), kNoWindow);
+  EXPECT_EQ(ShownNotice(), nullptr);
 }
 
 }  // namespace

@@ -39,14 +39,17 @@ TEST_F(FileFaultTest, SaveIntoAMissingFolderOrOverAReadOnlyFileChangesNothing) {
   struct Case {
     std::string path;
     int mode;
+    FileFailure failure;
   } cases[] = {
-      {missingFolder + "work.VTL", kOpenSave},
-      {missingFolder + "work.VTL", kOpenLoad},
-      {readOnly, kOpenSave},
+      {missingFolder + "work.VTL", kOpenSave, FileFailure::kNoFolder},
+      {missingFolder + "work.VTL", kOpenLoad, FileFailure::kNotFound},
+      {readOnly, kOpenSave, FileFailure::kReadOnly},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path + (c.mode == kOpenSave ? " save" : " load"));
-    EXPECT_EQ(OpenScript(c.path.c_str(), c.mode), 0);
+    FileFailure failure = FileFailure::kNone;
+    EXPECT_EQ(OpenScriptExplained(c.path.c_str(), c.mode, &failure), 0);
+    EXPECT_EQ(failure, c.failure);
     EXPECT_EQ(g_app.scriptBuffer, kept);
     EXPECT_EQ(g_app.settings.timeLimit, 0u) << "nothing applied";
     ExpectPreviousScript();
@@ -80,7 +83,9 @@ TEST_F(FileFaultTest, AWriteCutShortByTheSystemLeavesTheOldScriptWhole) {
   const std::string tooBig = "Vantorel\r\n;" + std::string(limit + 4096, 'x') + "\r\n";
   InstallText(tooBig.c_str());
   SetPreviousScript();
-  EXPECT_EQ(OpenScript(path.c_str(), kOpenSave), 0);
+  FileFailure failure = FileFailure::kNone;
+  EXPECT_EQ(OpenScriptExplained(path.c_str(), kOpenSave, &failure), 0);
+  EXPECT_EQ(failure, FileFailure::kDiskFull);
   EXPECT_EQ(ReadWholeFile(path), fits);
   EXPECT_EQ(ListFolder(folder_.path()), "big.VTL") << "the cut-short temporary is removed";
   ExpectPreviousScript();
@@ -92,7 +97,8 @@ TEST_F(FileFaultTest, AWriteCutShortByTheSystemLeavesTheOldScriptWhole) {
   ASSERT_EQ(OpenScript(inPlace.c_str(), kOpenSave), static_cast<int>(fits.size()));
   InstallText(tooBig.c_str());
   SetPreviousScript();
-  EXPECT_EQ(OpenScript(inPlace.c_str(), kOpenSave), 0);
+  EXPECT_EQ(OpenScriptExplained(inPlace.c_str(), kOpenSave, &failure), 0);
+  EXPECT_EQ(failure, FileFailure::kDiskFull);
   EXPECT_EQ(ReadWholeFile(inPlace), fits);
   EXPECT_EQ(ListFolder(inPlace.substr(0, inPlace.size() - 7)), "big.VTL");
   ExpectPreviousScript();

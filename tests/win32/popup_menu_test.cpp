@@ -215,6 +215,43 @@ TEST_F(PopupMenuTest, SaveAndApplyFollowLoadEditApplyAndSave) {
   EXPECT_EQ(State(IDM_APPLY), UINT(MF_GRAYED)) << "a save clears the modified flag";
 }
 
+// The Yes of the exit question over a script that cannot be saved: the box says why, the
+// program stays, and the pane's text, applied but in no file, is still asked about (and an
+// end nobody answers keeps it) until a save writes it.
+TEST_F(PopupMenuTest, AnExitWhoseSaveFailsStaysAndAsksAgainUntilASaveWritesTheText) {
+  ScratchFolder folder;
+  const std::string script = folder / "予定表.VTL";
+  const std::string loaded = "Vantorel\r\n:時限:30\r\n";
+  ASSERT_TRUE(WriteWholeFile(script, loaded));
+  host_.Toggle();
+  ASSERT_GT(OpenScript(script.c_str(), kOpenLoad), 0);
+  ASSERT_TRUE(SetFileAttributesA(script.c_str(), FILE_ATTRIBUTE_READONLY));
+  EditText("Vantorel\r\n:時限:45\r\n");
+  g_app.paneEdited = 1;  // as the pane's change notice marks an edit of the user's
+
+  std::vector<BoxVisit> boxes;
+  std::thread watcher = box_watch::AnswerBoxes(GetCurrentThreadId(), {IDYES, IDOK}, &boxes, 5000);
+  DoCommand(IDM_EXIT);
+  watcher.join();
+  PumpMessages();
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_NE(boxes[0].text.find("有効にされていません"), std::string::npos) << boxes[0].text;
+  EXPECT_EQ(boxes[1].text, script + " は\r\n読み取り専用なので保存できませんでした。");
+  EXPECT_TRUE(IsWindow(host_.window())) << "the program stays";
+  EXPECT_EQ(g_app.paneEdited, 1);
+  EXPECT_EQ(g_app.settings.timeLimit, 45u) << "the Yes applied the text";
+  EXPECT_EQ(editor_host::WindowText(host_.editor()), "Vantorel\r\n:時限:45\r\n");
+  EXPECT_EQ(ReadWholeFile(script), loaded);
+
+  // Once the file takes it, the save entry writes the text, and the exit has nothing to ask.
+  ASSERT_TRUE(SetFileAttributesA(script.c_str(), FILE_ATTRIBUTE_NORMAL));
+  DoCommand(IDM_SAVE);
+  EXPECT_EQ(ReadWholeFile(script), "Vantorel\r\n:時限:45\r\n");
+  EXPECT_EQ(g_app.paneEdited, 0);
+  DoCommand(IDM_EXIT);
+  EXPECT_FALSE(IsWindow(host_.window())) << "ended without a question";
+}
+
 TEST_F(PopupMenuTest, ApplyRefusedLeavesFlagsAndModifiedMark) {
   host_.Toggle();
   EditText("no header");

@@ -55,6 +55,12 @@ const StringCase kStrings[] = {
     {IDS_LOAD_NO_HEADER, " は\r\n先頭が「Vantorel」でないので読み込めません。", 49},
     {IDS_LOAD_UNDECODABLE, " は\r\nShift-JIS に無い文字を含むので読み込めません。", 51},
     {IDS_SAVE_UNENCODABLE, " は\r\nUTF-8 に出来ない文字を含むので保存しませんでした。", 55},
+    {IDS_SAVE_READ_ONLY, " は\r\n読み取り専用なので保存できませんでした。", 45},
+    {IDS_SAVE_HELD, " は\r\n他のプログラムが使用中なので保存できませんでした。", 55},
+    {IDS_SAVE_NO_ACCESS, " に\r\n書き込む権限が無いので保存できませんでした。", 49},
+    {IDS_SAVE_NO_FOLDER, " の\r\nフォルダが無いので保存できませんでした。", 45},
+    {IDS_SAVE_DISK_FULL, " は\r\nディスクに空きが無いので保存できませんでした。", 51},
+    {IDS_SAVE_FAILED, " を\r\n保存できませんでした。", 27},
 };
 
 TEST(StringTable, TextsAndByteLengths) {

@@ -59,9 +59,9 @@ TEST_F(ScriptFileTest, AUtf8CharacterWithoutShiftJisFormIsReportedNotLost) {
   char* kept = g_app.scriptBuffer;
   SetPreviousScript();
 
-  LoadFailure failure = LoadFailure::kNone;
+  FileFailure failure = FileFailure::kNone;
   EXPECT_EQ(OpenScriptExplained(path.c_str(), kOpenLoad, &failure), 0);
-  EXPECT_EQ(failure, LoadFailure::kUndecodable);
+  EXPECT_EQ(failure, FileFailure::kUndecodable);
 
   BoxCloser closer(IDOK);
   EXPECT_EQ(OpenScript(path.c_str(), kOpenLoad), 0);

@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "resources/resource.h"
@@ -57,7 +58,9 @@ TEST_F(ScriptFileTest, LoadAppliesTheFileAndMovesMarkerPathAndCaption) {
 TEST_F(ScriptFileTest, NotesTxtBecomesNotesTxtVtl) {
   ASSERT_TRUE(WriteWholeFile(folder_ / "notes.txt", kScript));
   SetPreviousScript();
-  EXPECT_EQ(OpenScript((folder_ / "notes.txt").c_str(), kOpenLoad), 0);
+  FileFailure failure = FileFailure::kNone;
+  EXPECT_EQ(OpenScriptExplained((folder_ / "notes.txt").c_str(), kOpenLoad, &failure), 0);
+  EXPECT_EQ(failure, FileFailure::kNotFound);
   ExpectPreviousScript();
 
   ASSERT_TRUE(WriteWholeFile(folder_ / "notes.txt.VTL", kScript));
@@ -138,7 +141,9 @@ TEST_F(ScriptFileTest, AFileHeldByAnotherProgramIsNeitherLoadedNorSaved) {
   ASSERT_NE(holder, INVALID_HANDLE_VALUE);
 
   for (int mode : {kOpenLoad, kOpenSave}) {
-    EXPECT_EQ(OpenScript(path.c_str(), mode), 0) << mode;
+    FileFailure failure = FileFailure::kNone;
+    EXPECT_EQ(OpenScriptExplained(path.c_str(), mode, &failure), 0) << mode;
+    EXPECT_EQ(failure, mode == kOpenSave ? FileFailure::kHeld : FileFailure::kCannotOpen);
     EXPECT_EQ(g_app.scriptBuffer, kept);
     ExpectPreviousScript();
   }
@@ -153,10 +158,17 @@ TEST_F(ScriptFileTest, AFailedSaveLeavesTheOldFileWhole) {
   SetPreviousScript();
 
   // Without a script buffer there is nothing to save.
-  EXPECT_EQ(OpenScript(path.c_str(), kOpenSave), 0);
+  FileFailure failure = FileFailure::kNone;
+  EXPECT_EQ(OpenScriptExplained(path.c_str(), kOpenSave, &failure), 0);
+  EXPECT_EQ(failure, FileFailure::kCannotSave);
   EXPECT_EQ(ReadWholeFile(path), kScript);
   ExpectPreviousScript();
 
+  // Under a new name the failed save leaves no empty file behind.
+  EXPECT_EQ(OpenScriptExplained((folder_ / "新しい予定表.VTL").c_str(), kOpenSave, &failure), 0);
+  EXPECT_EQ(failure, FileFailure::kCannotSave);
+  EXPECT_EQ(ListFolder(folder_.path()), "whole.VTL");
+  ExpectPreviousScript();
 }
 
 // Temporaries that saves cut off by a crash left beside the script (of an earlier naming, and
@@ -218,8 +230,14 @@ TEST_F(ScriptFileTest, EmptyHeaderlessAndMissingFilesKeepTheCurrentScript) {
   HWND editor = CreateEditor("in the editor");
   SetPreviousScript();
 
-  for (const char* name : {"empty.VTL", "plain.VTL", "short.VTL", "missing.VTL"}) {
-    EXPECT_EQ(OpenScript((folder_ / name).c_str(), kOpenLoad), 0) << name;
+  const std::pair<const char*, FileFailure> cases[] = {{"empty.VTL", FileFailure::kEmpty},
+                                                       {"plain.VTL", FileFailure::kNoHeader},
+                                                       {"short.VTL", FileFailure::kNoHeader},
+                                                       {"missing.VTL", FileFailure::kNotFound}};
+  for (const auto& [name, expected] : cases) {
+    FileFailure failure = FileFailure::kNone;
+    EXPECT_EQ(OpenScriptExplained((folder_ / name).c_str(), kOpenLoad, &failure), 0) << name;
+    EXPECT_EQ(failure, expected) << name;
     EXPECT_EQ(g_app.scriptBuffer, kept) << name;
     EXPECT_STREQ(g_app.scriptBuffer, kScript);
     EXPECT_EQ(WindowText(editor), "in the editor");
@@ -227,12 +245,62 @@ TEST_F(ScriptFileTest, EmptyHeaderlessAndMissingFilesKeepTheCurrentScript) {
   }
 }
 
+// The menu's loads and saves come through OpenScript: each failure is told in a box of the
+// timer window that names the file and the reason, and changes nothing.
+TEST_F(ScriptFileTest, EveryFailedLoadAndSaveNamesTheFileAndTheReason) {
+  const std::string readOnly = folder_ / "読取専用の予定表.VTL";
+  const std::string held = folder_ / "使用中のソフト.VTL";
+  const std::string empty = folder_ / "空の能力表.VTL";
+  const std::string headerless = folder_ / "見出し無し.VTL";
+  const std::string noFolder = folder_ / "無いフォルダ\\予定.VTL";
+  for (const std::string* path : {&readOnly, &held}) ASSERT_TRUE(WriteWholeFile(*path, kScript));
+  ASSERT_TRUE(WriteWholeFile(empty, ""));
+  ASSERT_TRUE(WriteWholeFile(headerless, "vantorel\r\n"));
+  ASSERT_TRUE(SetFileAttributesA(readOnly.c_str(), FILE_ATTRIBUTE_READONLY));
+  HANDLE holder = CreateFileA(held.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+  g_app.mainWindow = FromHwnd(CreateTimerWindow());
+  InstallText("Vantorel\r\n:警告:30\r\n");
+  char* kept = g_app.scriptBuffer;
+  SetPreviousScript();
+
+  struct Case {
+    const std::string& path;
+    int mode;
+    const char* reason;
+  } cases[] = {
+      {readOnly, kOpenSave, " は\r\n読み取り専用なので保存できませんでした。"},
+      {held, kOpenSave, " は\r\n他のプログラムが使用中なので保存できませんでした。"},
+      {noFolder, kOpenSave, " の\r\nフォルダが無いので保存できませんでした。"},
+      {held, kOpenLoad, " を\r\n開けません（使用中か、読む権限が有りません）。"},
+      {empty, kOpenLoad, " は\r\n空のファイルです。"},
+      {headerless, kOpenLoad, " は\r\n先頭が「Vantorel」でないので読み込めません。"},
+      {noFolder, kOpenLoad, " が\r\n見つかりません。"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path + (c.mode == kOpenSave ? " save" : " load"));
+    BoxCloser closer(IDOK);
+    EXPECT_EQ(OpenScript(c.path.c_str(), c.mode), 0);
+    ASSERT_TRUE(closer.Finish()) << "no box";
+    EXPECT_EQ(closer.text(), c.path + c.reason);
+    EXPECT_EQ(closer.title(), "　Vantorel");
+    EXPECT_EQ(g_app.scriptBuffer, kept);
+    ExpectPreviousScript();
+  }
+  CloseHandle(holder);
+  EXPECT_EQ(ReadWholeFile(readOnly), kScript);
+  EXPECT_EQ(ReadWholeFile(held), kScript);
+  SetFileAttributesA(readOnly.c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
 TEST_F(ScriptFileTest, PathsTooLongToResolveChangeNothing) {
   std::string tooLong = "C:\\" + std::string(300, 'x');
   InstallText(kScript);
   SetPreviousScript();
   for (int mode : {kOpenLoad, kOpenSave}) {
-    EXPECT_EQ(OpenScript(tooLong.c_str(), mode), 0);
+    FileFailure failure = FileFailure::kNone;
+    EXPECT_EQ(OpenScriptExplained(tooLong.c_str(), mode, &failure), 0);
+    EXPECT_EQ(failure, mode == kOpenSave ? FileFailure::kCannotSave : FileFailure::kNotFound);
     ExpectPreviousScript();
   }
 }

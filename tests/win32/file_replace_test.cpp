@@ -1,0 +1,235 @@
+// Replacing a script's contents while each call of the replacement fails in turn, through a
+// table of calls that forwards to the system's until the planned fault: the script keeps its
+// name, and holds either its old text or the new one whole; a temporary left behind holds the
+// new text.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "tests/win32/desktop_test_support.h"
+#include "win32/file_contents_win.h"
+
+namespace {
+
+constexpr char kOldText[] = "Vantorel\r\n:時限:1:00\r\n；古い予定表\r\n";
+constexpr char kNewText[] = "Vantorel\r\n:時限:2:00\r\n；新しい予定表、能力とソフト\r\n";
+constexpr char kScriptName[] = "予定表.VTL";
+constexpr char kMovedAwaySuffix[] = ".moved";  // where the fault that moves the old file puts it
+constexpr int kAlways = 1000;
+
+enum class Call { kTempName, kCreate, kWrite, kReplace, kMove, kDelete };
+
+// The replacement's documented partial failures, played on the real files.
+enum class Partial {
+  kNone,
+  kLosesName,   // ERROR_UNABLE_TO_MOVE_REPLACEMENT: the old file is gone, the temporary stays
+  kMovesAway,   // ERROR_UNABLE_TO_MOVE_REPLACEMENT_2: the old file under another name
+};
+
+struct Fault {
+  Call call;
+  int times;            // calls that fail before the system's call is made again
+  DWORD error;
+  DWORD disposition;    // kCreate only: the creation disposition that fails, 0 for any
+  Partial partial;      // kReplace only
+};
+
+std::vector<Fault> g_faults;
+int g_waits = 0;
+
+// True when this call is to fail: the fault's count goes down and its error is set.
+bool Fails(Call call, DWORD disposition = 0) {
+  for (Fault& fault : g_faults) {
+    if (fault.call != call || fault.times == 0) continue;
+    if (fault.disposition != 0 && fault.disposition != disposition) continue;
+    --fault.times;
+    SetLastError(fault.error);
+    return true;
+  }
+  return false;
+}
+
+const Fault* PartialOf(Call call) {
+  for (const Fault& fault : g_faults) {
+    if (fault.call == call && fault.partial != Partial::kNone) return &fault;
+  }
+  return nullptr;
+}
+
+UINT WINAPI TempName(LPCSTR folder, LPCSTR prefix, UINT unique, LPSTR name) {
+  return Fails(Call::kTempName) ? 0 : GetTempFileNameA(folder, prefix, unique, name);
+}
+
+HANDLE WINAPI Create(LPCSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES security, DWORD disposition,
+                     DWORD flags, HANDLE templateFile) {
+  if (Fails(Call::kCreate, disposition)) return INVALID_HANDLE_VALUE;
+  return CreateFileA(name, access, share, security, disposition, flags, templateFile);
+}
+
+BOOL WINAPI Write(HANDLE file, LPCVOID bytes, DWORD size, LPDWORD written, LPOVERLAPPED overlapped) {
+  return Fails(Call::kWrite) ? FALSE : WriteFile(file, bytes, size, written, overlapped);
+}
+
+BOOL WINAPI Replace(LPCSTR replaced, LPCSTR replacement, LPCSTR backup, DWORD flags, LPVOID exclude,
+                    LPVOID reserved) {
+  const Fault* partial = PartialOf(Call::kReplace);
+  const bool partly = partial != nullptr && partial->times > 0;
+  if (!Fails(Call::kReplace)) return ReplaceFileA(replaced, replacement, backup, flags, exclude, reserved);
+  const DWORD error = GetLastError();
+  if (partly && partial->partial == Partial::kLosesName) {
+    EXPECT_TRUE(DeleteFileA(replaced));
+  } else if (partly && partial->partial == Partial::kMovesAway) {
+    EXPECT_TRUE(MoveFileA(replaced, (std::string(replaced) + kMovedAwaySuffix).c_str()));
+  }
+  SetLastError(error);
+  return FALSE;
+}
+
+BOOL WINAPI Move(LPCSTR from, LPCSTR to, DWORD flags) {
+  return Fails(Call::kMove) ? FALSE : MoveFileExA(from, to, flags);
+}
+
+BOOL WINAPI Delete(LPCSTR name) { return Fails(Call::kDelete) ? FALSE : DeleteFileA(name); }
+
+void WINAPI Wait(DWORD) { ++g_waits; }  // the retries' waits cost no time here
+
+const FileReplaceOps kFaultyOps = {TempName, Create, Write, Replace, Move, Delete, Wait};
+
+// How the new text reached the file, as seen from outside. (A name given a new file after the
+// old one went may get the old one's number back, so that case is not told by the number.)
+enum class Outcome { kReplaced, kInPlace, kOldKept, kWrittenAfresh };
+
+struct Case {
+  const char* name;
+  std::vector<Fault> faults;
+  Outcome outcome;
+  DWORD error;           // ReplaceFileContents' answer
+  bool retried;          // waited between tries
+  bool temporaryLeft;    // a temporary that could not be removed
+};
+
+Fault Failing(Call call, int times, DWORD error, DWORD disposition = 0) {
+  return {call, times, error, disposition, Partial::kNone};
+}
+
+Fault ReplacePartly(Partial partial, DWORD error) { return {Call::kReplace, 1, error, 0, partial}; }
+
+// The file's identity: the same one after a write in place, a new one after a replacement.
+std::string FileIdentity(const std::string& path) {
+  HANDLE file = CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                            OPEN_EXISTING, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return "<none>";
+  BY_HANDLE_FILE_INFORMATION info{};
+  GetFileInformationByHandle(file, &info);
+  CloseHandle(file);
+  return std::to_string(info.nFileIndexHigh) + ":" + std::to_string(info.nFileIndexLow);
+}
+
+std::vector<std::string> Names(const std::string& folder) {
+  std::vector<std::string> names;
+  WIN32_FIND_DATAA entry;
+  HANDLE search = FindFirstFileA((folder + "*").c_str(), &entry);
+  if (search == INVALID_HANDLE_VALUE) return names;
+  do {
+    const std::string name = entry.cFileName;
+    if (name != "." && name != "..") names.push_back(name);
+  } while (FindNextFileA(search, &entry));
+  FindClose(search);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST(FileReplace, EachCallFailingInTurnLeavesTheScriptNamedAndWhole) {
+  const Case cases[] = {
+      {"nothing fails", {}, Outcome::kReplaced, ERROR_SUCCESS, false, false},
+      {"no temporary name", {Failing(Call::kTempName, kAlways, ERROR_ACCESS_DENIED)}, Outcome::kInPlace,
+       ERROR_SUCCESS, false, false},
+      {"temporary held for a moment", {Failing(Call::kCreate, 2, ERROR_SHARING_VIOLATION, TRUNCATE_EXISTING)},
+       Outcome::kReplaced, ERROR_SUCCESS, true, false},
+      {"temporary held for good", {Failing(Call::kCreate, kAlways, ERROR_SHARING_VIOLATION, TRUNCATE_EXISTING)},
+       Outcome::kInPlace, ERROR_SUCCESS, true, false},
+      {"temporary refused", {Failing(Call::kCreate, 1, ERROR_ACCESS_DENIED, TRUNCATE_EXISTING)},
+       Outcome::kInPlace, ERROR_SUCCESS, false, false},
+      {"disk full", {Failing(Call::kWrite, kAlways, ERROR_DISK_FULL)}, Outcome::kOldKept, ERROR_DISK_FULL, false,
+       false},
+      {"replacement held for a moment", {Failing(Call::kReplace, 2, ERROR_SHARING_VIOLATION)}, Outcome::kReplaced,
+       ERROR_SUCCESS, true, false},
+      {"replacement held for good", {Failing(Call::kReplace, kAlways, ERROR_SHARING_VIOLATION)}, Outcome::kInPlace,
+       ERROR_SUCCESS, true, false},
+      {"old file cannot be removed", {Failing(Call::kReplace, kAlways, ERROR_UNABLE_TO_REMOVE_REPLACED)},
+       Outcome::kInPlace, ERROR_SUCCESS, false, false},
+      {"old file gone, temporary not moved", {ReplacePartly(Partial::kLosesName, ERROR_UNABLE_TO_MOVE_REPLACEMENT)},
+       Outcome::kReplaced, ERROR_SUCCESS, false, false},
+      {"old file gone, the move refused a while",
+       {ReplacePartly(Partial::kLosesName, ERROR_UNABLE_TO_MOVE_REPLACEMENT),
+        Failing(Call::kMove, 3, ERROR_ACCESS_DENIED)},
+       Outcome::kReplaced, ERROR_SUCCESS, true, false},
+      {"old file gone, the move refused for good",
+       {ReplacePartly(Partial::kLosesName, ERROR_UNABLE_TO_MOVE_REPLACEMENT),
+        Failing(Call::kMove, kAlways, ERROR_ACCESS_DENIED)},
+       Outcome::kWrittenAfresh, ERROR_SUCCESS, true, false},
+      {"old file moved away, temporary not moved",
+       {ReplacePartly(Partial::kMovesAway, ERROR_UNABLE_TO_MOVE_REPLACEMENT_2)}, Outcome::kReplaced, ERROR_SUCCESS,
+       false, false},
+      {"temporary held when removed for a moment",
+       {Failing(Call::kReplace, kAlways, ERROR_UNABLE_TO_REMOVE_REPLACED),
+        Failing(Call::kDelete, 2, ERROR_SHARING_VIOLATION)},
+       Outcome::kInPlace, ERROR_SUCCESS, true, false},
+      {"temporary held when removed for good",
+       {Failing(Call::kReplace, kAlways, ERROR_UNABLE_TO_REMOVE_REPLACED),
+        Failing(Call::kDelete, kAlways, ERROR_SHARING_VIOLATION)},
+       Outcome::kInPlace, ERROR_SUCCESS, true, true},
+      {"script held when written in place",
+       {Failing(Call::kTempName, kAlways, ERROR_ACCESS_DENIED),
+        Failing(Call::kCreate, kAlways, ERROR_SHARING_VIOLATION, OPEN_EXISTING)},
+       Outcome::kOldKept, ERROR_SHARING_VIOLATION, false, false},
+      {"disk full when written in place",
+       {Failing(Call::kTempName, kAlways, ERROR_ACCESS_DENIED), Failing(Call::kWrite, 1, ERROR_DISK_FULL)},
+       Outcome::kOldKept, ERROR_DISK_FULL, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchFolder folder;
+    const std::string script = folder / kScriptName;
+    ASSERT_TRUE(WriteWholeFile(script, kOldText));
+    const std::string before = FileIdentity(script);
+    g_faults = c.faults;
+    g_waits = 0;
+
+    EXPECT_EQ(ReplaceFileContents(script.c_str(), kNewText, static_cast<DWORD>(std::strlen(kNewText)), kFaultyOps),
+              c.error);
+    g_faults.clear();
+
+    ASSERT_NE(GetFileAttributesA(script.c_str()), INVALID_FILE_ATTRIBUTES) << "the script lost its name";
+    EXPECT_EQ(ReadWholeFile(script), c.outcome == Outcome::kOldKept ? kOldText : kNewText);
+    EXPECT_EQ(g_waits > 0, c.retried) << g_waits << " waits";
+    if (c.outcome == Outcome::kReplaced) {
+      EXPECT_NE(FileIdentity(script), before) << "replaced through a temporary";
+    } else if (c.outcome != Outcome::kWrittenAfresh) {
+      EXPECT_EQ(FileIdentity(script), before) << "the same file, written in place or not at all";
+    }
+
+    // Besides the script: a temporary only where it could not be removed, holding the new
+    // text, and the old file where the replacement moved it.
+    std::vector<std::string> expected = {kScriptName};
+    const std::string moved = std::string(kScriptName) + kMovedAwaySuffix;
+    if (GetFileAttributesA((folder / moved).c_str()) != INVALID_FILE_ATTRIBUTES) expected.push_back(moved);
+    bool temporaryLeft = false;
+    for (const std::string& name : Names(folder.path())) {
+      if (name.rfind("~vt", 0) != 0) continue;
+      temporaryLeft = true;
+      EXPECT_EQ(ReadWholeFile(folder / name), kNewText) << name;
+      expected.push_back(name);
+    }
+    EXPECT_EQ(temporaryLeft, c.temporaryLeft);
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(Names(folder.path()), expected);
+  }
+}
+
+}  // namespace
