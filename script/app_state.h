@@ -72,6 +72,7 @@ struct SessionRun {
   std::int32_t countByClock;    // 1 while elapsedSeconds follows the unbiased clock
   std::uint64_t countOrigin;    // unbiased reading at which the clock-following count was 0
   std::uint32_t countSeen;      // the count as the clock last set it
+  std::int32_t locked;          // 1 while the user's session is locked: no notices are shown
 };
 
 // What the session's log line tells beyond the state itself.

@@ -50,6 +50,18 @@ void ArmWarnings(AppState* app, ClockNow now) {
   }
 }
 
+void ClockChanged(AppState* app, ClockNow now) {
+  std::uint64_t& end = app->session.endLocal;
+  if (end == 0 || now.local >= end) return;
+  end = NextOccurrence(now.local, static_cast<std::int32_t>(end % kMsPerDay / kMsPerSecond));
+}
+
+bool ResumeSession(AppState* app, ClockNow now) {
+  if (!EndClockReached(*app, now)) return false;
+  app->session.leadsPending = 0;
+  return true;
+}
+
 bool SecondsLeft(const AppState& app, ClockNow now, std::uint32_t* left) {
   bool any = false;
   std::uint32_t least = UINT32_MAX;

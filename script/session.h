@@ -43,3 +43,13 @@ std::uint32_t LimitEntrySeconds(const AppState& app, ClockNow now);
 // has run since the count was 0 (a count set from outside, the version entry's restart, is
 // taken as the new base, so that tick shows one more).
 void AdvanceCount(AppState* app, ClockNow now);
+
+// The system clock or time zone was changed: a clock-time end still ahead moves to the next
+// time the new clock reads its time of day (an extension kept); one the change carried the
+// clock past stays passed, so the next check ends the session.
+void ClockChanged(AppState* app, ClockNow now);
+
+// The machine woke from sleep. True when the clock-time end passed while it slept; its
+// warnings are then dropped, so that none comes after the fact. A warning of an end still
+// ahead stays due.
+bool ResumeSession(AppState* app, ClockNow now);

@@ -90,6 +90,10 @@ bool MayDropPaneText() {
 
 }  // namespace
 
+void ApplyAndSave() {
+  if (ApplyEditorText()) SaveApplied();
+}
+
 // By hand; an automatic end keeps unapplied pane text in a file instead of asking.
 void ExitByHand(const char* reason) {
   if (!MayDropPaneText()) return;

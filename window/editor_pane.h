@@ -32,3 +32,8 @@ int OnSetFocus();
 // WM_COMMAND: the edit control's EN_CHANGE of an edit (the control's modified flag set)
 // marks the pane's text as edited. Returns 0.
 int OnEditorCommand(std::uintptr_t wParam);
+
+// WM_DPICHANGED: the window moves to the rectangle the system suggests for the new DPI, at
+// the compact size of that DPI while the pane is closed, and the pane takes the font of that
+// DPI. Returns 0.
+int OnDpiChanged(std::uintptr_t newDpi, std::intptr_t suggested);

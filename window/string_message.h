@@ -35,7 +35,8 @@ char* StringMessagePlace(char* buffer, std::uint32_t type, std::size_t* room);
 
 // The MSG_PLACE_POPUP handler: the timer window's newest popup gets the program icon and
 // moves to the bottom-left corner of the compact timer window, or above the window where
-// that would leave the work area of its monitor, and sideways inside it at the edges.
+// that would leave the work area of its monitor, and sideways inside it at the edges. The
+// hover tip goes, and an open notice moves beside the box.
 void PlacePopup(WindowHandle timerWindow);
 
 // Where PlacePopup puts a width by height popup's top-left corner: below the timer window, or

@@ -6,7 +6,9 @@
 #include "window/private_messages.h"
 #include "resources/program_names.h"
 #include "resources/string_table.h"
+#include "window/end_notice.h"
 #include "window/string_message.h"
+#include "window/time_tip.h"
 #include "win32/win32_handles.h"
 #include "win32/win_util.h"
 
@@ -66,6 +68,8 @@ void PlacePopup(WindowHandle timerWindow) {
   const bool sized = GetWindowRect(popup, &box) != FALSE;
   const Point32 at = sized ? PopupPlace(box.right - box.left, box.bottom - box.top) : PopupPlace(0, 0);
   SetWindowPos(popup, nullptr, at.x, at.y, 0, 0, kMoveOnly);
+  HideTimeTip();
+  KeepNoticeBeside(FromHwnd(popup));
 }
 
 Point32 PopupPlace(std::int32_t width, std::int32_t height) {

@@ -43,3 +43,8 @@ bool PointInRect(const Rect32& rect, Point32 point);
 // session keys it also ends at the clock-time end, warns before the end and, with the clock
 // count, shows one report for the multiples a jump of the count passed over.
 void Tick(AppState* app, DesktopOps* ops, TimerWindowOps* window, WindowHandle timerWindow);
+
+// After the machine woke from sleep: the warnings that fell due while it slept are dropped,
+// and a clock-time end passed meanwhile ends the program now through the tick's end checks
+// (while the pane, the menu or a grace countdown holds them back, the next check ends it).
+void Resume(AppState* app, DesktopOps* ops, TimerWindowOps* window, WindowHandle timerWindow);

@@ -14,20 +14,6 @@
 namespace e2e {
 namespace {
 
-std::vector<HWND> Notices(HWND timer) {
-  std::vector<HWND> owned;
-  for (HWND notice : TopLevelWindows("VantorelEndNotice", ProcessOf(timer))) {
-    if (IsWindowVisible(notice) && GetWindow(notice, GW_OWNER) == timer) owned.push_back(notice);
-  }
-  return owned;
-}
-
-HWND VisibleTip(DWORD processId) {
-  for (HWND tip : TopLevelWindows("tooltips_class32", processId)) {
-    if (IsWindowVisible(tip)) return tip;
-  }
-  return nullptr;
-}
 
 // The local clock time `ahead` seconds from now as H:MM:SS, and whether the day stays the same.
 std::string ClockTimeAhead(int ahead, bool* sameDay) {
@@ -49,7 +35,7 @@ TEST(SessionE2e, AWarningNoticeShowsBelowTheTimerTakesNoFocusAndCloses) {
   ASSERT_NE(program.timer, nullptr);
   MoveCursorAwayFrom(program.timer);
   std::vector<HWND> shown;
-  ASSERT_TRUE(WaitUntil([&] { return !(shown = Notices(program.timer)).empty(); }));
+  ASSERT_TRUE(WaitUntil([&] { return !(shown = OwnedNotices(program.timer)).empty(); }));
   ASSERT_EQ(shown.size(), 1u);
   HWND notice = shown.front();
   EXPECT_EQ(CaptionSeconds(WindowText(program.timer)), 6);

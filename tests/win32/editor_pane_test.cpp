@@ -288,4 +288,36 @@ TEST(EditorPane, ALoadIntoAControlThatCutsTheTextTakesThePaneAway) {
   EXPECT_EQ(g_app.uiMode & kUiEditorOpen, 0);
 }
 
+// WM_DPICHANGED: the window goes where the system suggests. Closed, it keeps the compact size
+// of the DPI (a suggested height a few pixels more would open the pane); open, it takes the
+// suggested size, and the pane the font of the new DPI.
+TEST(EditorPane, ANewDpiMovesTheWindowToTheSuggestedRectangle) {
+  HostWindow host;
+  RECT suggested = {300, 200, 300 + 250, 200 + 40};
+  OnDpiChanged(MAKEWPARAM(96, 96), reinterpret_cast<LPARAM>(&suggested));
+  PumpMessages();
+  RECT rect = {};
+  GetWindowRect(host.window(), &rect);
+  EXPECT_EQ(rect.left, 300);
+  EXPECT_EQ(rect.top, 200);
+  const SIZE compact = CompactTimerSizeAt(96);
+  EXPECT_EQ(rect.right - rect.left, compact.cx);
+  EXPECT_EQ(rect.bottom - rect.top, compact.cy);
+  EXPECT_EQ(ClientRect(host.window()).bottom, 0) << "the pane stays closed";
+
+  host.Toggle();
+  ASSERT_EQ(g_app.uiMode & kUiEditorOpen, kUiEditorOpen);
+  RECT open = {120, 90, 120 + 500, 90 + 360};
+  OnDpiChanged(MAKEWPARAM(120, 120), reinterpret_cast<LPARAM>(&open));
+  PumpMessages();
+  GetWindowRect(host.window(), &rect);
+  EXPECT_EQ(rect.left, open.left);
+  EXPECT_EQ(rect.top, open.top);
+  EXPECT_EQ(rect.right, open.right);
+  EXPECT_EQ(rect.bottom, open.bottom);
+  EXPECT_EQ(WindowSize(host.editor()).cy, ClientRect(host.window()).bottom) << "the pane fills the window";
+  EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageA(host.editor(), WM_GETFONT, 0, 0)), GuiFontAt(120));
+  EXPECT_NE(GuiFontAt(120), static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT))) << "a font of its own size";
+}
+
 }  // namespace

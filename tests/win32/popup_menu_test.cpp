@@ -274,7 +274,7 @@ TEST_F(PopupMenuTest, MinimisedGraysTheEditorEntryAndOffersRestore) {
   PumpMessages();
   ASSERT_TRUE(IsIconic(host_.window()));
   Prepare();
-  EXPECT_EQ(Text(IDM_MINIMIZE), "□ 元に戻す (&R)");
+  EXPECT_EQ(Text(IDM_MINIMIZE), "□ 元に戻す (&B)");
   EXPECT_EQ(Text(IDM_MINIMIZE).size(), 16u);
   EXPECT_EQ(State(IDM_MINIMIZE), UINT(MF_ENABLED));
   EXPECT_EQ(State(IDM_EDITOR), UINT(MF_GRAYED));

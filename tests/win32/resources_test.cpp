@@ -33,7 +33,7 @@ const StringCase kStrings[] = {
     {IDS_CLOSE_TEXT, "テキストを閉じる(&E)", 20},
     {IDS_EDIT_SETTINGS, "起動設定の編集(&E)", 18},
     {IDS_MINIMIZE, "＿ 最小化 (&N)", 14},
-    {IDS_RESTORE, "□ 元に戻す (&R)", 16},
+    {IDS_RESTORE, "□ 元に戻す (&B)", 16},
     {IDS_CHECK_COMMAND, "\r\nコマンドを確かめて下さい。", 28},
     {IDS_NOT_READY, " は\r\n準備できていないか有りません。", 35},
     {IDS_NOT_ASSOCIATED, " は\r\n関係付けられていません。", 29},
