@@ -40,7 +40,7 @@ set(Vantorel.exe_limit 98304)
 set(Vantorel.exe_dlls KERNEL32.dll USER32.dll GDI32.dll msvcrt.dll SHELL32.dll COMDLG32.dll WINMM.dll ADVAPI32.dll
     COMCTL32.dll)
 set(vtlcheck.exe_limit 393216)
-set(vtlcheck.exe_dlls KERNEL32.dll msvcrt.dll)
+set(vtlcheck.exe_dlls KERNEL32.dll msvcrt.dll SHELL32.dll)  # the shell opens a log's page
 
 set(passed 0)
 set(failures 0)

@@ -93,7 +93,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const bool extended = ExtendSession(&app, now);
         FUZZ_CHECK(extended == (keys.extendStep != 0 && (limitBefore != 0 || endBefore != 0)));
         if (limitBefore != 0 && extended) {
-          const std::uint64_t sum = static_cast<std::uint64_t>(limitBefore) + keys.extendStep;
+          // From the later of the old limit and the count: a limit passed while the checks
+          // waited gives the whole step.
+          const std::uint32_t from = limitBefore > app.elapsedSeconds ? limitBefore : app.elapsedSeconds;
+          const std::uint64_t sum = static_cast<std::uint64_t>(from) + keys.extendStep;
           FUZZ_CHECK(settings.timeLimit == (sum > UINT32_MAX ? UINT32_MAX : sum));
         } else {
           FUZZ_CHECK(settings.timeLimit == limitBefore);

@@ -72,6 +72,7 @@ struct SessionRun {
   std::int32_t countByClock;    // 1 while elapsedSeconds follows the unbiased clock
   std::uint64_t countOrigin;    // unbiased reading at which the clock-following count was 0
   std::uint32_t countSeen;      // the count as the clock last set it
+  std::int32_t locked;          // 1 while the user's session is locked: no notices are shown
 };
 
 // What the session's log line tells beyond the state itself.
@@ -79,6 +80,7 @@ struct SessionTally {
   std::uint64_t startUtc;          // when the session began, milliseconds since 1601 (UTC)
   std::int32_t startOffset;        // the local clock's distance from UTC then, in minutes
   std::uint32_t reports;           // report boxes shown
+  std::uint32_t scriptLimit;       // the time limit as the script applied last gives it, no extension on it
 };
 
 // The run-time side of the supervision keys.
@@ -112,6 +114,7 @@ struct AppState {
   RetiredScript* retiredScripts;       // buffers replaced during those runs, freed when the last ends
   int reportBoxOpen;                   // a tick is showing a report box
   std::uint32_t reportDue;             // count of a report that waits for that box to go, 0 none
+  int answerBoxesOpen;                 // boxes a report leaves open: the question about unapplied pane text, the notice of kept text
   SessionRun session;                  // where the session keys stand while the program runs
   Point32 paneOffset;                  // where the window stands from position while the open pane is kept on screen
   int paneEdited;                      // the pane holds typed text in no file: never applied, or

@@ -8,6 +8,7 @@
 #include "script/session.h"
 #include "script/settings.h"
 #include "win32/clock_win.h"
+#include "win32/win_util.h"
 
 ScriptView g_scriptView;
 
@@ -48,5 +49,5 @@ int ClampToWorkArea(Point32* point) {
   Rect32 work;
   if (!WorkAreaAt(*point, &work)) return 0;
   return ClampPointToArea(point, work.left, work.top, work.right, work.bottom,
-                          GetSystemMetrics(SM_CYCAPTION));
+                          MetricAt(SM_CYCAPTION, TimerDpi()));
 }

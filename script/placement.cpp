@@ -25,3 +25,11 @@ Point32 PopupPlacement(Point32 timer, std::int32_t timerBottom, std::int32_t wid
   }
   return {FitSpan(timer.x, width, area.left, area.right), y};
 }
+
+Point32 BesideBox(const Rect32& box, std::int32_t width, std::int32_t height, const Rect32& area) {
+  if (box.right + width <= area.right) return {box.right, FitSpan(box.top, height, area.top, area.bottom)};
+  if (box.left - width >= area.left) return {box.left - width, FitSpan(box.top, height, area.top, area.bottom)};
+  const std::int32_t x = FitSpan(box.left, width, area.left, area.right);
+  if (box.bottom + height <= area.bottom) return {x, box.bottom};
+  return {x, FitSpan(box.top - height, height, area.top, area.bottom)};
+}

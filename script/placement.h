@@ -15,3 +15,8 @@ Point32 FitInArea(Point32 topLeft, std::int32_t width, std::int32_t height, cons
 // sideways at the window's left edge, shifted to stay inside area.
 Point32 PopupPlacement(Point32 timer, std::int32_t timerBottom, std::int32_t width, std::int32_t height,
                        const Rect32& area);
+
+// The top-left corner of a width by height window beside box, so that neither hides the
+// other: right of it, else left of it, at its top; where neither side has room, below it, else
+// above it, at its left. Shifted to stay inside area where it must.
+Point32 BesideBox(const Rect32& box, std::int32_t width, std::int32_t height, const Rect32& area);

@@ -7,6 +7,10 @@
 constexpr int kOpenLoad = 0;
 constexpr int kOpenSave = 1;
 
+// The largest script file a load takes, in bytes: any size a file's length can be reported in
+// as an int. The editor pane takes as much.
+constexpr unsigned long kLargestScriptBytes = 0x7FFFFFFF;
+
 // Why a load or a save failed; kNone when it did not.
 enum class FileFailure : int {
   kNone,

@@ -49,7 +49,7 @@ char* ReadWholeFile(HANDLE file, DWORD* size, FileFailure* failure) {
     return nullptr;
   }
   *failure = FileFailure::kTooLarge;
-  if (high != 0 || low > static_cast<DWORD>(INT_MAX)) return nullptr;
+  if (high != 0 || low > kLargestScriptBytes) return nullptr;
   char* bytes = AllocScriptText(low);
   if (bytes == nullptr) return nullptr;
   DWORD read = 0;

@@ -36,6 +36,7 @@ void StartSession(AppState* app, ClockNow now) {
   run.countByClock = keys.countMode == kCountClock ? 1 : 0;
   // The apply read the limit afresh: no extension is on it any more.
   app->supervision.extensionsUsed = 0;
+  app->tally.scriptLimit = app->settings.timeLimit;
   ArmWarnings(app, now);
 }
 
@@ -47,6 +48,18 @@ void ArmWarnings(AppState* app, ClockNow now) {
   for (int i = 0; i < keys.leadCount; ++i) {
     if (keys.leadTimes[i] < left) app->session.leadsPending |= 1u << i;
   }
+}
+
+void ClockChanged(AppState* app, ClockNow now) {
+  std::uint64_t& end = app->session.endLocal;
+  if (end == 0 || now.local >= end) return;
+  end = NextOccurrence(now.local, static_cast<std::int32_t>(end % kMsPerDay / kMsPerSecond));
+}
+
+bool ResumeSession(AppState* app, ClockNow now) {
+  if (!EndClockReached(*app, now)) return false;
+  app->session.leadsPending = 0;
+  return true;
 }
 
 bool SecondsLeft(const AppState& app, ClockNow now, std::uint32_t* left) {
@@ -93,9 +106,13 @@ bool ExtendSession(AppState* app, ClockNow now) {
   const std::uint32_t step = app->settings.session.extendStep;
   Settings& settings = app->settings;
   if (step == 0 || (settings.timeLimit == 0 && app->session.endLocal == 0)) return false;
-  if (settings.timeLimit != 0) settings.timeLimit = AddClamped(settings.timeLimit, step);
+  // An end passed meanwhile (the checks wait while the pane or the menu is open) moves from
+  // now, not from the past, so that the user gets the whole step.
+  if (settings.timeLimit != 0) {
+    const std::uint32_t count = app->elapsedSeconds;
+    settings.timeLimit = AddClamped(settings.timeLimit > count ? settings.timeLimit : count, step);
+  }
   if (app->session.endLocal != 0) {
-    // An end the clock has passed meanwhile moves from now, not from the past.
     std::uint64_t from = app->session.endLocal > now.local ? app->session.endLocal : now.local;
     app->session.endLocal = from + step * kMsPerSecond;
   }

@@ -30,9 +30,10 @@ bool EndClockReached(const AppState& app, ClockNow now);
 // *left. Several reached at once give one warning.
 bool WarningDue(AppState* app, ClockNow now, std::uint32_t* left);
 
-// The time-limit entry's step: adds the extension to a nonzero time limit and moves the
-// clock-time end by it, counting the extension. False (nothing changed) without an extension
-// step or an end to move.
+// The time-limit entry's step: moves a nonzero time limit and the clock-time end by the
+// extension, each from the later of its old end and now (an end the count or the clock has
+// passed while the checks waited gives the whole step), and counts the extension. False
+// (nothing changed) without an extension step or an end to move.
 bool ExtendSession(AppState* app, ClockNow now);
 
 // The seconds the time-limit entry shows: the time left with a clock-time end, else the limit.
@@ -42,3 +43,13 @@ std::uint32_t LimitEntrySeconds(const AppState& app, ClockNow now);
 // has run since the count was 0 (a count set from outside, the version entry's restart, is
 // taken as the new base, so that tick shows one more).
 void AdvanceCount(AppState* app, ClockNow now);
+
+// The system clock or time zone was changed: a clock-time end still ahead moves to the next
+// time the new clock reads its time of day (an extension kept); one the change carried the
+// clock past stays passed, so the next check ends the session.
+void ClockChanged(AppState* app, ClockNow now);
+
+// The machine woke from sleep. True when the clock-time end passed while it slept; its
+// warnings are then dropped, so that none comes after the fact. A warning of an end still
+// ahead stays due.
+bool ResumeSession(AppState* app, ClockNow now);

@@ -74,6 +74,11 @@ int ParseLeadTimes(const char* text, std::uint32_t* out, int capacity, int* stor
   }
 }
 
+std::uint32_t ExtendStepOf(const char* value) {
+  const std::int32_t step = ParseValue(value);
+  return step > 0 ? static_cast<std::uint32_t>(step) : 0;
+}
+
 bool IsClockCountValue(const char* value) {
   return std::strncmp(value, kClockCount, sizeof kClockCount - 1) == 0;
 }
@@ -82,7 +87,7 @@ bool ReadSessionKey(const char* key, const char* value, SessionKeys* keys) {
   if (std::memcmp(key, kKeyWarning, 4) == 0) {
     ParseLeadTimes(value, keys->leadTimes, kMaxLeadTimes, &keys->leadCount);
   } else if (std::memcmp(key, kKeyExtend, 4) == 0) {
-    keys->extendStep = static_cast<std::uint32_t>(ParseValue(value));
+    keys->extendStep = ExtendStepOf(value);
   } else if (std::memcmp(key, kKeyEndClock, 4) == 0) {
     keys->endClock = ParseClockTime(value);
   } else if (std::memcmp(key, kKeyCountMode, 4) == 0) {

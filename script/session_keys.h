@@ -37,5 +37,9 @@ std::int32_t ParseClockTime(const char* text);
 // many pieces the value has; at most `capacity` nonzero ones are stored, *stored says how many.
 int ParseLeadTimes(const char* text, std::uint32_t* out, int capacity, int* stored);
 
+// The extension step a value gives: a duration read like a time limit. A step that is not
+// positive extends nothing (0): a negative one would otherwise lift the limit altogether.
+std::uint32_t ExtendStepOf(const char* value);
+
 // The value names the clock-following count (its first bytes are 時計).
 bool IsClockCountValue(const char* value);

@@ -162,13 +162,8 @@ void WriteSessionLog() {
   GetSystemTimeAsFileTime(&now);
   const SessionTally& tally = g_app.tally;
   const SupervisionRun& supervision = g_app.supervision;
-  const Settings& settings = g_app.settings;
-  std::uint32_t baseLimit = settings.timeLimit;
-  const std::uint64_t extended = static_cast<std::uint64_t>(supervision.extensionsUsed) * settings.session.extendStep;
-  if (baseLimit != 0 && extended < baseLimit) baseLimit -= static_cast<std::uint32_t>(extended);
-
   SessionLogLine line{computer, user, g_app.currentScriptPath, tally.startUtc, tally.startOffset,
-                      Milliseconds(now), LocalOffsetMinutes(now), g_app.elapsedSeconds, baseLimit,
+                      Milliseconds(now), LocalOffsetMinutes(now), g_app.elapsedSeconds, tally.scriptLimit,
                       g_app.endReason, supervision.extensionsUsed, tally.reports, supervision.refusedPasswords};
   char bytes[4096];
   const std::ptrdiff_t length = FormatSessionLogLine(line, bytes, sizeof bytes);

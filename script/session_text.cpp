@@ -57,17 +57,15 @@ class TextOut {
 
 int FormatNoticeText(char* out, std::size_t capacity, std::uint32_t left, ClockNow now) {
   TextOut text(out, capacity);
-  const std::uint32_t minutes = left / 60;
-  const std::uint32_t seconds = left % 60;
-  text.Put("あと ");
-  if (minutes != 0) {
-    text.Put(minutes);
-    text.Put(" 分");
-  }
-  if (minutes != 0 && seconds != 0) text.Put(" ");
-  if (minutes == 0 || seconds != 0) {
-    text.Put(seconds);
-    text.Put(" 秒");
+  // Hours, minutes and seconds, each only when not 0; the seconds too when all else is.
+  const std::uint32_t parts[3] = {left / 3600, left % 3600 / 60, left % 60};
+  const char* const units[3] = {" 時間", " 分", " 秒"};
+  text.Put("あと");
+  for (int i = 0; i < 3; ++i) {
+    if (parts[i] == 0 && (i < 2 || left != 0)) continue;
+    text.Put(" ");
+    text.Put(parts[i]);
+    text.Put(units[i]);
   }
   text.Put("で終了します（");
   text.PutClock(ClockTimeIn(now, left), true);

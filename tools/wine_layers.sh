@@ -6,6 +6,7 @@
 set -uo pipefail
 bin=$1
 logs=$2
+tools=$(cd "$(dirname "$0")" && pwd)
 shots="$bin/../e2e-shots"
 
 # Wine's desktop is held for all the layers by a program of our own, ended by its id at the end.
@@ -49,9 +50,22 @@ if [[ -n "$keeper" ]]; then
   rm -f "$ready"
 fi
 
-if [[ -d "$shots" ]] && command -v convert >/dev/null; then
-  for bmp in "$shots"/*.bmp; do
+# The layout at 144 DPI: the end-to-end tests of what the program lays out itself (the timer
+# window, the notice, the tip, the pane, the boxes) once more, in a prefix of their own whose
+# screen is at 150 %, with their screenshots in e2e-shots-144dpi.
+layout_tests='TimerWindow*:SessionE2e.*Notice*:SessionE2e.*Tip*:Editor*:OnScreen*:DesktopE2e*'
+if [[ -f "$bin/e2e_tests.exe" ]]; then
+  rm -rf "$shots-144dpi"
+  (cd "$bin" && WINEPREFIX="$(cd "$bin/../.." && pwd)/wineprefix-144dpi" VANTOREL_LOG_PIXELS=144 \
+    VANTOREL_SHOTS=e2e-shots-144dpi timeout 1200 "$tools/winerun.sh" \
+    wine e2e_tests.exe --gtest_filter="$layout_tests") >"$logs/wine-e2e-144dpi.log" 2>&1
+  echo $? >"$logs/wine-e2e-144dpi.rc"
+fi
+
+for folder in "$shots" "$shots-144dpi"; do
+  [[ -d "$folder" ]] && command -v convert >/dev/null || continue
+  for bmp in "$folder"/*.bmp; do
     [[ -f "$bmp" ]] && convert "$bmp" "${bmp%.bmp}.png" && rm -f "$bmp"
   done
-  echo "Screenshots of the end-to-end tests: $(cd "$shots" && pwd)" >&2
-fi
+  echo "Screenshots of the end-to-end tests: $(cd "$folder" && pwd)" >&2
+done

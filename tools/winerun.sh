@@ -57,6 +57,14 @@ if [[ ! -f "$WINEPREFIX/.vantorel-ready" ]]; then
   touch "$WINEPREFIX/.vantorel-ready"
 fi
 
+# A prefix whose screen has another DPI (VANTOREL_LOG_PIXELS, e.g. 144): set before the first
+# program of the prefix starts, as a user sets the scale.
+if [[ -n "${VANTOREL_LOG_PIXELS:-}" && ! -f "$WINEPREFIX/.vantorel-dpi-$VANTOREL_LOG_PIXELS" ]]; then
+  wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$VANTOREL_LOG_PIXELS" /f >/dev/null 2>&1
+  wineserver -w
+  touch "$WINEPREFIX/.vantorel-dpi-$VANTOREL_LOG_PIXELS"
+fi
+
 # A crashing program would start Wine's debugger, which waits for a user until the layer
 # times out; without a debugger the crash ends the program at once with its exception code.
 # Done once per prefix, prefixes made before this rule included.

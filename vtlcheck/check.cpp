@@ -10,6 +10,7 @@
 #include "script/settings.h"
 #include "script/text.h"
 #include "vtlcheck/encoding_report.h"
+#include "vtlcheck/file_bytes.h"
 #include "vtlcheck/findings.h"
 #include "vtlcheck/key_report.h"
 #include "vtlcheck/line_index.h"
@@ -107,17 +108,8 @@ void CheckScriptFile(const char* path, Report* report) {
     AddFinding(report, 0, FindingId::kDirectory);
     return;
   }
-  std::FILE* file = std::fopen(path, "rb");
   std::string bytes;
-  bool failed = file == nullptr;
-  if (file != nullptr) {
-    char chunk[4096];
-    std::size_t got;
-    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) bytes.append(chunk, got);
-    failed = std::ferror(file) != 0;
-    std::fclose(file);
-  }
-  if (failed) {
+  if (!ReadWholeFile(path, &bytes)) {
     AddFinding(report, 0, FindingId::kUnreadable);
     return;
   }

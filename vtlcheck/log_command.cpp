@@ -3,12 +3,11 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "script/civil_date.h"
 #include "vtlcheck/console_output.h"
+#include "vtlcheck/file_bytes.h"
 #include "vtlcheck/log_page.h"
 #include "vtlcheck/sjis_convert.h"
 
@@ -34,12 +33,11 @@ void Say(std::FILE* to, const std::string& path, const char* sjisMessage, Output
 }  // namespace
 
 int RunLogCommand(const char* path, bool open, OutputEncoding encoding) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  std::string log;
+  if (!ReadWholeFile(path, &log)) {
     Say(stderr, path, ": 記録を読めません\n", encoding);
     return kLogUnreadable;
   }
-  const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   LogPage page;
   if (!BuildLogPage(log.data(), log.size(), NameToUtf8(path).c_str(), LocalToday(), &page)) {
     Say(stderr, path, ": 記録が大き過ぎてページを作れません\n", encoding);
@@ -48,11 +46,7 @@ int RunLogCommand(const char* path, bool open, OutputEncoding encoding) {
   std::string pagePath(std::strlen(path) + sizeof ".html", '\0');
   bool written = LogPagePath(path, &pagePath[0], pagePath.size());
   pagePath.resize(std::strlen(pagePath.c_str()));
-  if (written) {
-    std::ofstream out(pagePath, std::ios::binary | std::ios::trunc);
-    out.write(page.html, static_cast<std::streamsize>(page.length));
-    written = static_cast<bool>(out.flush());
-  }
+  written = written && WriteWholeFile(pagePath.c_str(), page.html, page.length);
   FreeLogPage(&page);
   if (!written) {
     Say(stderr, pagePath, ": 記録のページを書けません\n", encoding);

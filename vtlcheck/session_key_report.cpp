@@ -104,7 +104,7 @@ void ReportValue(const ScriptKeys& keys, int number, const char* key, const char
   } else if (key == kKeyWarning) {
     ReportWarning(keys, number, shown, text, report);
   } else if (key == kKeyExtend) {
-    const std::uint32_t step = static_cast<std::uint32_t>(ParseValue(text));
+    const std::uint32_t step = ExtendStepOf(text);
     AddDurationFinding(report, number, FindingId::kExtendNone, FindingId::kExtend, shown, step);
     ReportDurationText(number, text, step, report);
     if (step != 0 && !HasEnd(keys.settings)) {

@@ -17,8 +17,26 @@ bool KeyHeld(int virtualKey);
 // in MAX_PATH bytes.
 const char* ProgramFilePath();
 
-// The timer window's compact size: a caption bar without client area.
+// The DPI of the monitor window is on (the system's DPI where the system cannot say, or for
+// no window).
+int WindowDpi(HWND window);
+
+// The DPI of the timer window.
+int TimerDpi();
+
+// System metric index at dpi.
+int MetricAt(int index, int dpi);
+
+// The stock GUI font at dpi: the stock font itself at the system's DPI, else one made to the
+// size it has there, kept until a font for another DPI is asked for.
+HFONT GuiFontAt(int dpi);
+
+// The height of GuiFontAt(dpi) in pixels.
+int GuiFontHeight(int dpi);
+
+// The timer window's compact size at its DPI: a caption bar without client area.
 SIZE CompactTimerSize();
+SIZE CompactTimerSizeAt(int dpi);
 
 // String stringId of the program's string table into out (kStringTextSize bytes); empty when
 // the table lacks it.

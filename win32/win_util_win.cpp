@@ -1,9 +1,75 @@
 #include "win32/win_util.h"
 
 #include "resources/string_table.h"
+#include "win32/late_bound_win.h"
 #include "win32/win32_handles.h"
+#include "script/layout.h"
 
 bool KeyHeld(int virtualKey) { return (GetAsyncKeyState(virtualKey) & 0x8000) != 0; }
+
+namespace {
+
+constexpr int kFallbackFontHeight = 15;
+
+// At namespace scope, so that no thread-safe guard for a function-local static is linked in.
+HFONT g_scaledFont = nullptr;
+int g_scaledFontDpi = 0;
+
+int SystemDpi() {
+  HDC screen = GetDC(nullptr);
+  const int dpi = screen != nullptr ? GetDeviceCaps(screen, LOGPIXELSY) : kBaseDpi;
+  ReleaseDC(nullptr, screen);
+  return dpi > 0 ? dpi : kBaseDpi;
+}
+
+// The stock font's LOGFONT; false where it cannot be read.
+bool StockFont(LOGFONTA* font) { return GetObjectA(GetStockObject(DEFAULT_GUI_FONT), sizeof *font, font) != 0; }
+
+}  // namespace
+
+// The per-monitor calls are new in Windows 10, so they are looked up rather than linked.
+int WindowDpi(HWND window) {
+  auto dpiOf = LateBound<UINT(WINAPI*)(HWND)>("user32.dll", "GetDpiForWindow");
+  const int dpi = window != nullptr && dpiOf != nullptr ? static_cast<int>(dpiOf(window)) : 0;
+  return dpi > 0 ? dpi : SystemDpi();
+}
+
+int TimerDpi() { return WindowDpi(ToHwnd(g_app.mainWindow)); }
+
+int MetricAt(int index, int dpi) {
+  auto metricAt = LateBound<int(WINAPI*)(int, UINT)>("user32.dll", "GetSystemMetricsForDpi");
+  // Without the call the system has one DPI, the one its metrics are at.
+  return metricAt != nullptr ? metricAt(index, static_cast<UINT>(dpi)) : GetSystemMetrics(index);
+}
+
+HFONT GuiFontAt(int dpi) {
+  const int systemDpi = SystemDpi();
+  LOGFONTA font;
+  if (dpi == systemDpi || !StockFont(&font)) return static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+  if (g_scaledFont != nullptr && g_scaledFontDpi == dpi) return g_scaledFont;
+  font.lfHeight = FontHeightAt(font.lfHeight, systemDpi, dpi);
+  HFONT made = CreateFontIndirectA(&font);
+  if (made == nullptr) return static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+  // The old font goes: its one user, the pane, is given the new one at once.
+  if (g_scaledFont != nullptr) DeleteObject(g_scaledFont);
+  g_scaledFont = made;
+  g_scaledFontDpi = dpi;
+  return made;
+}
+
+int GuiFontHeight(int dpi) {
+  LOGFONTA font;
+  if (!StockFont(&font)) return ScaleToDpi(kFallbackFontHeight, dpi);
+  const int height = FontHeightAt(font.lfHeight, SystemDpi(), dpi);
+  return height < 0 ? -height : height;
+}
+
+SIZE CompactTimerSize() { return CompactTimerSizeAt(TimerDpi()); }
+
+SIZE CompactTimerSizeAt(int dpi) {
+  const Size32 size = CompactTimerLayout(MetricAt(SM_CXMIN, dpi), MetricAt(SM_CYMIN, dpi), dpi);
+  return {size.width, size.height};
+}
 
 const char* ProgramFilePath() {
   static char path[MAX_PATH];
@@ -14,8 +80,6 @@ const char* ProgramFilePath() {
   }
   return path;
 }
-
-SIZE CompactTimerSize() { return {GetSystemMetrics(SM_CXMIN) + 27, GetSystemMetrics(SM_CYMIN)}; }
 
 void LoadTableString(std::uint32_t stringId, char* out) {
   if (LoadStringA(ToInstance(g_app.instance), stringId, out, static_cast<int>(kStringTextSize)) <= 0) {

@@ -9,6 +9,10 @@
 // 0 for a menu closed without a choice included, does nothing.
 void DoCommand(std::uint32_t command);
 
+// The pane's text applied and, once applied, saved as the save entry saves it (a file chosen
+// when none is known yet); what fails says so in a box.
+void ApplyAndSave();
+
 // The exit command (the menu entry, or the close command with the pane closed): asks about pane
 // text never applied, then ends the program, noting reason as the path it took.
 void ExitByHand(const char* reason);

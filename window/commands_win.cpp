@@ -15,6 +15,7 @@
 #include "script/script_file.h"
 #include "script/session.h"
 #include "script/session_state_file.h"
+#include "script/settings.h"
 #include "win32/clock_win.h"
 #include "window/editor_pane.h"
 #include "window/guarded_entries.h"
@@ -32,8 +33,6 @@
 namespace {
 
 constexpr UINT kQuestionBoxType = MB_YESNOCANCEL | MB_ICONQUESTION | MB_SETFOREGROUND | MB_TOPMOST;
-
-constexpr UINT kRefusalBoxType = MB_OK | MB_ICONEXCLAMATION | MB_SETFOREGROUND | MB_TOPMOST;
 
 // A refused text is explained in a box: a beep goes unheard on a machine without sound.
 bool ApplyEditorText() {
@@ -82,7 +81,7 @@ bool ApplyAndSave() {
 // applied and saved or to be discarded; false to stay (also when the apply or the save fails).
 bool MayDropPaneText() {
   if (g_app.paneEdited == 0) return true;
-  switch (ShowStringMessageTitled(IDS_UNAPPLIED_QUESTION, kQuestionBoxType, kProgramTitle)) {
+  switch (ShowAnswerBox(IDS_UNAPPLIED_QUESTION, kQuestionBoxType, kProgramTitle)) {
     case IDYES: return ApplyAndSave();
     case IDNO: return true;
     default: return false;
@@ -90,6 +89,10 @@ bool MayDropPaneText() {
 }
 
 }  // namespace
+
+void ApplyAndSave() {
+  if (ApplyEditorText()) SaveApplied();
+}
 
 // By hand; an automatic end keeps unapplied pane text in a file instead of asking.
 void ExitByHand(const char* reason) {
@@ -105,10 +108,13 @@ void ToggleBinding() {
   g_app.closeWithWindow = g_app.closeWithWindow != kNoWindow ? kNoWindow : g_app.lastForeground;
 }
 
-// The z-order stays as it is; the avoid line follows when the pane next opens.
+// The z-order stays as it is. The avoid line follows at once in an open pane, as the
+// position line follows a move, so that the next apply keeps the choice; a closed pane's
+// line is written when it next opens.
 void ToggleAvoidance() {
   g_app.settings.avoidState = AvoidanceOn(g_app.settings) ? kAvoidOff : kAvoidOn;
   g_app.syncFlags = (g_app.syncFlags & ~kSyncEditorCurrent) | kSyncAvoidPending;
+  WriteBackKey(kKeyAvoid);
 }
 
 void SaveAs() {

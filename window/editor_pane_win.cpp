@@ -2,12 +2,14 @@
 
 #include <windows.h>
 
-#include <cstdlib>
-
 #include "resources/resource.h"
 #include "script/apply.h"
+#include "script/layout.h"
 #include "script/placement.h"
+#include "script/script_file.h"
+#include "window/commands.h"
 #include "window/private_messages.h"
+#include "window/string_message.h"
 #include "win32/win32_handles.h"
 #include "win32/win_util.h"
 #include "window/script_view.h"
@@ -18,21 +20,12 @@ constexpr UINT kMoveAndResize = SWP_NOZORDER | SWP_NOACTIVATE;
 // Long lines stay unwrapped and scroll sideways with the caret.
 constexpr DWORD kEditorStyle =
     WS_CHILD | WS_VISIBLE | WS_VSCROLL | ES_WANTRETURN | ES_AUTOHSCROLL | ES_AUTOVSCROLL | ES_MULTILINE;
-constexpr int kFallbackFontHeight = 15;
-
-int GuiFontHeight() {
-  LOGFONTA font;
-  if (GetObjectA(GetStockObject(DEFAULT_GUI_FONT), sizeof font, &font) == 0) {
-    return kFallbackFontHeight;
-  }
-  return std::abs(static_cast<int>(font.lfHeight));
-}
-
-// Compact, or expanded with room for the text, grown with the font.
+// Compact, or expanded with room for the text, grown with the font, at the window's DPI.
 SIZE TargetSize(bool expanded) {
   if (!expanded) return CompactTimerSize();
-  int v = 12 * GuiFontHeight();
-  return {GetSystemMetrics(SM_CXVSCROLL) + 2 * v + 12, GetSystemMetrics(SM_CYMINTRACK) + v + 4};
+  const int dpi = TimerDpi();
+  const Size32 size = PaneLayout(GuiFontHeight(dpi), MetricAt(SM_CXVSCROLL, dpi), MetricAt(SM_CYMINTRACK, dpi), dpi);
+  return {size.width, size.height};
 }
 
 // The applied script's text, or the template when nothing has been applied.
@@ -44,19 +37,47 @@ const char* InitialEditorText() {
 
 WNDPROC g_editControlProc = nullptr;  // the edit control's own procedure
 
+// The editor's own keys: Ctrl+S applies and saves, Ctrl+Enter applies, F10 opens the
+// program's menu (the menu key and Shift+F10 keep the edit control's own). True when key was one.
+bool PaneKey(WPARAM key) {
+  const bool control = KeyHeld(VK_CONTROL);
+  if (control && key == 'S') {
+    ApplyAndSave();
+  } else if (control && key == VK_RETURN) {
+    DoCommand(IDM_APPLY);
+  } else if (key == VK_F10 && !control && !KeyHeld(VK_SHIFT)) {
+    HWND timer = ToHwnd(g_app.mainWindow);
+    PostMessageA(timer, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(timer), MAKELPARAM(-1, -1));
+  } else {
+    return false;
+  }
+  return true;
+}
+
+// The characters those keys would type (Ctrl+S, Ctrl+Enter's line feed) go nowhere.
+bool PaneKeyCharacter(WPARAM character) { return character == 0x13 || character == '\n'; }
+
 // Keyboard input reaches the edit control only while it can be seen: a closed pane takes
 // no keystrokes, and its context menu does not open. Esc closes the pane, as the close box does.
 LRESULT CALLBACK EditorProc(HWND editor, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
+    case WM_SYSKEYDOWN:
+      if (wParam == VK_F10 && EditorOpen(g_app) && PaneKey(wParam)) return 0;
+      break;
     case WM_KEYDOWN:
       if (!EditorOpen(g_app)) return 0;
       if (wParam == VK_ESCAPE) {
         PostMessageA(ToHwnd(g_app.mainWindow), WM_SYSCOMMAND, SC_CLOSE, 0);
         return 0;
       }
+      if (PaneKey(wParam)) return 0;
       break;
     case WM_CHAR:
-      if (!EditorOpen(g_app) || wParam == VK_ESCAPE) return 0;
+      if (!EditorOpen(g_app) || wParam == VK_ESCAPE || PaneKeyCharacter(wParam)) return 0;
+      break;
+    case WM_SYSKEYUP:
+      // F10's release would otherwise enter the window menu.
+      if (wParam == VK_F10 && !KeyHeld(VK_SHIFT)) return 0;
       break;
     case WM_KEYUP:
     case WM_IME_CHAR:
@@ -79,19 +100,25 @@ void PutPaneAway() {
   ShowWindow(editor, SW_HIDE);
 }
 
+bool g_refusalShown = false;  // the box that says no pane could hold the script is open
+
+// Created empty and then filled: Wine cuts a long creation text (70 KB arrive as 6 KB). The
+// limit is raised too, since typing stops at 30,000 characters by default.
 bool CreateEditor(int width, int height) {
-  HWND editor = CreateWindowExA(WS_EX_CLIENTEDGE, "EDIT", InitialEditorText(), kEditorStyle, 0, 0,
-                                width, height, ToHwnd(g_app.mainWindow),
+  HWND editor = CreateWindowExA(WS_EX_CLIENTEDGE, "EDIT", "", kEditorStyle, 0, 0, width, height,
+                                ToHwnd(g_app.mainWindow),
                                 reinterpret_cast<HMENU>(static_cast<UINT_PTR>(IDC_EDITOR)),
                                 ToInstance(g_app.instance), nullptr);
   if (editor == nullptr) return false;
   g_app.editor = FromHwnd(editor);
   g_editControlProc = reinterpret_cast<WNDPROC>(
       SetWindowLongPtrA(editor, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(EditorProc)));
-  // Some edit controls count their creation text as an edit; it is not one.
+  SendMessageA(editor, EM_SETLIMITTEXT, kLargestScriptBytes, 0);
+  if (!FillEditor(InitialEditorText())) return false;
+  // The text the pane starts with is not an edit, whatever the control makes of it.
   SendMessageA(editor, EM_SETMODIFY, 0, 0);
   g_app.paneEdited = 0;
-  SendMessageA(editor, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), 1);
+  SendMessageA(editor, WM_SETFONT, reinterpret_cast<WPARAM>(GuiFontAt(TimerDpi())), 1);
   INT tabStop = 8;  // dialog template units
   SendMessageA(editor, EM_SETTABSTOPS, 1, reinterpret_cast<LPARAM>(&tabStop));
   return true;
@@ -163,6 +190,9 @@ int OnSize(std::uintptr_t kind, std::intptr_t clientSize) {
   } else if (LayoutEditor(size) != 0) {
     SetFocus(ToHwnd(g_app.editor));
     g_app.uiMode |= kUiEditorOpen;
+  } else {
+    // Not from inside this resize: the window shrinks back once it is over.
+    PostMessageA(ToHwnd(g_app.mainWindow), MSG_PANE_REFUSED, 0, 0);
   }
   return 0;
 }
@@ -175,6 +205,20 @@ int OnGetMinMaxInfo(std::intptr_t info) {
   return 0;
 }
 
+int OnPaneRefused() {
+  if (g_refusalShown) return 0;  // a drag of the frame asks at every step
+  HWND timer = ToHwnd(g_app.mainWindow);
+  RECT client{};
+  if (GetClientRect(timer, &client) && client.bottom > 0) {
+    const SIZE compact = TargetSize(false);
+    SetWindowPos(timer, nullptr, 0, 0, compact.cx, compact.cy, kResizeOnly);
+  }
+  g_refusalShown = true;
+  ShowStringMessage(IDS_PANE_CANNOT_HOLD, kRefusalBoxType);
+  g_refusalShown = false;
+  return 0;
+}
+
 int OnSetFocus() {
   if (EditorOpen(g_app)) SetFocus(ToHwnd(g_app.editor));
   return 0;
@@ -184,5 +228,19 @@ int OnEditorCommand(std::uintptr_t wParam) {
   if (LOWORD(wParam) != IDC_EDITOR || HIWORD(wParam) != EN_CHANGE) return 0;
   // Text the program puts in (a load) leaves the control's modified flag clear: not an edit.
   if (SendMessageA(ToHwnd(g_app.editor), EM_GETMODIFY, 0, 0) != 0) g_app.paneEdited = 1;
+  return 0;
+}
+
+int OnDpiChanged(std::uintptr_t newDpi, std::intptr_t suggested) {
+  const int dpi = HIWORD(newDpi);
+  const RECT* rect = reinterpret_cast<const RECT*>(suggested);
+  HWND timer = ToHwnd(g_app.mainWindow);
+  // A compact window keeps no client area: a suggested size a pixel too high would open the pane.
+  const SIZE suggestedSize = {rect->right - rect->left, rect->bottom - rect->top};
+  const SIZE size = EditorOpen(g_app) ? suggestedSize : CompactTimerSizeAt(dpi);
+  SetWindowPos(timer, nullptr, rect->left, rect->top, size.cx, size.cy, kMoveAndResize);
+  if (g_app.editor != kNoWindow) {
+    SendMessageA(ToHwnd(g_app.editor), WM_SETFONT, reinterpret_cast<WPARAM>(GuiFontAt(dpi)), 1);
+  }
   return 0;
 }

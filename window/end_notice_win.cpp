@@ -2,9 +2,14 @@
 
 #include <windows.h>
 
+#include "script/apply.h"
+#include "script/layout.h"
 #include "script/paths.h"
+#include "script/placement.h"
 #include "window/string_message.h"
+#include "window/time_tip.h"
 #include "win32/win32_handles.h"
+#include "win32/win_util.h"
 
 const char kEndNoticeClass[] = "VantorelEndNotice";
 
@@ -12,40 +17,92 @@ namespace {
 
 constexpr UINT_PTR kCloseTimerId = 1;
 constexpr UINT kShownFor = 10000;  // ms
-constexpr int kMargin = 10;
-constexpr int kIconSize = 32;
-constexpr int kCorner = 14;
-constexpr int kMaxTextWidth = 480;
 constexpr DWORD kNoticeExStyle = WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE;
+constexpr UINT kTextFormat = DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX;
 
 HWND g_notice = nullptr;
 char g_noticeText[kPathSize];
+int g_noticeDpi = kBaseDpi;  // the DPI the notice was last laid out for
+NoticeLayout g_layout;       // its measures at that DPI
 bool g_classRegistered = false;
+
+// The warning sign in the notice's own colours, so that it reads under any colour scheme: a
+// disc of the text colour with an exclamation mark of the background's.
+void PaintSign(HDC dc) {
+  const NoticeLayout& layout = g_layout;
+  const int left = layout.margin;
+  const int top = layout.margin;
+  const int size = layout.iconSize;
+  HGDIOBJ oldBrush = SelectObject(dc, GetSysColorBrush(COLOR_INFOTEXT));
+  HGDIOBJ oldPen = SelectObject(dc, GetStockObject(NULL_PEN));
+  Ellipse(dc, left, top, left + size + 1, top + size + 1);
+  SelectObject(dc, oldPen);
+  SelectObject(dc, oldBrush);
+  const int bar = size / 8 > 0 ? size / 8 : 1;
+  const int middle = left + size / 2;
+  const RECT stroke = {middle - bar, top + size / 5, middle + bar, top + size * 3 / 5};
+  const RECT dot = {middle - bar, top + size * 7 / 10, middle + bar, top + size * 7 / 10 + 2 * bar};
+  FillRect(dc, &stroke, GetSysColorBrush(COLOR_INFOBK));
+  FillRect(dc, &dot, GetSysColorBrush(COLOR_INFOBK));
+}
 
 void Paint(HWND window) {
   PAINTSTRUCT paint;
   HDC dc = BeginPaint(window, &paint);
+  const NoticeLayout& layout = g_layout;
   RECT client;
   GetClientRect(window, &client);
-  HRGN outline = CreateRoundRectRgn(0, 0, client.right, client.bottom, kCorner, kCorner);
+  HRGN outline = CreateRoundRectRgn(0, 0, client.right, client.bottom, layout.corner, layout.corner);
   FillRgn(dc, outline, GetSysColorBrush(COLOR_INFOBK));
-  FrameRgn(dc, outline, GetSysColorBrush(COLOR_WINDOWFRAME), 1, 1);
+  FrameRgn(dc, outline, GetSysColorBrush(COLOR_INFOTEXT), 1, 1);
   DeleteObject(outline);
-  DrawIconEx(dc, kMargin, kMargin, LoadIconA(nullptr, IDI_EXCLAMATION), kIconSize, kIconSize, 0, nullptr,
-             DI_NORMAL);
-  HGDIOBJ oldFont = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+  PaintSign(dc);
+  HGDIOBJ oldFont = SelectObject(dc, GuiFontAt(g_noticeDpi));
   SetBkMode(dc, TRANSPARENT);
   SetTextColor(dc, GetSysColor(COLOR_INFOTEXT));
-  RECT text = {2 * kMargin + kIconSize, kMargin, client.right - kMargin, client.bottom - kMargin};
-  DrawTextA(dc, g_noticeText, -1, &text, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+  RECT text = {2 * layout.margin + layout.iconSize, layout.margin, client.right - layout.margin,
+               client.bottom - layout.margin};
+  DrawTextA(dc, g_noticeText, -1, &text, kTextFormat);
   SelectObject(dc, oldFont);
   EndPaint(window, &paint);
+}
+
+// The notice's size for its text at its DPI.
+SIZE NoticeSizeNow() {
+  HDC dc = GetDC(nullptr);
+  HGDIOBJ oldFont = SelectObject(dc, GuiFontAt(g_noticeDpi));
+  RECT text = {0, 0, g_layout.maxTextWidth, 0};
+  DrawTextA(dc, g_noticeText, -1, &text, DT_CALCRECT | kTextFormat);
+  SelectObject(dc, oldFont);
+  ReleaseDC(nullptr, dc);
+  const Size32 size = NoticeSize(g_layout, text.right, text.bottom);
+  return {size.width, size.height};
+}
+
+// Sized and shaped for the DPI of its monitor, where a box of its size goes, or beside the
+// box that is open.
+void LayOut(HWND notice) {
+  g_noticeDpi = WindowDpi(notice);
+  g_layout = NoticeLayoutAt(g_noticeDpi);
+  const SIZE size = NoticeSizeNow();
+  HWND timer = GetWindow(notice, GW_OWNER);
+  HWND box = timer != nullptr ? GetLastActivePopup(timer) : nullptr;
+  Point32 at = PopupPlace(size.cx, size.cy);
+  RECT boxRect;
+  Rect32 area;
+  if (box != nullptr && box != timer && GetWindowRect(box, &boxRect) && WorkAreaAt(at, &area)) {
+    at = BesideBox({boxRect.left, boxRect.top, boxRect.right, boxRect.bottom}, size.cx, size.cy, area);
+  }
+  const int corner = g_layout.corner;
+  SetWindowRgn(notice, CreateRoundRectRgn(0, 0, size.cx + 1, size.cy + 1, corner, corner), TRUE);
+  SetWindowPos(notice, HWND_TOPMOST, at.x, at.y, size.cx, size.cy, SWP_NOACTIVATE);
 }
 
 LRESULT CALLBACK NoticeProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_PAINT: Paint(window); return 0;
     case WM_MOUSEACTIVATE: return MA_NOACTIVATE;  // a click closes it without taking the focus
+    case WM_DPICHANGED: LayOut(window); return 0;
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN:
     case WM_TIMER: DestroyWindow(window); return 0;
@@ -67,17 +124,6 @@ void RegisterNoticeClass(HINSTANCE instance) {
   g_classRegistered = RegisterClassA(&noticeClass) != 0;
 }
 
-SIZE NoticeSize() {
-  HDC dc = GetDC(nullptr);
-  HGDIOBJ oldFont = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
-  RECT text = {0, 0, kMaxTextWidth, 0};
-  DrawTextA(dc, g_noticeText, -1, &text, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
-  SelectObject(dc, oldFont);
-  ReleaseDC(nullptr, dc);
-  const int textHeight = text.bottom > kIconSize ? text.bottom : kIconSize;
-  return SIZE{text.right + kIconSize + 3 * kMargin, textHeight + 2 * kMargin};
-}
-
 }  // namespace
 
 WindowHandle ShowEndNotice(WindowHandle owner, const char* text) {
@@ -85,17 +131,22 @@ WindowHandle ShowEndNotice(WindowHandle owner, const char* text) {
   RegisterNoticeClass(instance);
   if (g_notice != nullptr) DestroyWindow(g_notice);
   CopyBounded(g_noticeText, sizeof g_noticeText, text);
-  const SIZE size = NoticeSize();
-  const Point32 at = PopupPlace(size.cx, size.cy);  // where a box of its size would go
-  HWND notice = CreateWindowExA(kNoticeExStyle, kEndNoticeClass, "", WS_POPUP, at.x, at.y, size.cx, size.cy,
-                                ToHwnd(owner), nullptr, instance, nullptr);
+  HideTimeTip();
+  // Its name is what it shows, so that a screen reader reads it out.
+  HWND notice = CreateWindowExA(kNoticeExStyle, kEndNoticeClass, g_noticeText, WS_POPUP, 0, 0, 0, 0, ToHwnd(owner),
+                                nullptr, instance, nullptr);
   if (notice == nullptr) return kNoWindow;
   g_notice = notice;
-  SetWindowRgn(notice, CreateRoundRectRgn(0, 0, size.cx + 1, size.cy + 1, kCorner, kCorner), FALSE);
+  LayOut(notice);
   SetTimer(notice, kCloseTimerId, kShownFor, nullptr);
   ShowWindow(notice, SW_SHOWNOACTIVATE);
-  SetWindowPos(notice, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  // Said once, as it appears: its text does not change while it shows.
+  NotifyWinEvent(EVENT_SYSTEM_ALERT, notice, OBJID_CLIENT, CHILDID_SELF);
   return FromHwnd(notice);
 }
 
 WindowHandle OpenEndNotice() { return FromHwnd(g_notice); }
+
+void KeepNoticeBeside(WindowHandle box) {
+  if (g_notice != nullptr && box != FromHwnd(g_notice)) LayOut(g_notice);
+}

@@ -6,6 +6,7 @@
 #include "window/private_messages.h"
 #include "window/program_entry_win.h"
 #include "window/string_message.h"
+#include "window/tick_win.h"
 #include "window/time_tip.h"
 #include "win32/win32_handles.h"
 #include "window/key_write_back.h"
@@ -41,12 +42,17 @@ LRESULT CALLBACK MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
     case WM_INITMENUPOPUP: return OnInitMenuPopup(FromHwnd(window), reinterpret_cast<HMENU>(wParam));
     case WM_MENUSELECT: return OnMenuSelect(wParam);
     case kWmTaskbarMenu: return OnPopupMenuRequest(FromHwnd(window), lParam);
+    case WM_DPICHANGED: return OnDpiChanged(wParam, lParam);
+    case WM_POWERBROADCAST: return OnPowerBroadcast(window, wParam);
+    case WM_TIMECHANGE: return OnTimeChange();
+    case WM_WTSSESSION_CHANGE: return OnSessionChange(wParam);
     case MSG_WRITE_BACK: return OnWriteBack(wParam);
     case MSG_PLACE_POPUP: PlacePopup(FromHwnd(window)); return 0;
     case MSG_DELAYED_START: return OnDelayedStart(window, lParam);
     case MSG_UNSAVED_NOTICE: return OnUnsavedNotice();
     case MSG_LOAD_FAILED: return OnLoadFailed(wParam);
     case MSG_LOG_FALLBACK: return OnLogFallbackNotice();
+    case MSG_PANE_REFUSED: return OnPaneRefused();
     default: return DefWindowProcA(window, message, wParam, lParam);
   }
 }

@@ -7,3 +7,4 @@ constexpr unsigned MSG_DELAYED_START = 0x8010;  // lParam: deliveries still to w
 constexpr unsigned MSG_UNSAVED_NOTICE = 0x8020;  // name the newest pane text an automatic end kept, and where
 constexpr unsigned MSG_LOAD_FAILED = 0x8030;    // wParam: the FileFailure of the script named at start
 constexpr unsigned MSG_LOG_FALLBACK = 0x8060;   // say that a session's log line went to the fallback file
+constexpr unsigned MSG_PANE_REFUSED = 0x8040;   // no pane could hold the script: back to the caption bar, and say so

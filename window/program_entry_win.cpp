@@ -39,12 +39,6 @@ constexpr DWORD kApartmentNoOle1 = COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE
 constexpr char kEndOfSession[] = "end of session";
 constexpr UINT kNoticeBoxType = MB_OK | MB_ICONINFORMATION | MB_TASKMODAL | MB_SETFOREGROUND | MB_TOPMOST;
 
-// Older systems lack the call, so it is looked up rather than linked.
-void BecomeDpiAware() {
-  auto becomeAware = LateBound<BOOL(WINAPI*)()>("user32.dll", "SetProcessDPIAware");
-  if (becomeAware != nullptr) becomeAware();
-}
-
 // COM for the shell calls, set up once the window shows. ole32 is bound late: linked, it and
 // the libraries it brings would be loaded before the window could show.
 void StartCom() {
@@ -150,7 +144,6 @@ void WaitForNoticeToGo() {
 
 void ProgramEntry() {
   ConnectScriptView();
-  BecomeDpiAware();
   HINSTANCE instance = GetModuleHandleA(nullptr);
   g_app.instance = instance;
   const bool skipStartSection = KeyHeld(VK_SHIFT);  // sampled before the script is loaded
@@ -168,6 +161,7 @@ void ProgramEntry() {
     g_app.mainWindow = FromHwnd(timerWindow);
     StartSessionTally(&g_app);
     StartCom();
+    WatchSessionLock(timerWindow);
     SetTimer(timerWindow, kTickTimerId, kTickPeriod, TickProc);
     char markerName[kInstanceMarkerSize];
     SetPropA(timerWindow, InstanceMarkerName(g_app.currentScriptPath, markerName), reinterpret_cast<HANDLE>(1));
@@ -227,7 +221,7 @@ LRESULT OnUnsavedNotice() {
   if (NewestKeptText(path, &beside) == nullptr) return 0;
   // Beside the script the name says enough; elsewhere the whole path says where it went.
   CopyString(g_app.messageBuffer, beside ? FileNamePart(path) : path);
-  ShowStringMessage(beside ? IDS_UNSAVED_LEFT : IDS_UNSAVED_KEPT_ELSEWHERE, kNoticeBoxType);
+  ShowAnswerBox(beside ? IDS_UNSAVED_LEFT : IDS_UNSAVED_KEPT_ELSEWHERE, kNoticeBoxType, kProgramTitle);
   return 0;
 }
 
@@ -235,6 +229,7 @@ LRESULT OnDestroy(HWND window) {
   // The pane, a child of the window, still holds its text here.
   KeepUnappliedPaneText();
   KeepSessionState();
+  StopWatchingSessionLock(window);
   // Boxes shown after this (a failed launch in the quit section) must not name a dead owner.
   if (FromHwnd(window) == g_app.mainWindow) g_app.mainWindow = kNoWindow;
   PostQuitMessage(0);

@@ -11,6 +11,12 @@ void ConnectScriptView();
 // no pane, its text is empty or no block can be had.
 char* TakeEditorText();
 
+// Makes text (not empty) the editor pane's whole text, as the program's own change, not an
+// edit of the user's. A control that cannot hold all of it is destroyed (g_app.editor none),
+// so that no part of a script is ever applied, saved or kept from it; false then. True
+// without a pane.
+bool FillEditor(const char* text);
+
 // Rewrites the report and time-limit entries of the popup menu from the settings.
 void UpdateTimeMenuItems();
 

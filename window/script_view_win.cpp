@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "resources/program_names.h"
 #include "resources/resource.h"
@@ -19,6 +20,7 @@
 #include "win32/clock_win.h"
 #include "win32/win32_handles.h"
 #include "win32/win_util.h"
+#include "window/private_messages.h"
 #include "window/string_message.h"
 
 namespace {
@@ -46,9 +48,11 @@ void ShowAppliedScript() {
   UpdateTimeMenuItems();
 }
 
+// An open pane that cannot hold the loaded script goes back to the caption bar and says so.
 void ShowInPane(const char* text) {
-  HWND editor = ToHwnd(g_app.editor);
-  if (editor != nullptr) SendMessageA(editor, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text));
+  if (!FillEditor(text) && EditorOpen(g_app)) {
+    PostMessageA(ToHwnd(g_app.mainWindow), MSG_PANE_REFUSED, 0, 0);
+  }
 }
 
 bool RefusedAsHeldElsewhere(const char* path) {
@@ -104,6 +108,22 @@ char* TakeEditorText() {
       SendMessageA(editor, WM_GETTEXT, size + 1, reinterpret_cast<LPARAM>(text)));
   text[copied < size ? copied : size] = '\0';  // a text that shrank meanwhile stays terminated
   return text;
+}
+
+bool FillEditor(const char* text) {
+  HWND editor = ToHwnd(g_app.editor);
+  if (editor == nullptr) return true;
+  SendMessageA(editor, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text));
+  // Read back whole: a control short of memory, or one that cuts its text, shows a part.
+  char* held = TakeEditorText();
+  if (held != nullptr) {
+    const bool whole = std::strcmp(held, text) == 0;
+    FreeScriptText(held);
+    if (whole) return true;
+  }
+  DestroyWindow(editor);
+  g_app.editor = kNoWindow;
+  return false;
 }
 
 void UpdateTimeMenuItems() {

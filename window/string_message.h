@@ -10,6 +10,9 @@
 
 // The box types of the program's own string messages.
 constexpr std::uint32_t kDuplicateBoxType = kMbOk | kMbIconExclamation | kMbSetForeground | kMbTopmost;
+// A request the program turns down: an apply of a text without the header, a pane that
+// cannot hold the script.
+constexpr std::uint32_t kRefusalBoxType = kMbOk | kMbIconExclamation | kMbSetForeground | kMbTopmost;
 constexpr std::uint32_t kAboutBoxType = kMbOk | kMbIconInformation | kMbSystemModal | kMbSetForeground | kMbTopmost;
 
 // Shows string stringId in a box owned by the timer window, titled with the program title.
@@ -21,13 +24,19 @@ void ShowStringMessage(std::uint32_t stringId, std::uint32_t type);
 // the button that closed the box (MessageBoxA's result).
 int ShowStringMessageTitled(std::uint32_t stringId, std::uint32_t type, const char* title);
 
+// ShowStringMessageTitled for a box that asks the user about their text or tells them where it
+// was kept: a report that falls due meanwhile leaves it open (g_app.answerBoxesOpen) and
+// follows once it has been answered.
+int ShowAnswerBox(std::uint32_t stringId, std::uint32_t type, const char* title);
+
 // Where in buffer (kPathSize bytes) a string message goes and how many bytes, NUL included,
 // it may take there.
 char* StringMessagePlace(char* buffer, std::uint32_t type, std::size_t* room);
 
 // The MSG_PLACE_POPUP handler: the timer window's newest popup gets the program icon and
 // moves to the bottom-left corner of the compact timer window, or above the window where
-// that would leave the work area of its monitor, and sideways inside it at the edges.
+// that would leave the work area of its monitor, and sideways inside it at the edges. The
+// hover tip goes, and an open notice moves beside the box.
 void PlacePopup(WindowHandle timerWindow);
 
 // Where PlacePopup puts a width by height popup's top-left corner: below the timer window, or

@@ -6,7 +6,9 @@
 #include "window/private_messages.h"
 #include "resources/program_names.h"
 #include "resources/string_table.h"
+#include "window/end_notice.h"
 #include "window/string_message.h"
+#include "window/time_tip.h"
 #include "win32/win32_handles.h"
 #include "win32/win_util.h"
 
@@ -50,6 +52,13 @@ int ShowStringMessageTitled(std::uint32_t stringId, std::uint32_t type, const ch
   return MessageBoxA(owner, g_app.messageBuffer, title, type);
 }
 
+int ShowAnswerBox(std::uint32_t stringId, std::uint32_t type, const char* title) {
+  ++g_app.answerBoxesOpen;
+  const int answer = ShowStringMessageTitled(stringId, type, title);
+  --g_app.answerBoxesOpen;
+  return answer;
+}
+
 void PlacePopup(WindowHandle timerWindow) {
   HWND timer = ToHwnd(timerWindow);
   HWND popup = GetLastActivePopup(timer);
@@ -59,6 +68,8 @@ void PlacePopup(WindowHandle timerWindow) {
   const bool sized = GetWindowRect(popup, &box) != FALSE;
   const Point32 at = sized ? PopupPlace(box.right - box.left, box.bottom - box.top) : PopupPlace(0, 0);
   SetWindowPos(popup, nullptr, at.x, at.y, 0, 0, kMoveOnly);
+  HideTimeTip();
+  KeepNoticeBeside(FromHwnd(popup));
 }
 
 Point32 PopupPlace(std::int32_t width, std::int32_t height) {

@@ -58,8 +58,12 @@ void ShowDueReport(AppState* app, DesktopOps* ops, WindowHandle timerWindow) {
 // the timer window (a file dialog, the About box) is asked to close too, and the report waits
 // for a tick that finds it gone: a box shown inside the loop of a popup that is closing
 // would hold that loop open, or outlive it.
+//
+// A box that waits for the user's answer about their text is not closed at all: closed, it
+// would answer as a cancel does. The report follows once it has been answered.
 void Report(AppState* app, DesktopOps* ops, WindowHandle timerWindow, std::uint32_t seconds) {
   app->reportDue = seconds;
+  if (app->answerBoxesOpen != 0) return;
   const WindowHandle popup = ops->GetLastActivePopup(timerWindow);
   const bool otherPopup = app->reportBoxOpen == 0 && popup != kNoWindow && popup != timerWindow;
   CloseWithPopups(ops, timerWindow, timerWindow);
@@ -80,11 +84,12 @@ void RaiseAfterAvoidance(AppState* app, DesktopOps* ops, TimerWindowOps* window,
   app->settings.avoidState = kAvoidOn;
 }
 
-// A warning that does not hold anything up: the caption flashes, one beep, a notice.
+// A warning that does not hold anything up: the caption flashes, one beep, a notice. A warning
+// that falls due while the session is locked is passed over: nobody would see it.
 void WarnBeforeEnd(AppState* app, DesktopOps* ops, TimerWindowOps* window, WindowHandle timerWindow,
                    ClockNow now) {
   std::uint32_t left = 0;
-  if (!WarningDue(app, now, &left)) return;
+  if (!WarningDue(app, now, &left) || app->session.locked != 0) return;
   window->FlashWindowEx(timerWindow);
   ops->MessageBeep(kWarningBeep);
   FormatNoticeText(app->lineBuffer, kPathSize, left, now);
@@ -100,6 +105,15 @@ bool ReportFalls(const AppState& app, std::uint32_t previousCount) {
   return app.elapsedSeconds > previousCount && app.elapsedSeconds / interval != previousCount / interval;
 }
 
+// The end checks; when one ends the program, the window is destroyed and true returned.
+bool EndIfDue(AppState* app, DesktopOps* ops, TimerWindowOps* window, WindowHandle timerWindow, ClockNow now) {
+  const char* reason = ProgramEndReason(app, ops, now);
+  if (reason == nullptr) return false;
+  NoteEndReason(app, reason);
+  window->DestroyWindow(timerWindow);
+  return true;
+}
+
 }  // namespace
 
 bool PointInRect(const Rect32& rect, Point32 point) {
@@ -113,13 +127,7 @@ void Tick(AppState* app, DesktopOps* ops, TimerWindowOps* window, WindowHandle t
   AdvanceCount(app, now);
   if (InGraceCountdown(*app)) app->uiMode += kGraceStep;
 
-  if (EndChecksRun(*app)) {
-    if (const char* reason = ProgramEndReason(app, ops, now)) {
-      NoteEndReason(app, reason);
-      window->DestroyWindow(timerWindow);
-      return;
-    }
-  }
+  if (EndChecksRun(*app) && EndIfDue(app, ops, window, timerWindow, now)) return;
   if (UiIdle(*app)) {
     RaiseAfterAvoidance(app, ops, window, timerWindow);
     WarnBeforeEnd(app, ops, window, timerWindow, now);
@@ -134,4 +142,10 @@ void Tick(AppState* app, DesktopOps* ops, TimerWindowOps* window, WindowHandle t
   } else if (app->reportDue != 0 && app->reportBoxOpen == 0) {
     Report(app, ops, timerWindow, app->reportDue);  // left by a popup that was asked to close
   }
+}
+
+void Resume(AppState* app, DesktopOps* ops, TimerWindowOps* window, WindowHandle timerWindow) {
+  if (!SessionNeedsClock(app->settings)) return;
+  const ClockNow now = window->ReadClock();
+  if (ResumeSession(app, now) && EndChecksRun(*app)) EndIfDue(app, ops, window, timerWindow, now);
 }

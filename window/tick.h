@@ -37,7 +37,14 @@ bool PointInRect(const Rect32& rect, Point32 point);
 // One tick on timerWindow. Ends the program only by destroying timerWindow, after which it
 // returns at once. Builds all its text in app->lineBuffer. A report that falls due inside an
 // earlier report's box closes that box and is shown by the tick that opened it; one that falls
-// due over another popup of the window asks it to close and is shown by a later tick. With the
+// due over another popup of the window asks it to close and is shown by a later tick; one that
+// falls due while a box waits for the user's answer (answerBoxesOpen) leaves it open and is
+// shown by the first tick after it has been answered. With the
 // session keys it also ends at the clock-time end, warns before the end and, with the clock
 // count, shows one report for the multiples a jump of the count passed over.
 void Tick(AppState* app, DesktopOps* ops, TimerWindowOps* window, WindowHandle timerWindow);
+
+// After the machine woke from sleep: the warnings that fell due while it slept are dropped,
+// and a clock-time end passed meanwhile ends the program now through the tick's end checks
+// (while the pane, the menu or a grace countdown holds them back, the next check ends it).
+void Resume(AppState* app, DesktopOps* ops, TimerWindowOps* window, WindowHandle timerWindow);

@@ -1,8 +1,12 @@
 #include "window/tick_win.h"
 
+#include <wtsapi32.h>
+
 #include "runner/win32_desktop.h"
+#include "script/session.h"
 #include "script/session_state_file.h"
 #include "win32/clock_win.h"
+#include "win32/late_bound_win.h"
 #include "win32/win32_handles.h"
 #include "window/end_notice.h"
 #include "window/tick.h"
@@ -60,4 +64,36 @@ void CALLBACK TickProc(HWND window, UINT, UINT_PTR, DWORD) {
   // Each minute counted; an end the tick took writes in OnDestroy.
   if (g_app.elapsedSeconds / 60 != before / 60 && g_app.mainWindow != kNoWindow) KeepSessionState();
   RefreshTimeTip();
+}
+
+LRESULT OnPowerBroadcast(HWND window, WPARAM event) {
+  // A wake the user caused comes after the automatic one; the second finds nothing left to do.
+  if (event == PBT_APMRESUMEAUTOMATIC || event == PBT_APMRESUMESUSPEND) {
+    Resume(&g_app, Win32Desktop(), &g_timerWindow, FromHwnd(window));
+  }
+  return TRUE;
+}
+
+LRESULT OnTimeChange() {
+  if (g_app.session.endLocal != 0) ClockChanged(&g_app, ReadClockNow());
+  RefreshTimeTip();
+  return 0;
+}
+
+void WatchSessionLock(HWND window) {
+  auto watch =
+      LateBound<decltype(&::WTSRegisterSessionNotification)>("wtsapi32.dll", "WTSRegisterSessionNotification");
+  if (watch != nullptr) watch(window, NOTIFY_FOR_THIS_SESSION);
+}
+
+void StopWatchingSessionLock(HWND window) {
+  auto stop =
+      LateBound<decltype(&::WTSUnRegisterSessionNotification)>("wtsapi32.dll", "WTSUnRegisterSessionNotification");
+  if (stop != nullptr) stop(window);
+}
+
+LRESULT OnSessionChange(WPARAM event) {
+  if (event == WTS_SESSION_LOCK) g_app.session.locked = 1;
+  if (event == WTS_SESSION_UNLOCK) g_app.session.locked = 0;
+  return 0;
 }

@@ -7,13 +7,14 @@
 // caption. Returns 0.
 int TrackTimeTip(WindowHandle window);
 
-// WM_NCMOUSEHOVER: shows the tip at the pointer, unless avoidance has sunk the window. Returns 0.
+// WM_NCMOUSEHOVER: shows the tip at the pointer, unless avoidance has sunk the window or the
+// menu, a box or the notice is open. Returns 0.
 int OnNcMouseHover(WindowHandle window);
 
 // WM_NCMOUSELEAVE: hides the tip. Returns 0.
 int OnNcMouseLeave();
 
-// Hides the tip (before the popup menu opens).
+// Hides the tip (as the popup menu, a box or the notice opens).
 void HideTimeTip();
 
 // Brings the text of a tip that is shown up to date (every tick).

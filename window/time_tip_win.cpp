@@ -3,15 +3,15 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include "script/layout.h"
 #include "script/session_text.h"
 #include "win32/clock_win.h"
 #include "win32/late_bound_win.h"
 #include "win32/win32_handles.h"
+#include "win32/win_util.h"
+#include "window/end_notice.h"
 
 namespace {
-
-constexpr int kTipWidth = 320;
-constexpr int kBelowPointer = 20;  // px, so the tip does not sit under the pointer
 
 HWND g_tip = nullptr;
 HWND g_tipOwner = nullptr;
@@ -48,7 +48,8 @@ HWND TipFor(HWND owner) {
   g_tipText[0] = '\0';
   TOOLINFOA tool = ToolOf(owner);
   SendMessageA(g_tip, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&tool));
-  SendMessageA(g_tip, TTM_SETMAXTIPWIDTH, 0, kTipWidth);  // lets the text break at its CR LF
+  // Lets the text break at its CR LF.
+  SendMessageA(g_tip, TTM_SETMAXTIPWIDTH, 0, TipLayoutAt(WindowDpi(owner)).maxWidth);
   return g_tip;
 }
 
@@ -73,14 +74,18 @@ int TrackTimeTip(WindowHandle window) {
 }
 
 int OnNcMouseHover(WindowHandle window) {
-  if (AvoidanceSunk(g_app.settings) || MenuOpen(g_app)) return 0;
   HWND owner = ToHwnd(window);
+  // Over a box or the notice the tip would hide what they say.
+  const bool popupOpen = GetLastActivePopup(owner) != owner || OpenEndNotice() != kNoWindow;
+  if (AvoidanceSunk(g_app.settings) || MenuOpen(g_app) || popupOpen) return 0;
   HWND tip = TipFor(owner);
   if (tip == nullptr) return 0;
   UpdateText();
   POINT pointer;
   GetCursorPos(&pointer);
-  SendMessageA(tip, TTM_TRACKPOSITION, 0, MAKELPARAM(pointer.x, pointer.y + kBelowPointer));
+  // Below the pointer, so that the tip does not sit under it.
+  const int below = TipLayoutAt(WindowDpi(owner)).belowPointer;
+  SendMessageA(tip, TTM_TRACKPOSITION, 0, MAKELPARAM(pointer.x, pointer.y + below));
   TOOLINFOA tool = ToolOf(owner);
   SendMessageA(tip, TTM_TRACKACTIVATE, TRUE, reinterpret_cast<LPARAM>(&tool));
   g_tipShown = true;

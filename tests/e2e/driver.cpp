@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <utility>
 #include <vector>
 
@@ -13,6 +14,17 @@
 namespace e2e {
 
 namespace {
+
+// The driver measures the program's windows in the program's own pixels: aware of the
+// monitor's DPI as the program is, it sees no coordinate scaled between the two.
+const bool g_dpiAware = [] {
+  const HANDLE perMonitorV2 = reinterpret_cast<HANDLE>(static_cast<INT_PTR>(-4));
+  auto set = User32Call<BOOL(WINAPI*)(HANDLE)>("SetProcessDpiAwarenessContext");
+  if (set == nullptr || !set(perMonitorV2)) SetProcessDPIAware();
+  auto context = User32Call<HANDLE(WINAPI*)()>("GetThreadDpiAwarenessContext");
+  auto awareness = User32Call<int(WINAPI*)(HANDLE)>("GetAwarenessFromDpiAwarenessContext");
+  return context != nullptr && awareness != nullptr && awareness(context()) != 0;
+}();
 
 constexpr DWORD kPollMs = 20;
 constexpr UINT kQueryTimeoutMs = 1000;
@@ -184,13 +196,17 @@ HWND WaitForTimerWindow(DWORD processId, DWORD timeoutMs) {
 }
 
 std::string WindowText(HWND window) {
-  char text[512];
   DWORD_PTR length = 0;
-  if (!SendMessageTimeoutA(window, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG,
-                           kQueryTimeoutMs, &length)) {
+  if (!SendMessageTimeoutA(window, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, kQueryTimeoutMs, &length)) {
     return std::string();
   }
-  return std::string(text, length);
+  // Room for a text that grew between the two questions; what comes back says how much it is.
+  std::vector<char> text(length + 512);
+  if (!SendMessageTimeoutA(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()),
+                           SMTO_ABORTIFHUNG, kQueryTimeoutMs, &length)) {
+    return std::string();
+  }
+  return std::string(text.data(), length);
 }
 
 RECT WindowRect(HWND window) {
@@ -284,6 +300,21 @@ std::vector<std::string> CaptionsUntilGone(HWND window, DWORD timeoutMs) {
 
 bool WaitForCaption(HWND window, const std::string& text, DWORD timeoutMs) {
   return WaitUntil([&] { return WindowText(window) == text; }, timeoutMs);
+}
+
+long CaptionSeconds(const std::string& caption) {
+  long parts[3];
+  int count = 0;
+  for (std::size_t i = 0; i < caption.size() && count < 3;) {
+    if (caption[i] < '0' || caption[i] > '9') {
+      ++i;
+      continue;
+    }
+    long value = 0;
+    while (i < caption.size() && caption[i] >= '0' && caption[i] <= '9') value = value * 10 + (caption[i++] - '0');
+    parts[count++] = value;
+  }
+  return count == 3 ? (parts[0] * 60 + parts[1]) * 60 + parts[2] : -1;
 }
 
 namespace {
@@ -385,6 +416,35 @@ ModifierDown::~ModifierDown() {
   SendKey(virtualKey_, KEYEVENTF_KEYUP);
   WaitUntil([this] { return !Held(); }, kKeyWaitMs);
 }
+
+std::vector<HWND> OwnedNotices(HWND timer) {
+  std::vector<HWND> owned;
+  for (HWND notice : TopLevelWindows("VantorelEndNotice", ProcessOf(timer))) {
+    if (IsWindowVisible(notice) && GetWindow(notice, GW_OWNER) == timer) owned.push_back(notice);
+  }
+  return owned;
+}
+
+HWND VisibleTip(DWORD processId) {
+  for (HWND tip : TopLevelWindows("tooltips_class32", processId)) {
+    if (IsWindowVisible(tip)) return tip;
+  }
+  return nullptr;
+}
+
+bool Overlap(const RECT& a, const RECT& b) {
+  RECT common;
+  return IntersectRect(&common, &a, &b) != FALSE;
+}
+
+int CaptionSeconds(HWND timer) {
+  unsigned h = 0, m = 0, s = 0;
+  const std::string caption = WindowText(timer);
+  if (std::sscanf(caption.c_str(), " %u\x81\x46%u\x81\x46%u", &h, &m, &s) != 3) return -1;
+  return static_cast<int>((h * 60 + m) * 60 + s);
+}
+
+bool DriverDpiAware() { return g_dpiAware; }
 
 void TapKey(int virtualKey) {
   SendKey(virtualKey, 0);
@@ -498,7 +558,9 @@ bool WriteBitmapFile(const std::string& path, const Capture& capture) {
 }  // namespace
 
 std::string SaveScreenshot(const std::string& name) {
-  const std::string folder = BuildFolder() + "\\e2e-shots";
+  // A second run (another DPI) names a folder of its own.
+  const char* named = std::getenv("VANTOREL_SHOTS");
+  const std::string folder = BuildFolder() + "\\" + (named != nullptr ? named : "e2e-shots");
   CreateDirectoryA(folder.c_str(), nullptr);
   const std::string path = folder + "\\" + name + ".bmp";
   // A window just shown paints a moment later: the picture is taken once the screen has

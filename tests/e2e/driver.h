@@ -74,7 +74,7 @@ std::vector<HWND> TopLevelWindows(const char* className, DWORD processId = 0);
 // The timer window of the process (class "　Vantorel"), or null after timeoutMs.
 HWND WaitForTimerWindow(DWORD processId, DWORD timeoutMs = kWaitMs);
 
-std::string WindowText(HWND window);  // through WM_GETTEXT with a timeout; empty when it fails
+std::string WindowText(HWND window);  // the whole text, through WM_GETTEXT with a timeout; empty when it fails
 RECT WindowRect(HWND window);
 DWORD ProcessOf(HWND window);
 
@@ -99,8 +99,12 @@ void TapKey(int virtualKey);
 // Reads the caption every 20 ms while the window exists, up to timeoutMs, and returns the
 // distinct captions in the order seen.
 std::vector<std::string> CaptionsUntilGone(HWND window, DWORD timeoutMs);
+// The seconds of the caption "  H：MM：SS", -1 when it reads otherwise.
+int CaptionSeconds(HWND timer);
 // Waits until the caption reads text.
 bool WaitForCaption(HWND window, const std::string& text, DWORD timeoutMs = kWaitMs);
+// The seconds a timer caption reads ("%3d：%02d：%02d"), or -1.
+long CaptionSeconds(const std::string& caption);
 
 // The Unix name of a Windows path, in the ANSI code page as a command line for a Unix program
 // takes it; empty where there is no Wine.
@@ -162,6 +166,24 @@ void MoveCursorTo(int x, int y);
 void MoveCursorOnto(HWND window);     // to its middle, in two steps
 void MoveCursorAwayFrom(HWND window); // below and right of it
 bool IsTopmost(HWND window);
+
+// A user32 entry of Windows 10, looked up: null where the system lacks it.
+template <typename Call>
+Call User32Call(const char* name) {
+  FARPROC found = GetProcAddress(GetModuleHandleA("user32.dll"), name);
+  return reinterpret_cast<Call>(reinterpret_cast<void (*)()>(found));
+}
+
+// The driver took per-monitor DPI awareness (as the program does), so that it sees the
+// program's windows unscaled.
+bool DriverDpiAware();
+
+// The visible warning notices (class VantorelEndNotice) the timer window owns.
+std::vector<HWND> OwnedNotices(HWND timer);
+// The hover tip of the process while it shows, else null.
+HWND VisibleTip(DWORD processId);
+// The two rectangles share a pixel.
+bool Overlap(const RECT& a, const RECT& b);
 
 // Lets Shift and Ctrl go in X and for Wine; true once GetAsyncKeyState reads both as up.
 bool ReleaseModifiers();

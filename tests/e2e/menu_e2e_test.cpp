@@ -237,6 +237,31 @@ TEST(PopupMenu, AvoidanceByCommandIsWrittenIntoTheTextWhenThePaneOpens) {
   EXPECT_EQ(ReadFileBytes(script), ScriptText({":位置:100,50", ":回避:"})) << "nothing saved";
 }
 
+// The next apply reads the pane's text: the choice made from the menu is in it at once, so
+// the apply and the save keep it.
+TEST(PopupMenu, AvoidanceByCommandWithThePaneOpenIsWrittenAtOnceAndKeptByTheApply) {
+  TempFolder folder;
+  const std::string script = folder.File("予定表ソ.VTL");
+  WriteFileBytes(script, ScriptText({":位置:100,50", "；能書き", ":回避:", ":時限:1:00:00"}));
+  Program program(script);
+  ASSERT_NE(program.timer, nullptr);
+  HWND editor = OpenPane(program.timer);
+  ASSERT_NE(editor, nullptr);
+
+  ASSERT_TRUE(Choose(program.timer, Entry(IDM_AVOID)));
+  const std::string on = ScriptText({":位置:100,50", "；能書き", ":回避:ON", ":時限:1:00:00"});
+  EXPECT_TRUE(WaitUntil([&] { return WindowText(editor) == on; })) << WindowText(editor);
+  ASSERT_TRUE(TypeAtEnd(editor, ';'));
+  ASSERT_TRUE(Choose(program.timer, Entry(IDM_APPLY)));
+  ASSERT_TRUE(Choose(program.timer, Entry(IDM_SAVE)));
+  EXPECT_TRUE(WaitUntil([&] { return ReadFileBytes(script) == on + ";"; })) << ReadFileBytes(script);
+
+  ASSERT_TRUE(Choose(program.timer, Entry(IDM_AVOID)));
+  EXPECT_TRUE(WaitUntil([&] {
+    return WindowText(editor) == ScriptText({":位置:100,50", "；能書き", ":回避:", ":時限:1:00:00"}) + ";";
+  })) << WindowText(editor);
+}
+
 TEST(PopupMenu, TestEntriesRunTheSectionsAndTheProgramGoesOn) {
   TempFolder folder;
   const std::string script = folder.File("sections.VTL");

@@ -14,20 +14,6 @@
 namespace e2e {
 namespace {
 
-std::vector<HWND> Notices(HWND timer) {
-  std::vector<HWND> owned;
-  for (HWND notice : TopLevelWindows("VantorelEndNotice", ProcessOf(timer))) {
-    if (IsWindowVisible(notice) && GetWindow(notice, GW_OWNER) == timer) owned.push_back(notice);
-  }
-  return owned;
-}
-
-HWND VisibleTip(DWORD processId) {
-  for (HWND tip : TopLevelWindows("tooltips_class32", processId)) {
-    if (IsWindowVisible(tip)) return tip;
-  }
-  return nullptr;
-}
 
 // The local clock time `ahead` seconds from now as H:MM:SS, and whether the day stays the same.
 std::string ClockTimeAhead(int ahead, bool* sameDay) {
@@ -41,14 +27,6 @@ std::string ClockTimeAhead(int ahead, bool* sameDay) {
   return text;
 }
 
-// The seconds of the caption "  H：MM：SS".
-int CaptionSeconds(HWND timer) {
-  unsigned h = 0, m = 0, s = 0;
-  std::string caption = WindowText(timer);
-  if (std::sscanf(caption.c_str(), " %u\x81\x46%u\x81\x46%u", &h, &m, &s) != 3) return -1;
-  return static_cast<int>((h * 60 + m) * 60 + s);
-}
-
 TEST(SessionE2e, AWarningNoticeShowsBelowTheTimerTakesNoFocusAndCloses) {
   TempFolder folder;
   const std::string script = folder.File("warn.VTL");
@@ -57,10 +35,10 @@ TEST(SessionE2e, AWarningNoticeShowsBelowTheTimerTakesNoFocusAndCloses) {
   ASSERT_NE(program.timer, nullptr);
   MoveCursorAwayFrom(program.timer);
   std::vector<HWND> shown;
-  ASSERT_TRUE(WaitUntil([&] { return !(shown = Notices(program.timer)).empty(); }));
+  ASSERT_TRUE(WaitUntil([&] { return !(shown = OwnedNotices(program.timer)).empty(); }));
   ASSERT_EQ(shown.size(), 1u);
   HWND notice = shown.front();
-  EXPECT_EQ(CaptionSeconds(program.timer), 6);
+  EXPECT_EQ(CaptionSeconds(WindowText(program.timer)), 6);
   SaveScreenshot("end-notice");
   RECT rect = WindowRect(notice);
   RECT timer = WindowRect(program.timer);
@@ -96,8 +74,8 @@ TEST(SessionE2e, TheTipOverTheCaptionShowsTheTimesAndLeavesTheCaptionAlone) {
   for (const char* line : {"\r\n残り 0:59:5", "\r\n終了 ", "\r\n次の報告 "}) {
     EXPECT_NE(first.find(line), std::string::npos) << line << " in " << first;
   }
-  const int before = CaptionSeconds(program.timer);
-  ASSERT_TRUE(WaitUntil([&] { return CaptionSeconds(program.timer) >= before + 2; }));
+  const int before = CaptionSeconds(WindowText(program.timer));
+  ASSERT_TRUE(WaitUntil([&] { return CaptionSeconds(WindowText(program.timer)) >= before + 2; }));
   EXPECT_NE(VisibleTip(program.process.Id()), nullptr) << "the tip stays while the pointer rests";
   const std::string later = WindowText(tip);
   EXPECT_NE(later.substr(0, later.find('\r')), first.substr(0, first.find('\r'))) << "the elapsed time moves on";
@@ -121,6 +99,46 @@ TEST(SessionE2e, TheTimeLimitEntryExtendsTheLimitByTheStep) {
   ASSERT_TRUE(program.process.WaitExit(30000));
   EXPECT_EQ(program.process.ExitCode(), 0u);
   EXPECT_TRUE(Appears(marker)) << "the extended end runs the quit section";
+}
+
+// A negative step would lift the limit altogether; it extends nothing.
+TEST(SessionE2e, ANegativeStepLeavesTheLimitAsItWas) {
+  TempFolder folder;
+  const std::string script = folder.File("延長表.VTL");
+  WriteFileBytes(script, ScriptText({":時限:12", ":延長:-10:00"}));
+  Program program(script);
+  ASSERT_NE(program.timer, nullptr);
+  ASSERT_TRUE(WaitForCaption(program.timer, "  0：00：01"));
+  ASSERT_TRUE(Choose(program.timer, Entry(IDM_LIMIT_ITEM)));
+  const long chosenAt = CaptionSeconds(WindowText(program.timer));
+  std::vector<std::string> captions = CaptionsUntilGone(program.timer, 30000);
+  ASSERT_TRUE(program.process.WaitExit()) << "the limit of 12 seconds went";
+  ASSERT_FALSE(captions.empty());
+  // At 12, or at the first tick after the menu closed should the count have passed it there.
+  EXPECT_LE(CaptionSeconds(captions.back()), chosenAt > 11 ? chosenAt + 1 : 11);
+}
+
+// The pane open across the limit holds the end back; the entry chosen then extends from the
+// count it has reached, so the whole step is left once the pane closes.
+TEST(SessionE2e, ALimitPassedWhileThePaneWasOpenExtendsFromTheCount) {
+  TempFolder folder;
+  const std::string script = folder.File("予定表.VTL");
+  WriteFileBytes(script, ScriptText({":位置:100,50", ":時限:6", ":延長:10"}));
+  Program program(script);
+  ASSERT_NE(program.timer, nullptr);
+  ASSERT_NE(OpenPane(program.timer), nullptr);
+  ASSERT_TRUE(WaitUntil([&] { return CaptionSeconds(WindowText(program.timer)) >= 12; }, 20000));
+  const long before = CaptionSeconds(WindowText(program.timer));
+  ASSERT_TRUE(Choose(program.timer, Entry(IDM_LIMIT_ITEM)));
+  const long after = CaptionSeconds(WindowText(program.timer));
+  PostMessageA(program.timer, WM_SYSCOMMAND, SC_CLOSE, 0);  // the pane closes, the checks run
+  std::vector<std::string> captions = CaptionsUntilGone(program.timer, 40000);
+  ASSERT_TRUE(program.process.WaitExit());
+  ASSERT_FALSE(captions.empty());
+  // The tick that ends the program writes no caption: it ends one past the last one shown.
+  const long end = CaptionSeconds(captions.back()) + 1;
+  EXPECT_GE(end, before + 10) << "extended from the old limit of 6, not from the count";
+  EXPECT_LE(end, after + 10);
 }
 
 // The start section blocks the thread for 9 s, so hardly any ticks are counted before the
@@ -162,13 +180,13 @@ TEST(SessionE2e, TheClockCountCatchesUpAndShowsAPassedReportOnce) {
   ASSERT_TRUE(Choose(timer, Entry(IDM_TEST_START)));
   HWND box = WaitForOwnedBox(timer, 20000);
   ASSERT_NE(box, nullptr);
-  const int count = CaptionSeconds(timer);
+  const int count = CaptionSeconds(WindowText(timer));
   const int wall = static_cast<int>((GetTickCount64() - started) / 1000);
   EXPECT_GE(count, 12) << "multiples 8 and 12 were passed in the blocked time";
   EXPECT_GE(count, wall - 2) << "the count follows the clock";
   const std::string text = BoxText(box);
   EXPECT_EQ(text.substr(0, 11), WindowText(timer).substr(0, 11)) << text;
-  ASSERT_TRUE(WaitUntil([&] { return CaptionSeconds(timer) >= 15; }));
+  ASSERT_TRUE(WaitUntil([&] { return CaptionSeconds(WindowText(timer)) >= 15; }));
   EXPECT_EQ(OwnedBoxes(timer), std::vector<HWND>{box}) << "one box for the passed multiples";
   PressOk(box);
   PostMessageA(timer, WM_CLOSE, 0, 0);
@@ -222,8 +240,8 @@ TEST_P(KeyboardMenu, OpensThePopupMenuAtTheTimerWindow) {
   PressKeys(menu, {VK_ESCAPE});
   EXPECT_TRUE(WaitUntil([&] { return VisibleMenu(program.process.Id()) == nullptr; }));
   // The key's release does not open it again: two seconds on, no menu.
-  const int closedAt = CaptionSeconds(program.timer);
-  ASSERT_TRUE(WaitUntil([&] { return CaptionSeconds(program.timer) >= closedAt + 2; }));
+  const int closedAt = CaptionSeconds(WindowText(program.timer));
+  ASSERT_TRUE(WaitUntil([&] { return CaptionSeconds(WindowText(program.timer)) >= closedAt + 2; }));
   EXPECT_EQ(VisibleMenu(program.process.Id()), nullptr);
   EXPECT_TRUE(ReleaseModifiers());
 }

@@ -50,22 +50,6 @@ SIZE_T CommitCharge(DWORD processId) {
   return ok ? counters.PagefileUsage : 0;
 }
 
-// The seconds the caption reads ("%3d：%02d：%02d"), or -1.
-long CaptionSeconds(const std::string& caption) {
-  long parts[3];
-  int count = 0;
-  for (std::size_t i = 0; i < caption.size() && count < 3;) {
-    if (caption[i] < '0' || caption[i] > '9') {
-      ++i;
-      continue;
-    }
-    long value = 0;
-    while (i < caption.size() && caption[i] >= '0' && caption[i] <= '9') value = value * 10 + (caption[i++] - '0');
-    parts[count++] = value;
-  }
-  return count == 3 ? (parts[0] * 60 + parts[1]) * 60 + parts[2] : -1;
-}
-
 std::string SoakScript(int x) {
   return ScriptText({":位置:" + std::to_string(x) + ",60", ":警告:7", ":監視:VtlSoakWatched"});
 }

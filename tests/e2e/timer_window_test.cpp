@@ -34,7 +34,10 @@ TEST(TimerWindow, OpensAtTheScriptPositionAsACaptionBarAndCounts) {
   RECT rect = WindowRect(timer);
   EXPECT_EQ(rect.left, 100);
   EXPECT_EQ(rect.top, 50);
-  EXPECT_EQ(rect.right - rect.left, GetSystemMetrics(SM_CXMIN) + 27);
+  // The 27 pixels beside the smallest window width are the program's own: they grow with the DPI.
+  auto dpiOf = User32Call<UINT(WINAPI*)(HWND)>("GetDpiForWindow");
+  const int dpi = dpiOf != nullptr ? static_cast<int>(dpiOf(timer)) : 96;
+  EXPECT_EQ(rect.right - rect.left, GetSystemMetrics(SM_CXMIN) + MulDiv(27, dpi, 96));
   EXPECT_EQ(rect.bottom - rect.top, GetSystemMetrics(SM_CYMIN));
 
   PostMessageA(timer, WM_CLOSE, 0, 0);

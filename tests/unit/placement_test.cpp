@@ -41,6 +41,29 @@ TEST(PopupPlacement, OnAMonitorLeftOfAndAboveThePrimaryOne) {
   EXPECT_EQ(at.y, -187);
 }
 
+TEST(BesideBox, RightElseLeftElseBelowElseAboveInsideTheArea) {
+  struct Case {
+    const char* name;
+    Rect32 box;
+    Point32 expected;
+  };
+  // A 300 by 60 notice beside a box.
+  const Case cases[] = {
+      {"room on the right", {100, 77, 400, 200}, {400, 77}},
+      {"right edge: on the left", {600, 77, 900, 200}, {300, 77}},
+      {"exactly fits on the right", {424, 77, 724, 200}, {724, 77}},
+      {"near the bottom: raised inside", {100, 700, 400, 740}, {400, 680}},
+      {"wide box: below it", {100, 77, 1000, 200}, {100, 200}},
+      {"wide box at the bottom: above it", {100, 600, 1000, 720}, {100, 540}},
+      {"wide box filling the area: at the area's top", {0, 0, 1024, 740}, {0, 0}},
+  };
+  for (const Case& c : cases) {
+    Point32 at = BesideBox(c.box, 300, 60, kWorkArea);
+    EXPECT_EQ(at.x, c.expected.x) << c.name;
+    EXPECT_EQ(at.y, c.expected.y) << c.name;
+  }
+}
+
 TEST(FitInArea, MovesTheRectangleInsideAsLittleAsNeeded) {
   struct Case {
     const char* name;

@@ -46,6 +46,11 @@ TEST(SessionKeys, ReadWithTheOtherKeysAndResetByEachRead) {
   EXPECT_EQ(settings.session.leadCount, 0);
   EXPECT_EQ(settings.session.extendStep, 0u);
   EXPECT_EQ(settings.session.endClock, kNoEndClock);
+
+  for (const char* negative : {":延長:-10:00\r\n", ":延長:-1\r\n"}) {
+    ReadScriptSettings((std::string("Vantorel\r\n:延長:10:00\r\n") + negative).c_str(), &settings, lineBuffer);
+    EXPECT_EQ(settings.session.extendStep, 0u) << negative << ": a step that is not positive extends nothing";
+  }
   EXPECT_EQ(settings.session.countMode, kCountTicks);
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -160,6 +161,7 @@ TEST_F(SessionTest, ExtendingMovesTheEndAndWarnsAgainBeforeTheNewEnd) {
 
 struct ExtendCase {
   const char* keys;
+  std::uint32_t count;  // where the count stands when the entry is chosen
   bool extended;
   std::uint32_t limitAfter;
   std::uint64_t endAfter;  // local reading of the clock-time end, 0 none
@@ -169,6 +171,7 @@ class Extend : public SessionTest, public ::testing::WithParamInterface<ExtendCa
 
 TEST_P(Extend, AddsTheStepToALimitOrAClockEndOnly) {
   Apply(GetParam().keys);
+  app_.elapsedSeconds = GetParam().count;
   EXPECT_EQ(ExtendSession(&app_, window_.clock), GetParam().extended);
   EXPECT_EQ(app_.settings.timeLimit, GetParam().limitAfter);
   EXPECT_EQ(app_.session.endLocal, GetParam().endAfter);
@@ -176,12 +179,33 @@ TEST_P(Extend, AddsTheStepToALimitOrAClockEndOnly) {
 
 INSTANTIATE_TEST_SUITE_P(
     Session, Extend,
-    ::testing::Values(ExtendCase{":時限:1:00\r\n", false, 60, 0},                      // no step
-                      ExtendCase{":延長:10:00\r\n", false, 0, 0},                      // no limit stays none
-                      ExtendCase{":時限:1:00\r\n:延長:10:00\r\n", true, 660, 0},
-                      ExtendCase{":定刻:12:30\r\n:延長:10:00\r\n", true, 0, Local(12, 40, 0)},
-                      ExtendCase{":時限:5\r\n:定刻:12:30\r\n:延長:1:00\r\n", true, 65, Local(12, 31, 0)},
-                      ExtendCase{":時限:4294967290\r\n:延長:100\r\n", true, 0xFFFFFFFFu, 0}));
+    ::testing::Values(ExtendCase{":時限:1:00\r\n", 0, false, 60, 0},                      // no step
+                      ExtendCase{":延長:10:00\r\n", 0, false, 0, 0},                      // no limit stays none
+                      ExtendCase{":時限:1:00\r\n:延長:10:00\r\n", 0, true, 660, 0},
+                      ExtendCase{":時限:1:00\r\n:延長:10:00\r\n", 59, true, 660, 0},
+                      ExtendCase{":時限:1:00\r\n:延長:10:00\r\n", 90, true, 690, 0},  // passed in a pause
+                      ExtendCase{":定刻:12:30\r\n:延長:10:00\r\n", 0, true, 0, Local(12, 40, 0)},
+                      ExtendCase{":時限:5\r\n:定刻:12:30\r\n:延長:1:00\r\n", 0, true, 65, Local(12, 31, 0)},
+                      ExtendCase{":時限:4294967290\r\n:延長:100\r\n", 0, true, 0xFFFFFFFFu, 0},
+                      // A step that is not positive extends nothing.
+                      ExtendCase{":時限:1:00\r\n:延長:-10:00\r\n", 0, false, 60, 0},
+                      ExtendCase{":時限:1:00\r\n:延長:-1\r\n", 90, false, 60, 0},
+                      ExtendCase{":定刻:12:30\r\n:延長:-10:00\r\n", 0, false, 0, Local(12, 30, 0)},
+                      ExtendCase{":時限:1:00\r\n:延長:0:00\r\n", 0, false, 60, 0}));
+
+// The pane open across the limit holds the end back; the entry chosen then gives the whole
+// step from there, and the program ends that much later once the pane has closed.
+TEST_F(SessionTest, ALimitPassedWhileThePaneWasOpenExtendsFromTheCount) {
+  Apply(":時限:10\r\n:延長:20\r\n");
+  app_.uiMode |= kUiEditorOpen;
+  EXPECT_EQ(Ticks(15), 15u);
+  ASSERT_FALSE(Ended());
+  ASSERT_TRUE(ExtendSession(&app_, window_.clock));
+  EXPECT_EQ(LimitEntrySeconds(app_, window_.clock), 35u);
+  app_.uiMode &= ~kUiEditorOpen;
+  EXPECT_EQ(Ticks(40), 35u);
+  EXPECT_TRUE(Ended());
+}
 
 struct ClockEndCase {
   const char* keys;
@@ -301,6 +325,117 @@ INSTANTIATE_TEST_SUITE_P(
                       TipCase{":定刻:15:30\r\n", 0, "経過 0:00:00\r\n残り 3:30:00\r\n終了 15:30:00"},
                       TipCase{":定刻:11:00\r\n", 0, "経過 0:00:00\r\n残り 23:00:00\r\n終了 11:00:00"}));
 
+// Sleep: the local clock runs on, the unbiased clock and the ticks stand still.
+struct SleepCase {
+  const char* name;
+  const char* keys;
+  std::int32_t uiModeAtResume;
+  bool endedAtResume;
+  std::uint32_t countAfterResumeTick;
+  std::vector<std::string> notices;
+};
+
+class SleepAndResume : public SessionTest, public ::testing::WithParamInterface<SleepCase> {};
+
+// Asleep from 12:00:05 (count 5) to 12:10:05.
+TEST_P(SleepAndResume, CountsStandStillAndAnEndPassedMeanwhileEndsAtOnceWithoutAWarning) {
+  const SleepCase& c = GetParam();
+  Apply(c.keys);
+  app_.uiMode = 0;
+  for (int i = 0; i < 5; ++i) TickOnce();
+  window_.clock.local += 600 * 1000;
+  app_.uiMode = c.uiModeAtResume;
+  Resume(&app_, &desk_, &window_, timer_);
+  EXPECT_EQ(Ended(), c.endedAtResume) << c.name;
+  EXPECT_EQ(app_.elapsedSeconds, 5u) << c.name;
+  if (c.endedAtResume) {
+    EXPECT_STREQ(app_.endReason, "end clock time") << c.name;
+  }
+  app_.uiMode = 0;
+  if (!Ended()) TickOnce();
+  EXPECT_EQ(app_.elapsedSeconds, c.countAfterResumeTick) << c.name;
+  for (int i = 0; i < 400 && !Ended(); ++i) TickOnce();
+  EXPECT_EQ(window_.notices, c.notices) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Session, SleepAndResume,
+    ::testing::Values(
+        SleepCase{"ticks", ":時限:1:00\r\n:予告:30\r\n", 0, false, 6, {"あと 30 秒で終了します（12:11 終了予定）"}},
+        SleepCase{"clockCount", ":計時:時計\r\n:時限:1:00\r\n:予告:30\r\n", 0, false, 6,
+                  {"あと 30 秒で終了します（12:11 終了予定）"}},
+        SleepCase{"endPassed", ":定刻:12:05\r\n:予告:2:00,30\r\n", 0, true, 5, {}},
+        SleepCase{"endPassedPaneOpen", ":定刻:12:05\r\n:予告:2:00,30\r\n", kUiEditorOpen, false, 6, {}},
+        SleepCase{"endAhead", ":定刻:12:12\r\n:予告:5:00,30\r\n", 0, false, 6,
+                  {"あと 1 分 54 秒で終了します（12:12 終了予定）", "あと 30 秒で終了します（12:12 終了予定）"}}),
+    [](const ::testing::TestParamInfo<SleepCase>& info) { return std::string(info.param.name); });
+
+TEST_F(SessionTest, AResumeWithoutSessionKeysReadsNoClockAndChangesNothing) {
+  Apply(":時限:20\r\n");
+  Resume(&app_, &desk_, &window_, timer_);
+  EXPECT_EQ(window_.clockReads, 0);
+  EXPECT_FALSE(Ended());
+}
+
+struct ClockChangeCase {
+  const char* name;
+  const char* keys;
+  std::int64_t jumpSeconds;           // the clock set forward (or back) at 12:00:00
+  std::int64_t expectedLeftSeconds;   // -1: the end has been passed
+};
+
+class ClockChange : public SessionTest, public ::testing::WithParamInterface<ClockChangeCase> {};
+
+TEST_P(ClockChange, MovesTheClockTimeEndToTheNewLocalTime) {
+  const ClockChangeCase& c = GetParam();
+  Apply(c.keys);
+  app_.uiMode = 0;
+  if (app_.settings.session.extendStep != 0) {
+    ASSERT_TRUE(ExtendSession(&app_, window_.clock));
+  }
+  const std::int64_t jumped = static_cast<std::int64_t>(window_.clock.local) + c.jumpSeconds * 1000;
+  window_.clock.local = static_cast<std::uint64_t>(jumped);
+  ClockChanged(&app_, window_.clock);
+  std::uint32_t left = 0;
+  ASSERT_TRUE(SecondsLeft(app_, window_.clock, &left)) << c.name;
+  if (c.expectedLeftSeconds < 0) {
+    EXPECT_EQ(left, 0u) << c.name;
+    TickOnce();
+    EXPECT_TRUE(Ended()) << c.name << ": the next check ends it";
+    EXPECT_STREQ(app_.endReason, "end clock time");
+  } else {
+    EXPECT_EQ(left, static_cast<std::uint32_t>(c.expectedLeftSeconds)) << c.name;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Session, ClockChange,
+    ::testing::Values(ClockChangeCase{"forwardAnHour", ":定刻:15:00\r\n", 3600, 2 * 3600},
+                      ClockChangeCase{"backAnHour", ":定刻:15:00\r\n", -3600, 4 * 3600},
+                      ClockChangeCase{"backADay", ":定刻:15:00\r\n", -86400, 3 * 3600},
+                      ClockChangeCase{"forwardPastTheEnd", ":定刻:12:30\r\n", 3600, -1},
+                      ClockChangeCase{"tomorrowsEndBackADay", ":定刻:11:00\r\n", -86400, 23 * 3600},
+                      ClockChangeCase{"extensionKept", ":定刻:15:00\r\n:延長:10:00\r\n", -86400, 3 * 3600 + 600},
+                      ClockChangeCase{"timeZoneWestOverMidnight", ":定刻:1:00\r\n", -13 * 3600, 2 * 3600}),
+    [](const ::testing::TestParamInfo<ClockChangeCase>& info) { return std::string(info.param.name); });
+
+TEST_F(SessionTest, WhileLockedTheCountsGoOnNoWarningShowsAndTheEndStillEnds) {
+  Apply(":時限:20\r\n:予告:10,3\r\n");
+  app_.uiMode = 0;
+  desk_.ClearCalls();
+  const std::vector<Shown> shown = NoticesOver(30, [&](std::uint32_t count) {
+    if (count == 5) app_.session.locked = 1;
+    if (count == 15) app_.session.locked = 0;
+  });
+  EXPECT_EQ(shown, (std::vector<Shown>{{17, "あと 3 秒で終了します（12:00:20 終了予定）"}}))
+      << "the warning due while locked is passed over";
+  const std::vector<std::string> calls = desk_.Trace();
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "FlashWindowEx(" + std::to_string(timer_) + ")"), 1)
+      << "no flash while locked";
+  EXPECT_TRUE(Ended());
+  EXPECT_EQ(app_.elapsedSeconds, 20u);
+}
+
 struct NoticeCase {
   std::uint32_t left;
   const char* text;
@@ -310,7 +445,12 @@ TEST(NoticeText, SaysTheTimeLeftAndTheEndsClockTime) {
   const NoticeCase cases[] = {{300, "あと 5 分で終了します（12:05 終了予定）"},
                               {45, "あと 45 秒で終了します（12:00:45 終了予定）"},
                               {287, "あと 4 分 47 秒で終了します（12:04:47 終了予定）"},
-                              {12 * 3600, "あと 720 分で終了します（0:00 終了予定）"}};
+                              {12 * 3600, "あと 12 時間で終了します（0:00 終了予定）"},
+                              {7190, "あと 1 時間 59 分 50 秒で終了します（13:59:50 終了予定）"},
+                              {3605, "あと 1 時間 5 秒で終了します（13:00:05 終了予定）"},
+                              {3600 + 600, "あと 1 時間 10 分で終了します（13:10 終了予定）"},
+                              {3599, "あと 59 分 59 秒で終了します（12:59:59 終了予定）"},
+                              {0, "あと 0 秒で終了します（12:00 終了予定）"}};
   for (const NoticeCase& c : cases) {
     char text[kPathSize];
     FormatNoticeText(text, sizeof text, c.left, ClockNow{Local(12, 0, 0), 0});

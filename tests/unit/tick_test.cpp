@@ -111,6 +111,41 @@ TEST_F(TickTest, ReportFallingDueOverAnotherPopupClosesItAndFollowsOnceItHasGone
   EXPECT_EQ(desk_.Boxes().size(), 1u) << "shown once";
 }
 
+// The question about unapplied pane text and the notice of kept text are no popups to close:
+// the report waits until the user has answered, and the first tick after that shows the
+// newest report that fell due meanwhile.
+struct AnswerBoxCase {
+  int answeredAfterTick;
+  std::string shown;
+};
+
+class ReportOverAnAnswerBox : public TickTest, public ::testing::WithParamInterface<AnswerBoxCase> {};
+
+TEST_P(ReportOverAnAnswerBox, LeavesTheBoxOpenAndFollowsOnceItIsAnswered) {
+  app_.settings.reportInterval = 6;
+  for (int i = 0; i < 5; ++i) TickOnce();
+  WindowHandle question = desk_.AddPopup(timer_, "#32770", "question");
+  app_.answerBoxesOpen = 1;
+  desk_.ClearCalls();
+  while (app_.elapsedSeconds < static_cast<std::uint32_t>(GetParam().answeredAfterTick)) TickOnce();
+
+  EXPECT_TRUE(desk_.Exists(question)) << "the box is left for the user";
+  EXPECT_EQ(desk_.Trace({"GetLastActivePopup", "Sleep", "IsWindow"}), std::vector<std::string>{})
+      << "nothing was asked to close";
+  EXPECT_TRUE(desk_.Boxes().empty());
+
+  desk_.DestroyWindow(question);  // answered
+  app_.answerBoxesOpen = 0;
+  TickOnce();
+  ASSERT_EQ(desk_.Boxes().size(), 1u);
+  EXPECT_EQ(desk_.Boxes()[0].text, GetParam().shown);
+  EXPECT_EQ(app_.reportDue, 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Tick, ReportOverAnAnswerBox,
+                         ::testing::Values(AnswerBoxCase{8, "  0：00：06 経過。　　"},
+                                           AnswerBoxCase{14, "  0：00：12 経過。　　"}));
+
 // Ticks go on inside a report box (its message loop dispatches them). Reports that fall due
 // there replace the box without opening one inside it: the tick that showed the box shows
 // the newest report once the box has closed, unless a tick meanwhile ended the program.

@@ -70,6 +70,7 @@ const GoldenCase kGoldenCases[] = {
     {"session_no_end.VTL", Verbosity::kDefault, "session_no_end.expected", 1},
     {"supervision.VTL", Verbosity::kVerbose, "supervision.expected", 2},
     {"supervision_no_end.VTL", Verbosity::kDefault, "supervision_no_end.expected", 1},
+    {"extend_negative.VTL", Verbosity::kVerbose, "extend_negative.expected", 1},
     {"blocks.VTL", Verbosity::kVerbose, "blocks.expected", 1},
     {"commands.VTL", Verbosity::kVerbose, "commands.expected", 1},
     {"utf8_text.VTL", Verbosity::kVerbose, "utf8_text.expected", 0},

@@ -22,6 +22,7 @@ inline LRESULT CALLBACK HostWindowProc(HWND window, UINT message, WPARAM wParam,
     case WM_SETFOCUS: return OnSetFocus();
     case WM_NCMOUSEMOVE: return OnNcMouseMove(FromHwnd(window));
     case MSG_WRITE_BACK: return OnWriteBack(wParam);
+    case MSG_PANE_REFUSED: return OnPaneRefused();
   }
   return DefWindowProcA(window, message, wParam, lParam);
 }

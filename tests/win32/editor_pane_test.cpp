@@ -4,12 +4,21 @@
 
 #include <cstdlib>
 #include <string>
+#include <thread>
 
 #include "resources/resource.h"
+#include "script/apply.h"
+#include "window/script_view.h"
+#include "script/script_buffer.h"
+#include "script/script_view.h"
+#include "tests/win32/box_watch.h"
 #include "tests/win32/editor_host_window.h"
 #include "window/editor_pane.h"
 
 namespace {
+
+using box_watch::BoxVisit;
+using box_watch::WatchForBox;
 
 using editor_host::ClientRect;
 using editor_host::HostWindow;
@@ -173,6 +182,142 @@ TEST(EditorPane, AFailedCreationLeavesThePaneClosed) {
   EXPECT_EQ(OnSize(SIZE_RESTORED, MAKELONG(100, 50)), 0);
   EXPECT_EQ(g_app.editor, kNoWindow);
   EXPECT_EQ(g_app.uiMode & kUiEditorOpen, 0);
+}
+
+// Edit controls created while it lives keep no more than the first kKeptBytes bytes of a text
+// given to them, as a control short of memory would.
+class CuttingEditControls {
+ public:
+  static constexpr int kKeptBytes = 1000;
+  CuttingEditControls() {
+    HWND probe = CreateWindowExA(0, "EDIT", "", 0, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+    original_ = reinterpret_cast<WNDPROC>(
+        SetClassLongPtrA(probe, GCLP_WNDPROC, reinterpret_cast<LONG_PTR>(CuttingProc)));
+    DestroyWindow(probe);
+  }
+  ~CuttingEditControls() {
+    HWND probe = CreateWindowExA(0, "EDIT", "", 0, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+    SetClassLongPtrA(probe, GCLP_WNDPROC, reinterpret_cast<LONG_PTR>(original_));
+    DestroyWindow(probe);
+  }
+  CuttingEditControls(const CuttingEditControls&) = delete;
+  CuttingEditControls& operator=(const CuttingEditControls&) = delete;
+
+ private:
+  static LRESULT CALLBACK CuttingProc(HWND editor, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_SETTEXT && lParam != 0) {
+      std::string kept(reinterpret_cast<const char*>(lParam));
+      if (kept.size() > kKeptBytes) kept.resize(kKeptBytes);
+      return CallWindowProcA(original_, editor, message, wParam, reinterpret_cast<LPARAM>(kept.c_str()));
+    }
+    return CallWindowProcA(original_, editor, message, wParam, lParam);
+  }
+  static WNDPROC original_;
+};
+WNDPROC CuttingEditControls::original_ = nullptr;
+
+std::string LongScript() {
+  std::string text = "Vantorel\r\n:時限:1:00:00\r\n";
+  for (int line = 0; text.size() < 4 * CuttingEditControls::kKeptBytes; ++line) {
+    text += "；予定表の説明 " + std::to_string(line) + "\r\n";
+  }
+  return text;
+}
+
+TEST(EditorPane, AControlThatCannotHoldTheWholeScriptOpensNoPaneAndSaysSo) {
+  char expected[120];
+  ASSERT_GT(LoadStringA(GetModuleHandleA(nullptr), IDS_PANE_CANNOT_HOLD, expected, sizeof expected), 0);
+  HostWindow host;
+  std::string script = LongScript();
+  g_app.scriptBuffer = &script[0];
+  {
+    CuttingEditControls cutting;
+    BoxVisit box;
+    std::thread watcher = WatchForBox(GetCurrentThreadId(), &box, 5000);
+    host.Toggle();
+    watcher.join();
+    PumpMessages();
+    EXPECT_TRUE(box.opened) << "the user is told why no pane opened";
+    EXPECT_EQ(box.text, expected);
+  }
+  EXPECT_EQ(g_app.editor, kNoWindow) << "no control with part of the script is left";
+  EXPECT_EQ(GetDlgItem(host.window(), IDC_EDITOR), nullptr);
+  EXPECT_EQ(g_app.uiMode & kUiEditorOpen, 0);
+  EXPECT_EQ(ClientRect(host.window()).bottom, 0) << "back to the caption bar";
+  EXPECT_EQ(ApplyScript(nullptr), 0) << "nothing to apply";
+  EXPECT_EQ(g_app.scriptBuffer, &script[0]);
+
+  host.Toggle();  // a control that holds it all opens as ever
+  ASSERT_NE(host.editor(), nullptr);
+  EXPECT_EQ(g_app.uiMode & kUiEditorOpen, kUiEditorOpen);
+  char* held = TakeEditorText();
+  ASSERT_NE(held, nullptr);
+  EXPECT_EQ(std::string(held), script);
+  FreeScriptText(held);
+}
+
+// A load into an open pane fills it the same way (FillEditor, through the script view): a
+// control that cuts the text goes, and the open pane closes with the box.
+TEST(EditorPane, ALoadIntoAControlThatCutsTheTextTakesThePaneAway) {
+  HostWindow host;
+  host.Toggle();
+  ASSERT_NE(host.editor(), nullptr);
+  const std::string script = LongScript();
+  EXPECT_TRUE(FillEditor(script.c_str()));
+  char* held = TakeEditorText();
+  ASSERT_NE(held, nullptr);
+  EXPECT_EQ(std::string(held), script);
+  FreeScriptText(held);
+
+  CuttingEditControls cutting;
+  HWND cut = CreateWindowExA(0, "EDIT", "", WS_CHILD | ES_MULTILINE, 0, 0, 10, 10, host.window(), nullptr,
+                             nullptr, nullptr);
+  ASSERT_NE(cut, nullptr);
+  DestroyWindow(host.editor());
+  g_app.editor = FromHwnd(cut);
+  EXPECT_TRUE(FillEditor("Vantorel\r\n:時限:10\r\n")) << "a short text fits";
+  BoxVisit box;
+  std::thread watcher = WatchForBox(GetCurrentThreadId(), &box, 5000);
+  g_scriptView.showInPane(script.c_str());  // what a load does with the new script
+  EXPECT_EQ(g_app.editor, kNoWindow);
+  EXPECT_FALSE(IsWindow(cut));
+  PumpMessages();
+  watcher.join();
+  EXPECT_TRUE(box.opened) << "the user is told why the pane closed";
+  EXPECT_EQ(ClientRect(host.window()).bottom, 0);
+  EXPECT_EQ(g_app.uiMode & kUiEditorOpen, 0);
+}
+
+// WM_DPICHANGED: the window goes where the system suggests. Closed, it keeps the compact size
+// of the DPI (a suggested height a few pixels more would open the pane); open, it takes the
+// suggested size, and the pane the font of the new DPI.
+TEST(EditorPane, ANewDpiMovesTheWindowToTheSuggestedRectangle) {
+  HostWindow host;
+  RECT suggested = {300, 200, 300 + 250, 200 + 40};
+  OnDpiChanged(MAKEWPARAM(96, 96), reinterpret_cast<LPARAM>(&suggested));
+  PumpMessages();
+  RECT rect = {};
+  GetWindowRect(host.window(), &rect);
+  EXPECT_EQ(rect.left, 300);
+  EXPECT_EQ(rect.top, 200);
+  const SIZE compact = CompactTimerSizeAt(96);
+  EXPECT_EQ(rect.right - rect.left, compact.cx);
+  EXPECT_EQ(rect.bottom - rect.top, compact.cy);
+  EXPECT_EQ(ClientRect(host.window()).bottom, 0) << "the pane stays closed";
+
+  host.Toggle();
+  ASSERT_EQ(g_app.uiMode & kUiEditorOpen, kUiEditorOpen);
+  RECT open = {120, 90, 120 + 500, 90 + 360};
+  OnDpiChanged(MAKEWPARAM(120, 120), reinterpret_cast<LPARAM>(&open));
+  PumpMessages();
+  GetWindowRect(host.window(), &rect);
+  EXPECT_EQ(rect.left, open.left);
+  EXPECT_EQ(rect.top, open.top);
+  EXPECT_EQ(rect.right, open.right);
+  EXPECT_EQ(rect.bottom, open.bottom);
+  EXPECT_EQ(WindowSize(host.editor()).cy, ClientRect(host.window()).bottom) << "the pane fills the window";
+  EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageA(host.editor(), WM_GETFONT, 0, 0)), GuiFontAt(120));
+  EXPECT_NE(GuiFontAt(120), static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT))) << "a font of its own size";
 }
 
 }  // namespace

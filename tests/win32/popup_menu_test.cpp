@@ -274,7 +274,7 @@ TEST_F(PopupMenuTest, MinimisedGraysTheEditorEntryAndOffersRestore) {
   PumpMessages();
   ASSERT_TRUE(IsIconic(host_.window()));
   Prepare();
-  EXPECT_EQ(Text(IDM_MINIMIZE), "□ 元に戻す (&R)");
+  EXPECT_EQ(Text(IDM_MINIMIZE), "□ 元に戻す (&B)");
   EXPECT_EQ(Text(IDM_MINIMIZE).size(), 16u);
   EXPECT_EQ(State(IDM_MINIMIZE), UINT(MF_ENABLED));
   EXPECT_EQ(State(IDM_EDITOR), UINT(MF_GRAYED));
@@ -316,6 +316,28 @@ TEST_F(PopupMenuTest, AvoidCommandFlipsAvoidanceAndAsksForTheAvoidLine) {
     EXPECT_EQ(g_app.settings.avoidState, c.after) << c.before;
     EXPECT_EQ(g_app.syncFlags, kSyncNothingApplied | kSyncAvoidPending) << c.before;
   }
+}
+
+// An apply reads the pane's text: a choice from the menu that the text did not show would
+// be undone by it.
+TEST_F(PopupMenuTest, AvoidCommandWithThePaneOpenRewritesTheAvoidLineAtOnce) {
+  char applied[] = "Vantorel\r\n:位置:200,150\r\n；日本語の説明\r\n:回避:\r\n";
+  g_app.scriptBuffer = applied;
+  host_.Toggle();
+  ASSERT_TRUE(EditorOpen(g_app));
+  g_app.paneEdited = 1;  // typed work elsewhere in the text
+  const struct {
+    std::int32_t after;
+    const char* text;
+  } steps[] = {{kAvoidOn, "Vantorel\r\n:位置:200,150\r\n；日本語の説明\r\n:回避:ON\r\n"},
+               {kAvoidOff, "Vantorel\r\n:位置:200,150\r\n；日本語の説明\r\n:回避:\r\n"}};
+  for (const auto& step : steps) {
+    DoCommand(IDM_AVOID);
+    EXPECT_EQ(g_app.settings.avoidState, step.after);
+    EXPECT_EQ(editor_host::WindowText(host_.editor()), step.text) << "before any message is handled";
+    EXPECT_EQ(g_app.paneEdited, 1) << "the rewrite is the program's, not the user's";
+  }
+  g_app.scriptBuffer = nullptr;
 }
 
 TEST_F(PopupMenuTest, BindTwiceBindsTheLastForegroundWindowThenUnbinds) {

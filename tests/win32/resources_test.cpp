@@ -33,7 +33,7 @@ const StringCase kStrings[] = {
     {IDS_CLOSE_TEXT, "テキストを閉じる(&E)", 20},
     {IDS_EDIT_SETTINGS, "起動設定の編集(&E)", 18},
     {IDS_MINIMIZE, "＿ 最小化 (&N)", 14},
-    {IDS_RESTORE, "□ 元に戻す (&R)", 16},
+    {IDS_RESTORE, "□ 元に戻す (&B)", 16},
     {IDS_CHECK_COMMAND, "\r\nコマンドを確かめて下さい。", 28},
     {IDS_NOT_READY, " は\r\n準備できていないか有りません。", 35},
     {IDS_NOT_ASSOCIATED, " は\r\n関係付けられていません。", 29},
@@ -78,6 +78,7 @@ const StringCase kStrings[] = {
     {IDS_PASSWORD_EMPTY, "空の暗証は使えません。", 22},
     {IDS_PASSWORD_FAILED, "暗証の計算が出来ませんでした（暗号の機能が使えません）。", 56},
     {IDS_TIME_USED_UP, "使える時間は終わっています。", 28},
+    {IDS_PANE_CANNOT_HOLD, "スクリプト全体をテキストの欄に入れられないので、\r\nテキストを開けません。", 72},
 };
 
 TEST(StringTable, TextsAndByteLengths) {
