@@ -28,7 +28,7 @@ void ReportHeader(const char* text, Report* report) {
 bool ReportEarlyEnd(const LineIndex& index, int emptyLine, Report* report) {
   int filled = FirstFilledLineAfter(index, emptyLine);
   if (filled == 0 || index.starts[filled - 1][0] == ':') return false;
-  AddFinding(report, emptyLine, FindingId::kSectionEndsEarly, {Part(filled)});
+  AddFinding(report, emptyLine, FindingId::kSectionEndsEarly, {NumberText(filled)});
   return true;
 }
 
@@ -66,7 +66,7 @@ void CheckScriptText(const std::string& bytes, Report* report) {
     const char* cursor = index.starts[number - 1];
     int length = ReadScriptLine(&cursor, line, sizeof line);
     if (length > kLongestLine) {
-      AddFinding(report, number, FindingId::kLineCut, {Part(length)});
+      AddFinding(report, number, FindingId::kLineCut, {NumberText(length)});
     }
     if (inSection) {
       if (length > 0 && line[0] != ':') {

@@ -99,7 +99,7 @@ void ReportTextBytes(const std::string& text, const LineIndex& index, ScriptEnco
     ++linesWithCr;
   }
   if (firstWithCr != 0 && std::memchr(start, '\n', textLength) != nullptr) {
-    AddFinding(report, firstWithCr, FindingId::kStrayCr, {Part(linesWithCr)});
+    AddFinding(report, firstWithCr, FindingId::kStrayCr, {NumberText(linesWithCr)});
   }
   for (std::size_t n = 0; n < index.starts.size() && !fromUtf8; ++n) {
     const char* line = index.starts[n];
@@ -115,7 +115,7 @@ void ReportTextBytes(const std::string& text, const LineIndex& index, ScriptEnco
       AddFinding(report, line, FindingId::kNulByteConverted);
     } else {
       AddFinding(report, line, FindingId::kNulByte,
-                 {Part(static_cast<long long>(textLength + 1)), Part(static_cast<long long>(text.size() - textLength - 1))});
+                 {NumberText(static_cast<long long>(textLength + 1)), NumberText(static_cast<long long>(text.size() - textLength - 1))});
     }
   }
 }

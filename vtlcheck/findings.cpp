@@ -282,7 +282,7 @@ Finding& AddFinding(Report* report, int line, FindingId id, std::initializer_lis
   return report->findings.back();
 }
 
-std::string Part(long long number) {
+std::string NumberText(long long number) {
   char digits[24];
   std::snprintf(digits, sizeof digits, "%lld", number);
   return digits;

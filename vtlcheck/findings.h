@@ -63,4 +63,4 @@ std::string FillPattern(const char* pattern, std::initializer_list<std::string> 
 Finding& AddFinding(Report* report, int line, FindingId id, std::initializer_list<std::string> parts = {});
 
 // A number as a part of a finding's text.
-std::string Part(long long number);
+std::string NumberText(long long number);

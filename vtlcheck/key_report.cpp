@@ -59,7 +59,7 @@ bool ReportSectionKey(const ScriptKeys& keys, const LineIndex& index, int number
   const char* name = SectionName(key);
   if (section != nullptr) {
     AddFinding(report, number, key == ScriptKey::kStart ? FindingId::kStartSection : FindingId::kQuitSection,
-               {Part(LineNumberAt(index, section))});
+               {NumberText(LineNumberAt(index, section))});
     return false;
   }
   int next = number + 1;
@@ -68,11 +68,11 @@ bool ReportSectionKey(const ScriptKeys& keys, const LineIndex& index, int number
     AddFinding(report, number, FindingId::kSectionNoNextLine, {name});
   } else if (length > 0) {
     unsigned char first = static_cast<unsigned char>(index.starts[next - 1][0]);
-    AddFinding(report, number, FindingId::kSectionControlByte, {Part(next), Formatted("%02X", first), name});
+    AddFinding(report, number, FindingId::kSectionControlByte, {NumberText(next), Formatted("%02X", first), name});
   } else {
     int filled = FirstFilledLineAfter(index, next);
     if (filled != 0 && index.starts[filled - 1][0] != ':') {
-      AddFinding(report, number, FindingId::kSectionEmptyLineSkips, {name, Part(filled)});
+      AddFinding(report, number, FindingId::kSectionEmptyLineSkips, {name, NumberText(filled)});
       return true;
     }
     AddFinding(report, number, FindingId::kSectionEmptyLine, {name});
@@ -106,7 +106,7 @@ struct KeyValue {
 
 void ReportPosition(const KeyValue& v, Report* report) {
   AddFinding(report, v.number, FindingId::kPosition,
-             {v.shown, Part(v.one.settings.position.x), Part(v.one.settings.position.y)});
+             {v.shown, NumberText(v.one.settings.position.x), NumberText(v.one.settings.position.y)});
   ReportPositionText(v.number, v.value, v.one.settings.position, report);
 }
 
@@ -121,7 +121,7 @@ void ReportLimit(const KeyValue& v, Report* report) {
   AddDurationFinding(report, v.number, FindingId::kLimitNone, FindingId::kLimit, v.shown, limit);
   ReportDurationText(v.number, v.value, limit, report);
   if (limit > 0 && limit < 60) {
-    AddFinding(report, v.number, FindingId::kLimitShort, {Part(limit)});
+    AddFinding(report, v.number, FindingId::kLimitShort, {NumberText(limit)});
   }
 }
 
@@ -223,7 +223,7 @@ void ReportValueInName(int number, const char* line, const char* value, bool dur
   std::string likely = name + ":" + std::string(start, static_cast<std::size_t>(nameEnd - start)) + ":" + value;
   if (duration) {
     AddFinding(report, number, FindingId::kKeyNameValueDuration,
-               {Quoted(value), Part(static_cast<std::uint32_t>(ParseValue(value))), Quoted(likely.c_str())});
+               {Quoted(value), NumberText(static_cast<std::uint32_t>(ParseValue(value))), Quoted(likely.c_str())});
   } else {
     AddFinding(report, number, FindingId::kKeyNameValue, {Quoted(value), Quoted(likely.c_str())});
   }
@@ -280,7 +280,7 @@ bool ReportKeyLine(const ScriptKeys& keys, const LineIndex& index, int number, c
   int deciding = keys.decidingLine[Slot(key)];
   if (key == ScriptKey::kMonitor && ReadOneKeyLine(index, number).monitorSpec[0] == '\0') {
     if (deciding != 0 && deciding < number) {
-      AddFinding(report, number, FindingId::kMonitorEmptyKept, {Part(deciding)});
+      AddFinding(report, number, FindingId::kMonitorEmptyKept, {NumberText(deciding)});
     } else {
       AddFinding(report, number, FindingId::kMonitorEmpty);
     }
@@ -288,7 +288,7 @@ bool ReportKeyLine(const ScriptKeys& keys, const LineIndex& index, int number, c
   }
   ReportValue(index, number, line, key, report);
   if (deciding != number) {
-    AddFinding(report, number, FindingId::kKeyOverridden, {Part(deciding)});
+    AddFinding(report, number, FindingId::kKeyOverridden, {NumberText(deciding)});
   } else if (key == ScriptKey::kStart || key == ScriptKey::kQuit) {
     return ReportSectionKey(keys, index, number, key, report);
   }
@@ -316,6 +316,6 @@ void AddDurationFinding(Report* report, int number, FindingId none, FindingId so
   if (seconds == 0) {
     AddFinding(report, number, none, {shown});
   } else {
-    AddFinding(report, number, some, {shown, ElapsedText(seconds), Part(seconds)});
+    AddFinding(report, number, some, {shown, ElapsedText(seconds), NumberText(seconds)});
   }
 }

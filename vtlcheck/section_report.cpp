@@ -186,9 +186,9 @@ void ReportBeep(SectionCheck* section, int number, const char* line, Report* rep
 
 void ReportWait(SectionCheck* section, int number, const char* line, Report* report) {
   std::uint32_t ms = WaitMilliseconds(line);
-  Add(section, number, FindingId::kWait, {Part(ms)}, report);
+  Add(section, number, FindingId::kWait, {NumberText(ms)}, report);
   std::uint32_t asWritten = static_cast<std::uint32_t>(ParseValue(line + 1));
-  if (asWritten != ms) AddFinding(report, number, FindingId::kWaitClamped, {Quoted(line + 2), Part(asWritten)});
+  if (asWritten != ms) AddFinding(report, number, FindingId::kWaitClamped, {Quoted(line + 2), NumberText(asWritten)});
 }
 
 void ReportTargetCommand(SectionCheck* section, int number, CommandKind kind, Report* report) {
@@ -204,7 +204,7 @@ void ReportEnd(SectionCheck* section, int number, Report* report) {
   }
   int opened = section->openBlocks.back();
   section->openBlocks.pop_back();
-  Add(section, number, FindingId::kBlockEnd, {Part(opened)}, report);
+  Add(section, number, FindingId::kBlockEnd, {NumberText(opened)}, report);
 }
 
 void ReportElse(SectionCheck* section, int number, Report* report) {
@@ -215,7 +215,7 @@ void ReportElse(SectionCheck* section, int number, Report* report) {
     OpenBlock(section, number, report);
     return;
   }
-  AddFinding(report, number, FindingId::kElse, {Part(section->openBlocks.back())});
+  AddFinding(report, number, FindingId::kElse, {NumberText(section->openBlocks.back())});
 }
 
 // A "/" line that does nothing: the checker says why.
@@ -359,7 +359,7 @@ void ReportLaunchLine(SectionCheck* section, int number, char* line, Report* rep
   int count = SplitLaunchLine(line, fields);
   int show = LaunchShowMode(fields[3]);
   std::string parameters = fields[1] != nullptr ? Quoted(fields[1]) : std::string(" 無し");
-  Add(section, number, FindingId::kLaunch, {Quoted(fields[0]), parameters, Part(show), ShowModeName(show)}, report);
+  Add(section, number, FindingId::kLaunch, {Quoted(fields[0]), parameters, NumberText(show), ShowModeName(show)}, report);
   ReportWorkingFolder(number, fields, report);
   ReportFullWidthStart(number, fields[0], report);
   if (blanks) {
@@ -371,7 +371,7 @@ void ReportLaunchLine(SectionCheck* section, int number, char* line, Report* rep
   }
   unsigned char mode = count == kLaunchFieldCount ? static_cast<unsigned char>(fields[3][0]) : '\0';
   if (mode != '\0' && mode != ' ' && (mode < '0' || mode > '9')) {
-    AddFinding(report, number, FindingId::kShowMode, {Quoted(fields[3]), Part(show)});
+    AddFinding(report, number, FindingId::kShowMode, {Quoted(fields[3]), NumberText(show)});
   }
 }
 

@@ -73,16 +73,16 @@ void ReportWarning(const ScriptKeys& keys, int number, const std::string& shown,
   std::string list;
   for (int i = 0; i < kept; ++i) {
     if (i > 0) list += "、";
-    list += ElapsedText(leads[i]) + "（" + Part(leads[i]) + "秒）";
+    list += ElapsedText(leads[i]) + "（" + NumberText(leads[i]) + "秒）";
   }
   if (kept == 0) {
     AddFinding(report, number, FindingId::kWarningNone, {shown});
   } else {
     AddFinding(report, number, FindingId::kWarning, {shown, list});
   }
-  if (pieces > nonzero && value[0] != '\0') AddFinding(report, number, FindingId::kWarningValue, {Part(pieces - nonzero)});
+  if (pieces > nonzero && value[0] != '\0') AddFinding(report, number, FindingId::kWarningValue, {NumberText(pieces - nonzero)});
   if (nonzero > kMaxLeadTimes) {
-    AddFinding(report, number, FindingId::kWarningCount, {Part(kMaxLeadTimes), Part(kMaxLeadTimes + 1)});
+    AddFinding(report, number, FindingId::kWarningCount, {NumberText(kMaxLeadTimes), NumberText(kMaxLeadTimes + 1)});
   }
   ReportLeadTimeTexts(number, value, report);
   const Settings& settings = keys.settings;
@@ -141,7 +141,7 @@ bool ReportSessionKeyLine(const ScriptKeys& keys, const LineIndex& index, int nu
   }
   const int deciding = DecidingLine(index, key);
   if (deciding != number) {
-    AddFinding(report, number, FindingId::kKeyOverridden, {Part(deciding)});
+    AddFinding(report, number, FindingId::kKeyOverridden, {NumberText(deciding)});
   }
   return true;
 }

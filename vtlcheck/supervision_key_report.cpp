@@ -23,9 +23,9 @@ void ReportPassword(const SupervisionKeys& keys, int number, Report* report) {
     AddFinding(report, number, FindingId::kPasswordValue);
     return;
   }
-  AddFinding(report, number, FindingId::kPassword, {Part(line.iterations), Part(static_cast<long long>(line.saltLength))});
+  AddFinding(report, number, FindingId::kPassword, {NumberText(line.iterations), NumberText(static_cast<long long>(line.saltLength))});
   if (line.iterations < kFewIterations) {
-    AddFinding(report, number, FindingId::kPasswordIterations, {Part(line.iterations), Part(kFewIterations)});
+    AddFinding(report, number, FindingId::kPasswordIterations, {NumberText(line.iterations), NumberText(kFewIterations)});
   }
 }
 
@@ -36,7 +36,7 @@ void ReportResume(const ScriptKeys& keys, int number, const char* value, Report*
     AddFinding(report, number, FindingId::kResumeDaily, {shown});
   } else if (supervision.resumeMode == kResumeGap) {
     AddFinding(report, number, FindingId::kResumeGap,
-               {shown, ElapsedText(supervision.resumeGap), Part(supervision.resumeGap)});
+               {shown, ElapsedText(supervision.resumeGap), NumberText(supervision.resumeGap)});
     ReportDurationText(number, value, supervision.resumeGap, report);
   } else {
     AddFinding(report, number, FindingId::kResumeNone, {shown});

@@ -99,18 +99,18 @@ bool HasFullWidthDigitOrColon(const char* text) {
 }
 
 void ReportDurationText(int number, const char* value, std::uint32_t seconds, Report* report) {
-  std::string reading = Part(seconds) + "秒";
+  std::string reading = NumberText(seconds) + "秒";
   // A comma is read: it makes the value a point, which the next finding says.
   ReportForeignText(number, value, ":-,", reading, FindingId::kDurationText, report);
   if (std::strchr(value, ',') != nullptr) {
-    AddFinding(report, number, FindingId::kDurationComma, {Part(seconds), Part(seconds / 3600u)});
+    AddFinding(report, number, FindingId::kDurationComma, {NumberText(seconds), NumberText(seconds / 3600u)});
   } else if (std::strchr(value, '-') != nullptr) {
-    AddFinding(report, number, FindingId::kNegative, {Part(seconds), Part(seconds / 3600u)});
+    AddFinding(report, number, FindingId::kNegative, {NumberText(seconds), NumberText(seconds / 3600u)});
   }
 }
 
 void ReportPositionText(int number, const char* value, Point32 point, Report* report) {
-  std::string reading = "x=" + Part(point.x) + ", y=" + Part(point.y);
+  std::string reading = "x=" + NumberText(point.x) + ", y=" + NumberText(point.y);
   bool reported = ReportForeignText(number, value, ",-", reading, FindingId::kPositionText, report);
   bool empty = value[std::strspn(value, " \t")] == '\0';
   if (!reported && !empty && std::strchr(value, ',') == nullptr) {
