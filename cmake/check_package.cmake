@@ -33,10 +33,11 @@ set(expected
 list(TRANSFORM expected PREPEND "${top}/")
 list(SORT expected)
 
-# Each program: the largest stripped size that still makes sense (Vantorel.exe aims far lower,
-# as the benchmark table shows; these catch a lost strip, a static runtime or a heavy library)
-# and the DLLs it may import, all part of every Windows.
-set(Vantorel.exe_limit 98304)
+# Each program: the largest stripped size it may have, and the DLLs it may import, all part of
+# every Windows. Vantorel.exe's limit is its size budget (docs/benchmarks.md, "Size"): code that
+# would take it past finds the bytes elsewhere first, or raises the budget in the open. The
+# checker's catches a lost strip, a static runtime or a heavy library.
+set(Vantorel.exe_limit 65536)
 set(Vantorel.exe_dlls KERNEL32.dll USER32.dll GDI32.dll msvcrt.dll SHELL32.dll COMDLG32.dll WINMM.dll ADVAPI32.dll
     COMCTL32.dll)
 set(vtlcheck.exe_limit 393216)

@@ -89,7 +89,12 @@ struct SupervisionRun {
   std::uint64_t refusedUntil;    // unbiased clock reading until which the password box refuses, 0 none
   std::uint32_t extensionsUsed;  // time-limit extensions taken since the session began
   std::uint32_t refusedPasswords;  // wrong passwords given to the password box in all
+  std::uint8_t keptState;          // kStateKept, or a write of :継続:'s state failed (untold, told)
 };
+
+constexpr std::uint8_t kStateKept = 0;
+constexpr std::uint8_t kStateUnkeptUntold = 1;
+constexpr std::uint8_t kStateUnkeptTold = 2;
 
 struct RetiredScript;  // a replaced script buffer kept for a section run still reading it
 

@@ -18,5 +18,6 @@ bool ReadSessionStateFile(const char* scriptPath, SessionState* state);
 // replaced whole); makes the folder when it is missing.
 bool WriteSessionStateFile(const SessionState& state);
 
-// The state of g_app's session written now, when its script holds :継続:.
+// The state of g_app's session written now, when its script holds :継続:. A write that fails
+// marks g_app.supervision.keptState unkept and untold, the first time.
 void KeepSessionState();

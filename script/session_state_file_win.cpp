@@ -10,10 +10,6 @@
 #include "win32/file_contents_win.h"
 #include "win32/app_data_win.h"
 
-namespace {
-
-}  // namespace
-
 bool SessionStateFilePath(const char* scriptPath, char* out) {
   static const char kHex[] = "0123456789abcdef";
   char name[32];
@@ -47,5 +43,9 @@ bool WriteSessionStateFile(const SessionState& state) {
 
 void KeepSessionState() {
   if (g_app.settings.supervision.resumeMode == kResumeNone || g_app.currentScriptPath[0] == '\0') return;
-  WriteSessionStateFile(CurrentSessionState(g_app, ReadClockNow()));
+  // A restart would count from the beginning: the window says so, once a run.
+  if (!WriteSessionStateFile(CurrentSessionState(g_app, ReadClockNow())) &&
+      g_app.supervision.keptState == kStateKept) {
+    g_app.supervision.keptState = kStateUnkeptUntold;
+  }
 }

@@ -52,6 +52,7 @@ LRESULT CALLBACK MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
     case MSG_UNSAVED_NOTICE: return OnUnsavedNotice();
     case MSG_LOAD_FAILED: return OnLoadFailed(wParam);
     case MSG_LOG_FALLBACK: return OnLogFallbackNotice();
+    case MSG_STATE_UNKEPT: return OnStateUnkeptNotice();
     case MSG_PANE_REFUSED: return OnPaneRefused();
     default: return DefWindowProcA(window, message, wParam, lParam);
   }

@@ -246,6 +246,12 @@ LRESULT OnLogFallbackNotice() {
   return 0;
 }
 
+LRESULT OnStateUnkeptNotice() {
+  if (!SessionStateFilePath(g_app.currentScriptPath, g_app.messageBuffer)) g_app.messageBuffer[0] = '\0';
+  ShowStringMessage(IDS_STATE_UNKEPT, kNoticeBoxType);
+  return 0;
+}
+
 LRESULT OnQueryEndSession(HWND window) {
   NoteEndReason(&g_app, kEndOfSession);
   return DestroyWindow(window);

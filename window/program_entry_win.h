@@ -20,6 +20,8 @@ LRESULT OnUnsavedNotice();
 LRESULT OnLoadFailed(WPARAM failure);
 // MSG_LOG_FALLBACK: a box naming the fallback file that took a session's log line.
 LRESULT OnLogFallbackNotice();
+// MSG_STATE_UNKEPT: a box naming the state file of :継続: that could not be written.
+LRESULT OnStateUnkeptNotice();
 // WM_DESTROY: keeps unapplied pane text in NAME.unsaved.VTL and ends the message loop.
 LRESULT OnDestroy(HWND window);
 // WM_QUERYENDSESSION: the logon ends, so does the program; nonzero when the window went.

@@ -9,6 +9,7 @@
 #include "win32/late_bound_win.h"
 #include "win32/win32_handles.h"
 #include "window/end_notice.h"
+#include "window/private_messages.h"
 #include "window/tick.h"
 #include "window/time_tip.h"
 
@@ -63,6 +64,11 @@ void CALLBACK TickProc(HWND window, UINT, UINT_PTR, DWORD) {
   Tick(&g_app, Win32Desktop(), &g_timerWindow, FromHwnd(window));
   // Each minute counted; an end the tick took writes in OnDestroy.
   if (g_app.elapsedSeconds / 60 != before / 60 && g_app.mainWindow != kNoWindow) KeepSessionState();
+  // Also a failed write at start, told at the first tick.
+  if (g_app.supervision.keptState == kStateUnkeptUntold) {
+    g_app.supervision.keptState = kStateUnkeptTold;
+    PostMessageA(window, MSG_STATE_UNKEPT, 0, 0);
+  }
   RefreshTimeTip();
 }
 

@@ -227,6 +227,34 @@ TEST(SupervisionE2e, ARestartAfterTheLimitEndsAtOnceThroughTheQuitSection) {
   ASSERT_TRUE(again.WaitExit(20000)) << "gone once the notice has gone";
 }
 
+// A state that cannot be written (here a folder stands where its file would be) is told once:
+// a restart would count from the beginning. The session goes on; the extension's write fails
+// as well and is not told again.
+TEST(SupervisionE2e, AStateThatCannotBeWrittenIsToldOnceAndTheSessionGoesOn) {
+  TempFolder folder;
+  const std::string script = folder.File("表ソ能予.VTL");
+  WriteFileBytes(script, ScriptText({":時限:8", ":延長:4", ":継続:1:00:00"}));
+  const std::string file = StateFileOf(script);
+  ASSERT_FALSE(file.empty());
+  DeleteFileA(file.c_str());
+  ASSERT_TRUE(CreateDirectoryA(file.c_str(), nullptr));
+  struct Cleanup {
+    std::string path;
+    ~Cleanup() { RemoveDirectoryA(path.c_str()); }
+  } cleanup{file};
+  Program program(script);
+  ASSERT_NE(program.timer, nullptr);
+  HWND box = WaitForOwnedBoxSaying(program.timer, "使った時間を書けませんでした。");
+  ASSERT_NE(box, nullptr) << "the failed write at start is told";
+  EXPECT_EQ(BoxText(box), file + " に\r\n使った時間を書けませんでした。\r\n起動し直すと、時限は初めから数えます。");
+  SaveScreenshot("state-unwritten");
+  PressOk(box);
+  ASSERT_TRUE(Choose(program.timer, Entry(IDM_LIMIT_ITEM)));
+  EXPECT_EQ(WaitForOwnedBox(program.timer, 2000), nullptr) << "told once a run";
+  ASSERT_TRUE(WaitForCaption(program.timer, "  0：00：09", 20000)) << "the limit of 8 was extended";
+  ASSERT_TRUE(program.process.WaitExit(20000));
+}
+
 // A state that does not continue counts from zero and is replaced by the new session's.
 TEST(SupervisionE2e, AnExpiredForeignOrDamagedStateIsIgnored) {
   TempFolder folder;

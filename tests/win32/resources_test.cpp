@@ -78,6 +78,7 @@ const StringCase kStrings[] = {
     {IDS_PASSWORD_EMPTY, "空の暗証は使えません。", 22},
     {IDS_PASSWORD_FAILED, "暗証の計算が出来ませんでした（暗号の機能が使えません）。", 56},
     {IDS_TIME_USED_UP, "使える時間は終わっています。", 28},
+    {IDS_STATE_UNKEPT, " に\r\n使った時間を書けませんでした。\r\n起動し直すと、時限は初めから数えます。", 75},
     {IDS_PANE_CANNOT_HOLD, "スクリプト全体をテキストの欄に入れられないので、\r\nテキストを開けません。", 72},
 };
 
