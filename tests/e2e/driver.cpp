@@ -10,6 +10,7 @@
 #include "resources/program_names.h"
 #include "script/paths.h"
 #include "tests/e2e/debug_output.h"
+#include "tests/tools/absolute_mouse_move_win.h"
 
 namespace e2e {
 
@@ -452,20 +453,19 @@ void TapKey(int virtualKey) {
 }
 
 void MoveCursorTo(int x, int y) {
-  // Once Wine's desktop process has gone away under this driver the screen reads as 0 by 0:
-  // fail the test rather than divide by it.
   const int width = GetSystemMetrics(SM_CXSCREEN);
   const int height = GetSystemMetrics(SM_CYSCREEN);
-  if (width <= 0 || height <= 0) {
-    ADD_FAILURE() << "the screen has no size to move the cursor on";
+  if (width > 0 && height > 0) {
+    INPUT input = AbsoluteMouseMove(x, y, width, height);
+    SendInput(1, &input, sizeof input);
     return;
   }
-  INPUT input{};
-  input.type = INPUT_MOUSE;
-  input.mi.dx = static_cast<LONG>((x * 65536LL + width / 2) / width);
-  input.mi.dy = static_cast<LONG>((y * 65536LL + height / 2) / height);
-  input.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-  SendInput(1, &input, sizeof input);
+  // This driver no longer sees the screen (Wine can lose a long run's view of the display
+  // while every new process sees it): a process of its own makes the move.
+  Process mover(DriverFolder() + "\\cursor_mover.exe", std::to_string(x) + " " + std::to_string(y));
+  if (!mover.WaitExit() || mover.ExitCode() != 0) {
+    ADD_FAILURE() << "the screen has no size to move the cursor on (cursor_mover: " << mover.ExitCode() << ")";
+  }
 }
 
 void MoveCursorOnto(HWND window) {
