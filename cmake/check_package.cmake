@@ -56,6 +56,15 @@ macro(check ok text)
   endif()
 endmacro()
 
+# A check that passes when a search found nothing (the variable named found is empty).
+macro(check_none found text)
+  set(nothing_found TRUE)
+  if(${found})
+    set(nothing_found FALSE)
+  endif()
+  check(nothing_found "${text}")
+endmacro()
+
 get_filename_component(package_folder "${PACKAGE}" DIRECTORY)
 set(work "${package_folder}/check-package")
 file(REMOVE_RECURSE "${work}")
@@ -178,11 +187,7 @@ foreach(page Vantorel.html Vantorel.en.html vtlcheck.html)
   # images' data left out).
   string(REGEX REPLACE "data:[^\"]*" "" text "${html}")
   string(REGEX MATCH "[A-Za-z0-9_.-]+\\.(md|cpp|cmake|sh)[^A-Za-z]|(build|tests|tools|docs)/|Linux" source_name "${text}")
-  set(for_users FALSE)
-  if(NOT source_name)
-    set(for_users TRUE)
-  endif()
-  check(for_users "${page}: names no source file, build or test folder [${source_name}]")
+  check_none(source_name "${page}: names no source file, build or test folder [${source_name}]")
 
   # The text outside <pre>...</pre>, line by line.
   string(ASCII 1 2 marks)
@@ -192,11 +197,7 @@ foreach(page Vantorel.html Vantorel.en.html vtlcheck.html)
   string(REPLACE "</pre>" "${pre_close}" html "${html}")
   string(REGEX REPLACE "${pre_open}[^${pre_close}]*${pre_close}" "" html "${html}")
   string(REGEX MATCH "[^\r\n]*${japanese_end}[^\r\n]*" joined_badly "${html}")
-  set(joined FALSE)
-  if(NOT joined_badly)
-    set(joined TRUE)
-  endif()
-  check(joined "${page}: Japanese lines joined without spaces [${joined_badly}]")
+  check_none(joined_badly "${page}: Japanese lines joined without spaces [${joined_badly}]")
 endforeach()
 
 # 5. The starter script: the header, and no key line that starts or quits anything, ends the
