@@ -153,11 +153,32 @@ bool WaitForPosition(HWND window, int x, int y, DWORD timeoutMs) {
   }, timeoutMs);
 }
 
+namespace {
+
+// What the timer window has open, for a failure message: each visible box with its title.
+std::string OwnedBoxesSeen(HWND timer) {
+  std::string seen;
+  for (HWND box : OwnedBoxes(timer)) seen += " [" + WindowText(box) + "]";
+  return seen.empty() ? " none" : seen;
+}
+
+}  // namespace
+
 HWND TypeIntoFileDialog(HWND timer, const std::string& expectedTitle, const std::string& path) {
-  HWND dialog = WaitForOwnedBox(timer);
+  // Another box of the timer may stand first for a moment; the dialog is the one with a name field.
+  HWND dialog = nullptr;
   HWND name = nullptr;
-  if (dialog == nullptr) return nullptr;
-  if (!WaitUntil([&] { return (name = DialogChild(dialog, "Edit", kFileNameEditId)) != nullptr; })) return nullptr;
+  WaitUntil([&] {
+    for (HWND box : OwnedBoxes(timer)) {
+      if ((name = DialogChild(box, "Edit", kFileNameEditId)) != nullptr) return (dialog = box) != nullptr;
+    }
+    return false;
+  });
+  if (dialog == nullptr) {
+    ADD_FAILURE() << "no file dialog \"" << expectedTitle << "\" opened; the timer's boxes:" << OwnedBoxesSeen(timer)
+                  << (VisibleMenu(ProcessOf(timer)) != nullptr ? ", and its menu is open" : "");
+    return nullptr;
+  }
   EXPECT_EQ(WindowText(dialog), expectedTitle);
   SetEditorText(name, path);
   return dialog;
