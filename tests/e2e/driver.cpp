@@ -438,12 +438,7 @@ bool Overlap(const RECT& a, const RECT& b) {
   return IntersectRect(&common, &a, &b) != FALSE;
 }
 
-int CaptionSeconds(HWND timer) {
-  unsigned h = 0, m = 0, s = 0;
-  const std::string caption = WindowText(timer);
-  if (std::sscanf(caption.c_str(), " %u\x81\x46%u\x81\x46%u", &h, &m, &s) != 3) return -1;
-  return static_cast<int>((h * 60 + m) * 60 + s);
-}
+int CaptionSeconds(HWND timer) { return static_cast<int>(CaptionSeconds(WindowText(timer))); }
 
 bool DriverDpiAware() { return g_dpiAware; }
 

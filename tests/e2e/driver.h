@@ -99,7 +99,7 @@ void TapKey(int virtualKey);
 // Reads the caption every 20 ms while the window exists, up to timeoutMs, and returns the
 // distinct captions in the order seen.
 std::vector<std::string> CaptionsUntilGone(HWND window, DWORD timeoutMs);
-// The seconds of the caption "  H：MM：SS", -1 when it reads otherwise.
+// The seconds the timer's caption reads, or -1.
 int CaptionSeconds(HWND timer);
 // Waits until the caption reads text.
 bool WaitForCaption(HWND window, const std::string& text, DWORD timeoutMs = kWaitMs);

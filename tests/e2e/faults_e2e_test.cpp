@@ -77,9 +77,7 @@ TEST(Faults, SectionBoxOpenWhileScriptsAreAppliedAndLoadedGoesOnWithItsOwnScript
 
   HWND editor = OpenPane(program.timer);
   ASSERT_NE(editor, nullptr);
-  SetEditorText(editor, ScriptText({":位置:300,200", "；applied while the section waits"}));
-  ASSERT_TRUE(TypeAtEnd(editor, ';'));
-  ASSERT_TRUE(Choose(program.timer, Entry(IDM_APPLY)));
+  ASSERT_TRUE(TypeAndApply(program.timer, editor, ScriptText({":位置:300,200", "；applied while the section waits"})));
   ASSERT_TRUE(WaitForPosition(program.timer, 300, 200));
   ASSERT_TRUE(Choose(program.timer, Entry(IDM_OPEN)));
   ASSERT_TRUE(FillFileDialog(program.timer, " VTL ファイルの読み込み", second));

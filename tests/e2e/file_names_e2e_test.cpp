@@ -43,10 +43,9 @@ TEST(JapaneseNamesE2e, LoadSaveAndSaveAsWriteTheNamedFileAndNoOther) {
 
   HWND editor = OpenPane(program.timer);
   ASSERT_NE(editor, nullptr);
-  SetEditorText(editor, ScriptText({":位置:100,50", ":警告:10:00"}));
-  ASSERT_TRUE(TypeAtEnd(editor, ';'));
-  const std::string applied = WindowText(editor);
-  ASSERT_TRUE(Choose(program.timer, Entry(IDM_APPLY)));
+  const std::string typed = ScriptText({":位置:100,50", ":警告:10:00"});
+  ASSERT_TRUE(TypeAndApply(program.timer, editor, typed));
+  const std::string applied = typed + ";";
   ASSERT_TRUE(Choose(program.timer, Entry(IDM_SAVE)));
   EXPECT_TRUE(WaitUntil([&] { return ReadFileBytes(script) == applied; })) << ReadFileBytes(script);
   EXPECT_EQ(ReadFileBytes(trap), "the other file\r\n");

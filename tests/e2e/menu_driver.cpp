@@ -146,6 +146,11 @@ bool TypeAtEnd(HWND editor, char key) {
   });
 }
 
+bool TypeAndApply(HWND timer, HWND editor, const std::string& text) {
+  SetEditorText(editor, text);
+  return TypeAtEnd(editor, ';') && Choose(timer, Entry(IDM_APPLY));
+}
+
 bool WaitForPosition(HWND window, int x, int y, DWORD timeoutMs) {
   return WaitUntil([&] {
     RECT rect = WindowRect(window);

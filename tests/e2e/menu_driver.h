@@ -48,6 +48,9 @@ HWND OpenPane(HWND timer);
 void SetEditorText(HWND editor, const std::string& text);
 // A key typed at the end of the text: an edit of the user's.
 bool TypeAtEnd(HWND editor, char key);
+// Puts text into the pane, types ';' at its end and chooses the apply entry: the pane then holds,
+// and the program has applied, text + ";". False when the typing or the menu failed.
+bool TypeAndApply(HWND timer, HWND editor, const std::string& text);
 
 bool WaitForPosition(HWND window, int x, int y, DWORD timeoutMs = kWaitMs);
 // Types path into the open or save dialog owned by the timer window, its title checked against

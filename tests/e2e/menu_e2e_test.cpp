@@ -88,10 +88,9 @@ TEST(PopupMenu, SaveWritesTheAppliedTextOnlyAfterAnApply) {
 
   HWND editor = OpenPane(program.timer);
   ASSERT_NE(editor, nullptr);
-  SetEditorText(editor, ScriptText({":位置:100,50", ":警告:10:00"}));
-  ASSERT_TRUE(TypeAtEnd(editor, ';'));
-  const std::string applied = WindowText(editor);
-  ASSERT_TRUE(Choose(program.timer, Entry(IDM_APPLY)));
+  const std::string typed = ScriptText({":位置:100,50", ":警告:10:00"});
+  ASSERT_TRUE(TypeAndApply(program.timer, editor, typed));
+  const std::string applied = typed + ";";
   SetEditorText(editor, ScriptText({":位置:100,50", ":警告:99"}));
   ASSERT_TRUE(TypeAtEnd(editor, ';'));  // edited, not applied
 
@@ -118,9 +117,7 @@ TEST(PopupMenu, AUtf8ScriptLoadsAndIsSavedBackAsUtf8) {
   HWND editor = OpenPane(program.timer);
   ASSERT_NE(editor, nullptr);
   EXPECT_EQ(WindowText(editor), "Vantorel\r\n:位置:100,50\r\n:時限:1:00:00\r\n");  // Shift-JIS in the pane
-  SetEditorText(editor, "Vantorel\r\n:位置:100,50\r\n:警告:10:00\r\n");
-  ASSERT_TRUE(TypeAtEnd(editor, ';'));
-  ASSERT_TRUE(Choose(program.timer, Entry(IDM_APPLY)));
+  ASSERT_TRUE(TypeAndApply(program.timer, editor, "Vantorel\r\n:位置:100,50\r\n:警告:10:00\r\n"));
   ASSERT_TRUE(Choose(program.timer, Entry(IDM_SAVE)));
   const std::string saved = bom + u8"Vantorel\r\n:位置:100,50\r\n:警告:10:00\r\n;";
   EXPECT_TRUE(WaitUntil([&] { return ReadFileBytes(script) == saved; })) << ReadFileBytes(script);

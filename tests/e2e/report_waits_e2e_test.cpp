@@ -35,11 +35,21 @@ HWND WaitForReport(HWND timer, long* seconds) {
 // window's only box.
 void ExpectLeftOpenOverAReport(HWND timer, HWND box, long interval, long* due) {
   *due = (std::max(CaptionSeconds(WindowText(timer)), 4L) / interval + 1) * interval;
-  ASSERT_TRUE(WaitUntil([&] { return CaptionSeconds(WindowText(timer)) > *due; }, 20000));
+  ASSERT_TRUE(WaitUntil([&] { return CaptionSeconds(timer) > *due; }, 20000));
   EXPECT_TRUE(IsWindow(box) && IsWindowVisible(box)) << "the report closed the box as if cancelled";
   std::vector<HWND> boxes = OwnedBoxes(timer);
   EXPECT_EQ(boxes.size(), 1u);
   EXPECT_TRUE(!boxes.empty() && boxes.front() == box) << "a report box was opened over it";
+}
+
+// Once the box is answered, the report of a multiple of interval from due on shows; answers it.
+void ExpectTheReportToFollow(HWND timer, long interval, long due) {
+  long shown = 0;
+  HWND report = WaitForReport(timer, &shown);
+  ASSERT_NE(report, nullptr) << "the report follows the answer";
+  EXPECT_EQ(shown % interval, 0);
+  EXPECT_GE(shown, due);
+  PressOk(report);
 }
 
 TEST(ReportWaitsE2e, TheExitQuestionStaysUntilAnsweredAndTheReportFollows) {
@@ -62,12 +72,7 @@ TEST(ReportWaitsE2e, TheExitQuestionStaysUntilAnsweredAndTheReportFollows) {
   ExpectLeftOpenOverAReport(program.timer, question, 5, &due);
   SaveScreenshot("report-waits-for-the-exit-question");
   PressButton(question, IDCANCEL);
-  long shown = 0;
-  HWND report = WaitForReport(program.timer, &shown);
-  ASSERT_NE(report, nullptr) << "the report follows the answer";
-  EXPECT_EQ(shown % 5, 0);
-  EXPECT_GE(shown, due);
-  PressOk(report);
+  ASSERT_NO_FATAL_FAILURE(ExpectTheReportToFollow(program.timer, 5, due));
   EXPECT_TRUE(WaitUntil([&] { return OwnedBoxes(program.timer).empty(); }));
   EXPECT_TRUE(program.process.Running()) << "cancel stays";
   EXPECT_EQ(WindowText(editor).back(), ';') << "with the typed text";
@@ -87,12 +92,7 @@ TEST(ReportWaitsE2e, TheNoticeOfKeptTextStaysUntilAnsweredAndTheReportFollows) {
   long due = 0;
   ExpectLeftOpenOverAReport(program.timer, notice, 3, &due);
   PressOk(notice);
-  long shown = 0;
-  HWND report = WaitForReport(program.timer, &shown);
-  ASSERT_NE(report, nullptr) << "the report follows the answer";
-  EXPECT_EQ(shown % 3, 0);
-  EXPECT_GE(shown, due);
-  PressOk(report);
+  ASSERT_NO_FATAL_FAILURE(ExpectTheReportToFollow(program.timer, 3, due));
 }
 
 }  // namespace

@@ -213,9 +213,7 @@ TEST(FailedSave, SaveAsIntoAFolderNobodyMayWriteAndASaveOntoAFullDiskSayWhy) {
   HWND editor = OpenPane(program.timer);
   ASSERT_NE(editor, nullptr);
   // Longer by more than the file's last block, so that the disk must give room for it.
-  SetEditorText(editor, ScriptText({":位置:200,150", "；" + std::string(16 * 1024, 'x')}));
-  ASSERT_TRUE(TypeAtEnd(editor, ';'));
-  ASSERT_TRUE(Choose(program.timer, Entry(IDM_APPLY)));
+  ASSERT_TRUE(TypeAndApply(program.timer, editor, ScriptText({":位置:200,150", "；" + std::string(16 * 1024, 'x')})));
 
   ASSERT_TRUE(Choose(program.timer, Entry(IDM_SAVE)));
   const char kFull[] = " は\r\nディスクに空きが無いので保存できませんでした。";

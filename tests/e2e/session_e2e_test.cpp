@@ -38,7 +38,7 @@ TEST(SessionE2e, AWarningNoticeShowsBelowTheTimerTakesNoFocusAndCloses) {
   ASSERT_TRUE(WaitUntil([&] { return !(shown = OwnedNotices(program.timer)).empty(); }));
   ASSERT_EQ(shown.size(), 1u);
   HWND notice = shown.front();
-  EXPECT_EQ(CaptionSeconds(WindowText(program.timer)), 6);
+  EXPECT_EQ(CaptionSeconds(program.timer), 6);
   SaveScreenshot("end-notice");
   RECT rect = WindowRect(notice);
   RECT timer = WindowRect(program.timer);
@@ -74,8 +74,8 @@ TEST(SessionE2e, TheTipOverTheCaptionShowsTheTimesAndLeavesTheCaptionAlone) {
   for (const char* line : {"\r\n残り 0:59:5", "\r\n終了 ", "\r\n次の報告 "}) {
     EXPECT_NE(first.find(line), std::string::npos) << line << " in " << first;
   }
-  const int before = CaptionSeconds(WindowText(program.timer));
-  ASSERT_TRUE(WaitUntil([&] { return CaptionSeconds(WindowText(program.timer)) >= before + 2; }));
+  const int before = CaptionSeconds(program.timer);
+  ASSERT_TRUE(WaitUntil([&] { return CaptionSeconds(program.timer) >= before + 2; }));
   EXPECT_NE(VisibleTip(program.process.Id()), nullptr) << "the tip stays while the pointer rests";
   const std::string later = WindowText(tip);
   EXPECT_NE(later.substr(0, later.find('\r')), first.substr(0, first.find('\r'))) << "the elapsed time moves on";
@@ -110,7 +110,7 @@ TEST(SessionE2e, ANegativeStepLeavesTheLimitAsItWas) {
   ASSERT_NE(program.timer, nullptr);
   ASSERT_TRUE(WaitForCaption(program.timer, "  0：00：01"));
   ASSERT_TRUE(Choose(program.timer, Entry(IDM_LIMIT_ITEM)));
-  const long chosenAt = CaptionSeconds(WindowText(program.timer));
+  const long chosenAt = CaptionSeconds(program.timer);
   std::vector<std::string> captions = CaptionsUntilGone(program.timer, 30000);
   ASSERT_TRUE(program.process.WaitExit()) << "the limit of 12 seconds went";
   ASSERT_FALSE(captions.empty());
@@ -127,10 +127,10 @@ TEST(SessionE2e, ALimitPassedWhileThePaneWasOpenExtendsFromTheCount) {
   Program program(script);
   ASSERT_NE(program.timer, nullptr);
   ASSERT_NE(OpenPane(program.timer), nullptr);
-  ASSERT_TRUE(WaitUntil([&] { return CaptionSeconds(WindowText(program.timer)) >= 12; }, 20000));
-  const long before = CaptionSeconds(WindowText(program.timer));
+  ASSERT_TRUE(WaitUntil([&] { return CaptionSeconds(program.timer) >= 12; }, 20000));
+  const long before = CaptionSeconds(program.timer);
   ASSERT_TRUE(Choose(program.timer, Entry(IDM_LIMIT_ITEM)));
-  const long after = CaptionSeconds(WindowText(program.timer));
+  const long after = CaptionSeconds(program.timer);
   PostMessageA(program.timer, WM_SYSCOMMAND, SC_CLOSE, 0);  // the pane closes, the checks run
   std::vector<std::string> captions = CaptionsUntilGone(program.timer, 40000);
   ASSERT_TRUE(program.process.WaitExit());
@@ -180,30 +180,18 @@ TEST(SessionE2e, TheClockCountCatchesUpAndShowsAPassedReportOnce) {
   ASSERT_TRUE(Choose(timer, Entry(IDM_TEST_START)));
   HWND box = WaitForOwnedBox(timer, 20000);
   ASSERT_NE(box, nullptr);
-  const int count = CaptionSeconds(WindowText(timer));
+  const int count = CaptionSeconds(timer);
   const int wall = static_cast<int>((GetTickCount64() - started) / 1000);
   EXPECT_GE(count, 12) << "multiples 8 and 12 were passed in the blocked time";
   EXPECT_GE(count, wall - 2) << "the count follows the clock";
   const std::string text = BoxText(box);
   EXPECT_EQ(text.substr(0, 11), WindowText(timer).substr(0, 11)) << text;
-  ASSERT_TRUE(WaitUntil([&] { return CaptionSeconds(WindowText(timer)) >= 15; }));
+  ASSERT_TRUE(WaitUntil([&] { return CaptionSeconds(timer) >= 15; }));
   EXPECT_EQ(OwnedBoxes(timer), std::vector<HWND>{box}) << "one box for the passed multiples";
   PressOk(box);
   PostMessageA(timer, WM_CLOSE, 0, 0);
   ASSERT_TRUE(process.WaitExit());
   EXPECT_EQ(process.ExitCode(), 0u);
-}
-
-// A key pressed and let go through the system's input, as the keyboard gives it.
-void PressKey(WORD virtualKey) {
-  INPUT input[2] = {};
-  for (INPUT& key : input) {
-    key.type = INPUT_KEYBOARD;
-    key.ki.wVk = virtualKey;
-    key.ki.wScan = static_cast<WORD>(MapVirtualKeyA(virtualKey, MAPVK_VK_TO_VSC));
-  }
-  input[1].ki.dwFlags = KEYEVENTF_KEYUP;
-  SendInput(2, input, sizeof input[0]);
 }
 
 struct KeyCase {
@@ -225,9 +213,9 @@ TEST_P(KeyboardMenu, OpensThePopupMenuAtTheTimerWindow) {
   if (GetParam().withShift) {
     ShiftDown shift;
     ASSERT_TRUE(shift.Held());
-    PressKey(GetParam().key);
+    TapKey(GetParam().key);
   } else {
-    PressKey(GetParam().key);
+    TapKey(GetParam().key);
   }
   HWND menu = nullptr;
   ASSERT_TRUE(WaitUntil([&] { return (menu = VisibleMenu(program.process.Id())) != nullptr; }));
@@ -240,8 +228,8 @@ TEST_P(KeyboardMenu, OpensThePopupMenuAtTheTimerWindow) {
   PressKeys(menu, {VK_ESCAPE});
   EXPECT_TRUE(WaitUntil([&] { return VisibleMenu(program.process.Id()) == nullptr; }));
   // The key's release does not open it again: two seconds on, no menu.
-  const int closedAt = CaptionSeconds(WindowText(program.timer));
-  ASSERT_TRUE(WaitUntil([&] { return CaptionSeconds(WindowText(program.timer)) >= closedAt + 2; }));
+  const int closedAt = CaptionSeconds(program.timer);
+  ASSERT_TRUE(WaitUntil([&] { return CaptionSeconds(program.timer) >= closedAt + 2; }));
   EXPECT_EQ(VisibleMenu(program.process.Id()), nullptr);
   EXPECT_TRUE(ReleaseModifiers());
 }

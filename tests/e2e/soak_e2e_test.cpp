@@ -149,7 +149,7 @@ TEST(Soak, KeepsCountingAndItsMemoryStaysFlat) {
   }
 
   const double wallSeconds = static_cast<double>(GetTickCount64() - start) / 1000.0;
-  const long counted = CaptionSeconds(WindowText(program.timer));
+  const long counted = CaptionSeconds(program.timer);
   const SIZE_T finalBytes = CommitCharge(program.process.Id());
   std::printf("soak: %.0f s, caption %ld s, %d reports, %d menus, %d applies, commit charge %zu -> %zu bytes\n",
               wallSeconds, counted, reports, menus, applies, static_cast<std::size_t>(warmedUp),

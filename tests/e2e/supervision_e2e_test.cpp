@@ -48,12 +48,6 @@ bool BoxSays(HWND box, const std::string& text) {
   return WaitUntil([&] { return BoxText(box) == text; });
 }
 
-int CaptionSeconds(HWND timer) {
-  unsigned h = 0, m = 0, s = 0;
-  if (std::sscanf(WindowText(timer).c_str(), " %u\x81\x46%u\x81\x46%u", &h, &m, &s) != 3) return -1;
-  return static_cast<int>((h * 60 + m) * 60 + s);
-}
-
 std::string StateFileOf(const std::string& script) {
   char path[MAX_PATH];
   return SessionStateFilePath(script.c_str(), path) ? path : "";

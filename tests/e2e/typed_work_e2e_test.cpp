@@ -247,9 +247,7 @@ TEST(TypedWorkE2e, ARefusedApplySaysWhyInABox) {
   ASSERT_NE(program.timer, nullptr);
   HWND editor = OpenPane(program.timer);
   ASSERT_NE(editor, nullptr);
-  SetEditorText(editor, "no header\r\n:位置:10,10\r\n");
-  ASSERT_TRUE(TypeAtEnd(editor, ';'));
-  ASSERT_TRUE(Choose(program.timer, Entry(IDM_APPLY)));
+  ASSERT_TRUE(TypeAndApply(program.timer, editor, "no header\r\n:位置:10,10\r\n"));
   HWND box = WaitForOwnedBox(program.timer);
   ASSERT_NE(box, nullptr) << "a beep alone goes unheard";
   EXPECT_NE(BoxText(box).find("有効に出来ません"), std::string::npos) << BoxText(box);
