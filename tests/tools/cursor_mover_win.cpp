@@ -11,6 +11,7 @@
 #include <cstdlib>
 
 #include "tests/tools/absolute_mouse_move_win.h"
+#include "tests/tools/screen_size_win.h"
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR commandLine, int) {
   char* end = nullptr;
@@ -21,16 +22,8 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR commandLine, int) {
   if (end == rest) return 2;
   // In the driver's pixels: it is aware of the DPI too.
   SetProcessDPIAware();
-  GetDesktopWindow();
-  int width = 0;
-  int height = 0;
-  for (int tries = 0; tries < 250; ++tries) {  // five seconds at most
-    width = GetSystemMetrics(SM_CXSCREEN);
-    height = GetSystemMetrics(SM_CYSCREEN);
-    if (width > 0 && height > 0) break;
-    Sleep(20);
-  }
-  if (width <= 0 || height <= 0) return 1;
-  INPUT input = AbsoluteMouseMove(x, y, width, height);
+  const SIZE screen = ScreenSizeWithin(5000);
+  if (screen.cx <= 0 || screen.cy <= 0) return 1;
+  INPUT input = AbsoluteMouseMove(x, y, screen.cx, screen.cy);
   return SendInput(1, &input, sizeof input) == 1 ? 0 : 1;
 }

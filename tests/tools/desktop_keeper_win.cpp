@@ -11,13 +11,10 @@
 // Writes READY_FILE once the screen has a size, then waits until it is ended.
 #include <windows.h>
 
+#include "tests/tools/screen_size_win.h"
+
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR commandLine, int) {
-  // The desktop window is what makes Wine start its desktop process for this session.
-  GetDesktopWindow();
-  for (int tries = 0; GetSystemMetrics(SM_CXSCREEN) <= 0; ++tries) {
-    if (tries == 3000) return 1;  // a minute with no screen: the caller reports it
-    Sleep(20);
-  }
+  if (ScreenSizeWithin(60000).cx <= 0) return 1;  // a minute with no screen: the caller reports it
   HANDLE ready = CreateFileA(commandLine, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
   if (ready == INVALID_HANDLE_VALUE) return 2;
   CloseHandle(ready);
