@@ -38,7 +38,8 @@ bool WriteSessionStateFile(const SessionState& state) {
   if (!SessionStateFilePath(state.scriptPath, path)) return false;
   const char* bytes = reinterpret_cast<const char*>(&state);
   // A new file is written whole or not at all; an existing one is replaced whole.
-  return WriteNewFile(path, bytes, kSessionStateSize) || ReplaceFileContents(path, bytes, kSessionStateSize);
+  return WriteNewFile(path, bytes, kSessionStateSize) ||
+         ReplaceFileContents(path, bytes, kSessionStateSize) == ERROR_SUCCESS;
 }
 
 void KeepSessionState() {

@@ -187,6 +187,9 @@ TEST(SupervisionE2e, ARestartWithinThePeriodGoesOnCounting) {
   int seconds = -1;
   ASSERT_TRUE(WaitUntil([&] { return (seconds = CaptionSeconds(again.timer)) > 0; }));
   EXPECT_GE(seconds, 5) << "the count went on from where it was";
+  // The state written at the start replaced the one read: nothing to tell.
+  ASSERT_TRUE(WaitUntil([&] { return CaptionSeconds(again.timer) > seconds; }));
+  if (HWND box = WaitForOwnedBox(again.timer, 1000)) ADD_FAILURE() << "a box: " << BoxText(box);
   SessionState state{};
   ASSERT_TRUE(ReadSessionStateFile(script.c_str(), &state));
   EXPECT_GE(state.counted, 4u);
@@ -221,7 +224,7 @@ TEST(SupervisionE2e, ARestartAfterTheLimitEndsAtOnceThroughTheQuitSection) {
   ASSERT_TRUE(again.WaitExit(20000)) << "gone once the notice has gone";
 }
 
-// A state that cannot be written (here a folder stands where its file would be) is told once:
+// A state that cannot be written (here another program holds its file) is told once:
 // a restart would count from the beginning. The session goes on; the extension's write fails
 // as well and is not told again.
 TEST(SupervisionE2e, AStateThatCannotBeWrittenIsToldOnceAndTheSessionGoesOn) {
@@ -230,12 +233,13 @@ TEST(SupervisionE2e, AStateThatCannotBeWrittenIsToldOnceAndTheSessionGoesOn) {
   WriteFileBytes(script, ScriptText({":時限:8", ":延長:4", ":継続:1:00:00"}));
   const std::string file = StateFileOf(script);
   ASSERT_FALSE(file.empty());
-  DeleteFileA(file.c_str());
-  ASSERT_TRUE(CreateDirectoryA(file.c_str(), nullptr));
-  struct Cleanup {
-    std::string path;
-    ~Cleanup() { RemoveDirectoryA(path.c_str()); }
-  } cleanup{file};
+  WriteFileBytes(file, "an earlier record");
+  // Another program holds the state file for the whole run: it can be neither read nor replaced.
+  struct Held {
+    HANDLE handle;
+    ~Held() { CloseHandle(handle); }
+  } held{CreateFileA(file.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr)};
+  ASSERT_NE(held.handle, INVALID_HANDLE_VALUE);
   Program program(script);
   ASSERT_NE(program.timer, nullptr);
   HWND box = WaitForOwnedBoxSaying(program.timer, "使った時間を書けませんでした。");
