@@ -81,6 +81,7 @@ struct SessionTally {
   std::int32_t startOffset;        // the local clock's distance from UTC then, in minutes
   std::uint32_t reports;           // report boxes shown
   std::uint32_t scriptLimit;       // the time limit as the script applied last gives it, no extension on it
+  std::uint32_t countedBefore;     // the count a kept session went on from at the start, 0 a fresh count
 };
 
 // The run-time side of the supervision keys.

@@ -12,7 +12,7 @@ const char kKeyLog[] = "記録";
 // UTF-8, whatever the narrow literals are compiled to: the byte-order mark tells spreadsheet
 // programs so.
 const char kSessionLogHeader[] =
-    u8"\xEF\xBB\xBFコンピューター,ユーザー,スクリプト,開始,終了,計時秒,実時間秒,終了理由,延長回数,報告回数,暗証拒否回数,時限秒\r\n";
+    u8"\xEF\xBB\xBFコンピューター,ユーザー,スクリプト,開始,終了,計時秒,実時間秒,終了理由,延長回数,報告回数,暗証拒否回数,時限秒,使用秒\r\n";
 
 namespace {
 
@@ -147,6 +147,8 @@ std::ptrdiff_t FormatSessionLogLine(const SessionLogLine& line, char* out, std::
   p = p ? PutNumber(Then(p, end), end, line.reports) : nullptr;
   p = p ? PutNumber(Then(p, end), end, line.refusedPasswords) : nullptr;
   p = p ? PutNumber(Then(p, end), end, line.limitSeconds) : nullptr;
+  const std::uint32_t used = line.countedSeconds > line.countedBefore ? line.countedSeconds - line.countedBefore : 0;
+  p = p ? PutNumber(Then(p, end), end, used) : nullptr;
   p = p ? PutText(p, end, "\r\n") : nullptr;
   if (p == nullptr) return -1;
   return Cp932ToUtf8(text, static_cast<std::size_t>(p - text), out, room);

@@ -16,12 +16,13 @@ struct SessionLogLine {
   std::int32_t startOffset;
   std::uint64_t endUtc;
   std::int32_t endOffset;
-  std::uint32_t countedSeconds;
+  std::uint32_t countedSeconds;    // the caption's count, a kept session's earlier runs included
   std::uint32_t limitSeconds;      // the script's time limit, 0 none: the page's allowance
   const char* endReason;           // the program's own word for the end, null a close request
   std::uint32_t extensions;
   std::uint32_t reports;
   std::uint32_t refusedPasswords;
+  std::uint32_t countedBefore;     // the count a kept session went on from: the run used the rest
 };
 
 // The bytes a new log starts with: the UTF-8 byte-order mark and the header line with its CR LF.

@@ -164,7 +164,8 @@ void WriteSessionLog() {
   const SupervisionRun& supervision = g_app.supervision;
   SessionLogLine line{computer, user, g_app.currentScriptPath, tally.startUtc, tally.startOffset,
                       Milliseconds(now), LocalOffsetMinutes(now), g_app.elapsedSeconds, tally.scriptLimit,
-                      g_app.endReason, supervision.extensionsUsed, tally.reports, supervision.refusedPasswords};
+                      g_app.endReason, supervision.extensionsUsed, tally.reports, supervision.refusedPasswords,
+                      tally.countedBefore};
   char bytes[4096];
   const std::ptrdiff_t length = FormatSessionLogLine(line, bytes, sizeof bytes);
   if (length <= 0) return;

@@ -64,6 +64,7 @@ bool StateContinues(const SessionState& state, const char* scriptPath, const Sup
 
 bool ResumeSession(AppState* app, const SessionState& state, ClockNow now) {
   app->elapsedSeconds = state.counted;
+  app->tally.countedBefore = state.counted;
   app->supervision.extensionsUsed = state.extensionsUsed;
   Settings& settings = app->settings;
   // The script's own limit with the extensions taken on it; a script changed meanwhile keeps

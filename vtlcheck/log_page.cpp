@@ -8,7 +8,8 @@
 
 namespace {
 
-constexpr int kLogColumns = 12;
+constexpr int kLogColumns = 13;
+constexpr int kOldestLogColumns = 12;  // lines of earlier versions end before 使用秒
 constexpr int kPalette = 8;
 constexpr int kWeekDays = 7;
 constexpr std::uint32_t kSecondsPerDay = 86400;
@@ -116,6 +117,7 @@ struct Session {
   std::int64_t startDay;
   std::uint32_t startSecond;
   std::uint32_t counted, wall, extensions, limit;
+  std::uint32_t used;  // this run's part of counted: a kept session's run goes on from an earlier count
 };
 
 bool StartsLater(const Session& a, const Session& b) {
@@ -223,7 +225,7 @@ bool ReadLocalTime(const Field& field, std::int64_t* day, std::uint32_t* second)
 }
 
 bool ReadSession(const Field* f, int count, Session* s) {
-  if (count < kLogColumns) return false;
+  if (count < kOldestLogColumns) return false;
   std::uint32_t ignored = 0;
   s->computer = f[0];
   s->user = f[1];
@@ -231,9 +233,12 @@ bool ReadSession(const Field* f, int count, Session* s) {
   s->start = f[3];
   s->end = f[4];
   s->reason = f[7];
-  return ReadLocalTime(f[3], &s->startDay, &s->startSecond) && ReadCount(f[5], &s->counted) &&
-         ReadCount(f[6], &s->wall) && ReadCount(f[8], &s->extensions) && ReadCount(f[9], &ignored) &&
-         ReadCount(f[10], &ignored) && ReadCount(f[11], &s->limit);
+  const bool read = ReadLocalTime(f[3], &s->startDay, &s->startSecond) && ReadCount(f[5], &s->counted) &&
+                    ReadCount(f[6], &s->wall) && ReadCount(f[8], &s->extensions) && ReadCount(f[9], &ignored) &&
+                    ReadCount(f[10], &ignored) && ReadCount(f[11], &s->limit);
+  if (!read) return false;
+  s->used = s->counted;
+  return count == kOldestLogColumns || ReadCount(f[12], &s->used);
 }
 
 // A growing array of plain records.
@@ -282,21 +287,21 @@ Total* Find(List<Total>* totals, const Field& name) {
   return Add(totals, fresh) ? &totals->items[totals->count - 1] : nullptr;
 }
 
-// The counted seconds of a session shared out over the days its wall-clock time covers.
+// The seconds a session used shared out over the days its wall-clock time covers.
 void ShareOverDays(const Session& s, std::int64_t firstDay, Total* script) {
   std::int64_t day = s.startDay;
   std::uint64_t position = s.startSecond;
   std::uint64_t wallLeft = s.wall;
   if (wallLeft == 0) {
     const std::int64_t index = day - firstDay;
-    if (index >= 0 && index < kPageDays) script->days[index] += s.counted;
+    if (index >= 0 && index < kPageDays) script->days[index] += s.used;
     return;
   }
   while (wallLeft > 0) {
     const std::uint64_t inDay = kSecondsPerDay - position < wallLeft ? kSecondsPerDay - position : wallLeft;
     const std::int64_t index = day - firstDay;
     if (index >= kPageDays) break;
-    if (index >= 0) script->days[index] += static_cast<double>(s.counted) * static_cast<double>(inDay) / s.wall;
+    if (index >= 0) script->days[index] += static_cast<double>(s.used) * static_cast<double>(inDay) / s.wall;
     wallLeft -= inDay;
     position = 0;
     ++day;
@@ -570,7 +575,7 @@ void FreeTallies(Tallies* t) {
 
 bool Count(Total* total, const Session& s) {
   if (total == nullptr) return false;
-  total->seconds += s.counted;
+  total->seconds += s.used;
   ++total->sessions;
   return true;
 }

@@ -135,6 +135,7 @@ void OpenChosenScript() {
 void ShowVersion() {
   if (KeyHeld(VK_SHIFT)) {
     g_app.elapsedSeconds = 0;
+    g_app.tally.countedBefore = 0;
     return;
   }
   char title[sizeof kProgramTitle + 1 + sizeof kVersionText];

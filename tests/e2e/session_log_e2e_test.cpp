@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "resources/resource.h"
+#include "script/session_state_file.h"
 #include "tests/e2e/driver.h"
 #include "tests/e2e/menu_driver.h"
 #include "tests/e2e/viewer.h"
@@ -16,7 +17,7 @@ namespace e2e {
 namespace {
 
 constexpr char kBom[] = "\xEF\xBB\xBF";
-constexpr int kColumns = 12;
+constexpr int kColumns = 13;
 
 std::string Utf8(const std::string& cp932) {
   std::wstring wide(cp932.size() + 1, L'\0');
@@ -108,6 +109,7 @@ TEST_P(LogLine, OneLinePerSessionWithHowItEnded) {
   EXPECT_EQ("0", f[9]) << "no report box was shown";
   EXPECT_EQ("0", f[10]) << "no password box";
   EXPECT_EQ(std::to_string(c.baseLimit), f[11]) << "the script's own limit, before the extension";
+  EXPECT_EQ(f[5], f[12]) << "a fresh count: the session used all it counted";
   if (c.ending == Ending::kTimeLimit) {
     EXPECT_GE(counted, c.baseLimit);
   }
@@ -117,6 +119,31 @@ INSTANTIATE_TEST_SUITE_P(E2e, LogLine,
                          ::testing::Values(EndCase{Ending::kTimeLimit, "6", u8"時限", 6, 0},
                                            EndCase{Ending::kExitEntry, "5:00", u8"メニューの終了", 300, 1},
                                            EndCase{Ending::kCloseRequest, "5:00", u8"終了の要求", 300, 0}));
+
+// A session kept across a restart counts on from the first run's count; each line says what
+// its run used, so that the two add up to the count and not to more.
+TEST(SessionLog, AKeptSessionsRestartLogsWhatEachRunUsed) {
+  TempFolder folder;
+  const std::string script = folder.File("続きの予定表.VTL");
+  WriteFileBytes(script, ScriptText({":時限:10:00", ":継続:1:00:00", ":記録:"}));
+  char state[MAX_PATH];
+  ASSERT_TRUE(SessionStateFilePath(script.c_str(), state));
+  DeleteFileA(state);
+  for (const char* caption : {"  0：00：03", "  0：00：06"}) {
+    Program program(script);
+    ASSERT_NE(program.timer, nullptr);
+    ASSERT_TRUE(WaitForCaption(program.timer, caption));
+  }  // closed from outside, each
+  const auto lines = LogLines(folder.File("続きの予定表.log.csv"));
+  ASSERT_EQ(2u, lines.size());
+  ASSERT_EQ(static_cast<std::size_t>(kColumns), lines[1].size());
+  const int first = std::stoi(lines[0][5]);
+  const int second = std::stoi(lines[1][5]);
+  EXPECT_EQ(lines[0][5], lines[0][12]);
+  EXPECT_GT(second, first) << "the second run counted on";
+  EXPECT_EQ(std::to_string(second - first), lines[1][12]) << "it used only its own part";
+  DeleteFileA(state);
+}
 
 // Programs on several PCs (here several scripts) that end at the same moment write one shared
 // log in turn: no line is lost, none is cut or interleaved, the header is written once.

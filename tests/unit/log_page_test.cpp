@@ -138,6 +138,34 @@ TEST(LogPage, SeveralUsersAndComputersGetTheirTotals) {
   EXPECT_NE(std::string::npos, page.html.find(u8"<th>ユーザー</th><th>コンピューター</th>"));
 }
 
+// Lines as this version writes them, with the seconds the run used last. A session kept
+// across restarts counts on from the earlier runs' count: only what each run used adds up,
+// and a start that found the time used up adds nothing. Older lines, without the column, and
+// newer ones mix in one log.
+TEST(LogPage, AKeptSessionsRunsAddOnlyTheSecondsEachUsed) {
+  const char kNewHeader[] = u8"\xEF\xBB\xBFコンピューター,ユーザー,スクリプト,開始,終了,計時秒,実時間秒,"
+                            u8"終了理由,延長回数,報告回数,暗証拒否回数,時限秒,使用秒\r\n";
+  auto run = [](const std::string& start, const std::string& end, int counted, int wall, int used) {
+    return u8"PC-01,山田,C:\\授業\\予定表.VTL," + start + "," + end + "," + std::to_string(counted) + "," +
+           std::to_string(wall) + u8",時限,0,0,0,1800," + std::to_string(used) + "\r\n";
+  };
+  const std::string log = std::string(kNewHeader) +
+                          Session("2026-12-17T09:00:00+09:00", "2026-12-17T09:10:00+09:00", 600, 600) +
+                          run("2026-12-18T09:00:00+09:00", "2026-12-18T09:10:00+09:00", 600, 600, 600) +
+                          run("2026-12-18T10:00:00+09:00", "2026-12-18T10:20:00+09:00", 1800, 1200, 1200) +
+                          run("2026-12-18T11:00:00+09:00", "2026-12-18T11:00:01+09:00", 1800, 1, 0) +
+                          "PC-01,a,b,2026-12-18T09:00:00+09:00,x,600,600,r,0,0,0,0,many\r\n";
+  Built page = Build(log);
+  EXPECT_EQ(4, page.sessions);
+  EXPECT_EQ(1, page.skipped) << "a used count that is no number";
+  auto days = DaySeconds(page.html);
+  EXPECT_EQ(600, days["2026-12-17"]) << "an older line counts its count";
+  EXPECT_EQ(1800, days["2026-12-18"]) << "600 + 1200 + 0, not the runs' counts summed";
+  EXPECT_NE(std::string::npos, page.html.find(u8"<td>C:\\授業\\予定表.VTL</td><td class=\"n\">0:40</td>"));
+  // The last sessions show what each caption said.
+  EXPECT_EQ(2, Count(page.html, u8"<td>予定表.VTL</td><td class=\"n\">0:30</td>"));
+}
+
 TEST(LogPage, CorruptLinesAreSkippedAndCounted) {
   const std::string log = std::string(kHeader) + "garbage\r\n" +
                           Session("2026-12-18T09:00:00+09:00", "2026-12-18T09:10:00+09:00", 600, 600) +

@@ -62,8 +62,18 @@ std::string Line(const SessionLogLine& line) {
 TEST(SessionLogLine, FieldsInUtf8WithCrLf) {
   // The path's 表 and 予 have 0x5C as second byte in code page 932; in UTF-8 they are whole.
   EXPECT_EQ(std::string(u8"PC-01,山田,C:\\授業\\予定表.VTL,2026-12-18T09:30:00+09:00,"
-                        u8"2026-12-18T10:32:03+09:00,3600,3723,時限,2,6,1,3600\r\n"),
+                        u8"2026-12-18T10:32:03+09:00,3600,3723,時限,2,6,1,3600,3600\r\n"),
             Line(SampleLine("C:\\授業\\予定表.VTL")));
+}
+
+// A kept session's run goes on from an earlier count: the caption's count, and what this run used.
+TEST(SessionLogLine, AKeptSessionsRunUsedTheCountLessWhereItWentOnFrom) {
+  SessionLogLine line = SampleLine("C:\\a.VTL");
+  line.countedBefore = 1000;
+  EXPECT_NE(std::string::npos, Line(line).find(",3600,3723,")) << Line(line);
+  EXPECT_NE(std::string::npos, Line(line).find(",3600,2600\r\n")) << Line(line);
+  line.countedBefore = 3600;  // a start that found the time used up
+  EXPECT_NE(std::string::npos, Line(line).find(",3600,0\r\n")) << Line(line);
 }
 
 TEST(SessionLogLine, QuotesWhatHoldsCommasQuotesOrLineBreaks) {
@@ -104,7 +114,7 @@ TEST(SessionLogHeader, ByteOrderMarkAndColumns) {
   EXPECT_EQ("\r\n", header.substr(header.size() - 2));
   int commas = 0;
   for (char c : header) commas += c == ',';
-  EXPECT_EQ(11, commas);  // twelve columns, as each line has
+  EXPECT_EQ(12, commas);  // thirteen columns, as each line has
   int lineCommas = 0;
   for (char c : Line(SampleLine("C:\\a.VTL"))) lineCommas += c == ',';
   EXPECT_EQ(commas, lineCommas);

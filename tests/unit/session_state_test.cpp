@@ -154,6 +154,7 @@ TEST(SessionState, ResumingTakesTheCountAndTheExtendedLimit) {
     state.endLocal = 0;
     EXPECT_EQ(ResumeSession(&app, state, ClockNow{state.writtenLocal + 1000, 50000}), c.ended) << c.name;
     EXPECT_EQ(app.elapsedSeconds, c.counted) << c.name;
+    EXPECT_EQ(app.tally.countedBefore, c.counted) << c.name << ": the log's line counts only what this run adds";
     EXPECT_EQ(app.settings.timeLimit, c.limitAfter) << c.name;
     EXPECT_EQ(app.supervision.extensionsUsed, c.extensions) << c.name;
   }
