@@ -39,12 +39,12 @@ HMENU ProgramMenu() {
   return popup;
 }
 
-// Appends the keys that reach entry id in menu: a Down per row (separators are passed over
-// by the keys, grayed entries are not), and Right into the submenu that holds it.
+// Appends the keys that reach entry id in menu from its first row: a Down per row (separators
+// are passed over by the keys, grayed entries are not), and Right into the submenu that holds it,
+// which opens on its first row.
 bool EntryKeys(HMENU menu, UINT id, std::vector<WPARAM>* keys) {
   const int count = menu != nullptr ? GetMenuItemCount(menu) : 0;
-  const bool top = menu == ProgramMenu();
-  int row = top ? 1 : 0;  // a fresh menu has nothing selected; an opened submenu its first row
+  int row = 0;
   for (int i = 0; i < count; ++i) {
     MENUITEMINFOA item = {};
     item.cbSize = sizeof item;
@@ -65,7 +65,9 @@ bool EntryKeys(HMENU menu, UINT id, std::vector<WPARAM>* keys) {
 }  // namespace
 
 std::vector<WPARAM> Entry(UINT id) {
-  std::vector<WPARAM> keys;
+  // A pointer motion that reaches the open menu selects the entry under it, and may open its
+  // submenu: Left closes such a submenu, Home goes to the first row whatever was selected.
+  std::vector<WPARAM> keys = {VK_LEFT, VK_HOME};
   EXPECT_TRUE(EntryKeys(ProgramMenu(), id, &keys)) << "no entry " << id << " in the menu of " << ProgramPath();
   keys.push_back(VK_RETURN);
   return keys;
@@ -97,6 +99,13 @@ void PressKeys(HWND menu, const std::vector<WPARAM>& keys) {
 bool Choose(HWND timer, const std::vector<WPARAM>& keys) {
   HWND menu = OpenMenu(timer);
   if (menu == nullptr) return false;
+  // Off the menu, so that no further motion selects an entry while the keys are on their way.
+  const RECT shown = WindowRect(menu);
+  POINT pointer{};
+  if (GetCursorPos(&pointer) && PtInRect(&shown, pointer)) {
+    MoveCursorTo(shown.left, shown.bottom + 20);
+    WaitUntil([&] { return GetCursorPos(&pointer) && !PtInRect(&shown, pointer); });
+  }
   PressKeys(menu, keys);
   const DWORD processId = ProcessOf(timer);
   if (!WaitUntil([&] { return VisibleMenu(processId) == nullptr; }, 700)) {
