@@ -29,6 +29,13 @@ HWND DialogChild(HWND dialog, const char* className, int id) {
   return search.found;
 }
 
+// What the timer window has open, for a failure message: each visible box with its title.
+std::string OwnedBoxesSeen(HWND timer) {
+  std::string seen;
+  for (HWND box : OwnedBoxes(timer)) seen += " [" + WindowText(box) + "]";
+  return seen.empty() ? " none" : seen;
+}
+
 // The popup menu as the program loads it: submenu 0 of its menu resource, read from the exe.
 HMENU ProgramMenu() {
   static HMENU popup = [] {
@@ -166,17 +173,6 @@ bool WaitForPosition(HWND window, int x, int y, DWORD timeoutMs) {
     return rect.left == x && rect.top == y;
   }, timeoutMs);
 }
-
-namespace {
-
-// What the timer window has open, for a failure message: each visible box with its title.
-std::string OwnedBoxesSeen(HWND timer) {
-  std::string seen;
-  for (HWND box : OwnedBoxes(timer)) seen += " [" + WindowText(box) + "]";
-  return seen.empty() ? " none" : seen;
-}
-
-}  // namespace
 
 HWND TypeIntoFileDialog(HWND timer, const std::string& expectedTitle, const std::string& path) {
   // Another box of the timer may stand first for a moment; the dialog is the one with a name field.
