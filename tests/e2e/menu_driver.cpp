@@ -8,6 +8,8 @@ namespace e2e {
 
 namespace {
 
+constexpr int kPointerMargin = 40;  // pixels between a pointer moved aside and what it keeps off
+
 // The child of the file dialog whose class and id are given (the name edit sits in a combo).
 HWND DialogChild(HWND dialog, const char* className, int id) {
   struct Search {
@@ -106,12 +108,18 @@ void PressKeys(HWND menu, const std::vector<WPARAM>& keys) {
 bool Choose(HWND timer, const std::vector<WPARAM>& keys) {
   HWND menu = OpenMenu(timer);
   if (menu == nullptr) return false;
-  // Off the menu, so that no further motion selects an entry while the keys are on their way.
+  // Off the menu, so that no further motion selects an entry while the keys are on their way,
+  // and off the timer window too, which would move away from it when it avoids the pointer.
   const RECT shown = WindowRect(menu);
   POINT pointer{};
   if (GetCursorPos(&pointer) && PtInRect(&shown, pointer)) {
-    MoveCursorTo(shown.left, shown.bottom + 20);
-    WaitUntil([&] { return GetCursorPos(&pointer) && !PtInRect(&shown, pointer); });
+    RECT both;
+    const RECT window = WindowRect(timer);
+    UnionRect(&both, &shown, &window);
+    const bool roomAbove = both.left >= kPointerMargin && both.top >= kPointerMargin;
+    MoveCursorTo(roomAbove ? both.left - kPointerMargin / 2 : both.right + kPointerMargin / 2,
+                 roomAbove ? both.top - kPointerMargin / 2 : both.bottom + kPointerMargin / 2);
+    WaitUntil([&] { return GetCursorPos(&pointer) && !PtInRect(&both, pointer); });
   }
   PressKeys(menu, keys);
   const DWORD processId = ProcessOf(timer);
