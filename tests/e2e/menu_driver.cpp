@@ -89,6 +89,12 @@ HWND VisibleMenu(DWORD processId) {
   return nullptr;
 }
 
+std::size_t VisibleMenus(DWORD processId) {
+  std::size_t shown = 0;
+  for (HWND menu : TopLevelWindows("#32768", processId)) shown += IsWindowVisible(menu) ? 1 : 0;
+  return shown;
+}
+
 HWND OpenMenu(HWND timer, UINT message, POINT at) {
   RECT rect = WindowRect(timer);
   if (at.x < 0) at = {rect.left + 20, rect.top + 5};
@@ -123,9 +129,13 @@ bool Choose(HWND timer, const std::vector<WPARAM>& keys) {
   }
   PressKeys(menu, keys);
   const DWORD processId = ProcessOf(timer);
-  if (!WaitUntil([&] { return VisibleMenu(processId) == nullptr; }, 700)) {
-    PressKeys(menu, {VK_ESCAPE, VK_ESCAPE, VK_ESCAPE});
-    WaitUntil([&] { return VisibleMenu(processId) == nullptr; });
+  // The menu takes the keys posted to its thread, so an Esc left queued would close the next
+  // menu: only a menu that stays open (a grayed entry) is closed, one Esc a level.
+  if (!WaitUntil([&] { return VisibleMenu(processId) == nullptr; })) {
+    for (std::size_t open; (open = VisibleMenus(processId)) > 0;) {
+      PressKeys(menu, {VK_ESCAPE});
+      if (!WaitUntil([&] { return VisibleMenus(processId) < open; })) break;
+    }
   }
   return true;
 }

@@ -21,11 +21,12 @@ constexpr int kFileNameEditId = 1148;
 std::vector<WPARAM> Entry(UINT id);
 
 HWND VisibleMenu(DWORD processId);
+std::size_t VisibleMenus(DWORD processId);  // the menu and its open submenus
 // A right click on the caption (or the taskbar's request at a screen point); the menu window.
 HWND OpenMenu(HWND timer, UINT message = WM_NCRBUTTONDOWN, POINT at = {-1, -1});
 void PressKeys(HWND menu, const std::vector<WPARAM>& keys);
-// Picks an entry by keys. A grayed entry cannot be picked: the menu stays open, and is then
-// closed with Esc, as a user would. False when the menu did not open.
+// Picks an entry by keys. A grayed entry cannot be picked: the menu stays open until the wait
+// is over, and is then closed with Esc, as a user would. False when the menu did not open.
 bool Choose(HWND timer, const std::vector<WPARAM>& keys);
 
 // A started program with its timer window, asked to close at the end.
