@@ -38,6 +38,22 @@ std::string OwnedBoxesSeen(HWND timer) {
   return seen.empty() ? " none" : seen;
 }
 
+// Moves the pointer off the open menu, so that no further motion selects an entry while the
+// keys are on their way, and off the timer window too, which would move away from it when it
+// avoids the pointer (and take the menu along).
+void KeepPointerOff(HWND menu, HWND timer) {
+  const RECT shown = WindowRect(menu);
+  POINT pointer{};
+  if (!GetCursorPos(&pointer) || !PtInRect(&shown, pointer)) return;
+  RECT both;
+  const RECT window = WindowRect(timer);
+  UnionRect(&both, &shown, &window);
+  const bool roomAbove = both.left >= kPointerMargin && both.top >= kPointerMargin;
+  MoveCursorTo(roomAbove ? both.left - kPointerMargin / 2 : both.right + kPointerMargin / 2,
+               roomAbove ? both.top - kPointerMargin / 2 : both.bottom + kPointerMargin / 2);
+  WaitUntil([&] { return GetCursorPos(&pointer) && !PtInRect(&both, pointer); });
+}
+
 // The popup menu as the program loads it: submenu 0 of its menu resource, read from the exe.
 HMENU ProgramMenu() {
   static HMENU popup = [] {
@@ -114,19 +130,7 @@ void PressKeys(HWND menu, const std::vector<WPARAM>& keys) {
 bool Choose(HWND timer, const std::vector<WPARAM>& keys) {
   HWND menu = OpenMenu(timer);
   if (menu == nullptr) return false;
-  // Off the menu, so that no further motion selects an entry while the keys are on their way,
-  // and off the timer window too, which would move away from it when it avoids the pointer.
-  const RECT shown = WindowRect(menu);
-  POINT pointer{};
-  if (GetCursorPos(&pointer) && PtInRect(&shown, pointer)) {
-    RECT both;
-    const RECT window = WindowRect(timer);
-    UnionRect(&both, &shown, &window);
-    const bool roomAbove = both.left >= kPointerMargin && both.top >= kPointerMargin;
-    MoveCursorTo(roomAbove ? both.left - kPointerMargin / 2 : both.right + kPointerMargin / 2,
-                 roomAbove ? both.top - kPointerMargin / 2 : both.bottom + kPointerMargin / 2);
-    WaitUntil([&] { return GetCursorPos(&pointer) && !PtInRect(&both, pointer); });
-  }
+  KeepPointerOff(menu, timer);
   PressKeys(menu, keys);
   const DWORD processId = ProcessOf(timer);
   // The menu takes the keys posted to its thread, so an Esc left queued would close the next
@@ -198,7 +202,11 @@ HWND TypeIntoFileDialog(HWND timer, const std::string& expectedTitle, const std:
   HWND name = nullptr;
   WaitUntil([&] {
     for (HWND box : OwnedBoxes(timer)) {
-      if ((name = DialogChild(box, "Edit", kFileNameEditId)) != nullptr) return (dialog = box) != nullptr;
+      name = DialogChild(box, "Edit", kFileNameEditId);
+      if (name != nullptr) {
+        dialog = box;
+        return true;
+      }
     }
     return false;
   });

@@ -16,8 +16,8 @@ constexpr int kFileNameEditId = 1148;
 
 // The keys that pick the entry with command id (resources/resource.h) from an opened menu:
 // Left and Home to its first row, Down to the entry's row, and for an entry of a submenu Right
-// and Down to its row there, then Return. The rows come from the menu resource of Vantorel.exe, so they follow the menu as it
-// is built.
+// and Down to its row there, then Return. The rows come from the menu resource of
+// Vantorel.exe, so they follow the menu as it is built.
 std::vector<WPARAM> Entry(UINT id);
 
 HWND VisibleMenu(DWORD processId);
