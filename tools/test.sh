@@ -67,6 +67,16 @@ for log in "$logs"/*.log; do
     f=1
   fi
   grep -aE '^(\[  FAILED  \] [A-Za-z]|not ok )' "$log" | sort -u | sed "s/^/$layer: /" >&2
+  # What each failed GoogleTest test printed (its assertions' messages), its last 40 lines:
+  # CI keeps no more than this output.
+  awk -v layer="$layer" '
+    /^\[ RUN      \]/ { n = 0; next }
+    /^\[       OK \]/ { n = 0; next }
+    /^\[  FAILED  \] .* \([0-9]+ ms\)/ {
+      for (i = (n > 40 ? n - 40 : 0); i < n; i++) print layer "|   " lines[i]
+      n = 0; next
+    }
+    { lines[n++] = $0 }' "$log" | tr -d '\r' >&2
   printf '%-14s %4d passed, %d failed\n' "$layer" "$p" "$f"
   passed=$((passed + p))
   failed=$((failed + f))
