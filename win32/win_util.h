@@ -12,6 +12,12 @@ constexpr UINT kResizeOnly = SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE;
 // The key or mouse button virtualKey is down at this moment.
 bool KeyHeld(int virtualKey);
 
+// The key virtualKey was down when the input being handled came (the thread's key state),
+// or is down now: what a key or command handler asks. A Ctrl let go before a busy thread
+// reads the S still makes Ctrl+S; one pressed while another program had the keyboard is
+// in no key message of this thread, and is seen down now.
+bool KeyHeldForInput(int virtualKey);
+
 // The program file's full path as the system loaded it (GetModuleFileNameA), read once: the
 // command line may name the program without folder or extension. Empty when it does not fit
 // in MAX_PATH bytes.

@@ -7,6 +7,8 @@
 
 bool KeyHeld(int virtualKey) { return (GetAsyncKeyState(virtualKey) & 0x8000) != 0; }
 
+bool KeyHeldForInput(int virtualKey) { return (GetKeyState(virtualKey) & 0x8000) != 0 || KeyHeld(virtualKey); }
+
 namespace {
 
 constexpr int kFallbackFontHeight = 15;

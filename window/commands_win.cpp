@@ -132,8 +132,8 @@ void OpenChosenScript() {
 }
 
 // Shift held restarts the count; otherwise the About box, titled with the version.
-void ShowVersion() {
-  if (KeyHeld(VK_SHIFT)) {
+void ShowVersion(bool shiftHeld) {
+  if (shiftHeld) {
     g_app.elapsedSeconds = 0;
     g_app.tally.countedBefore = 0;
     return;
@@ -168,20 +168,24 @@ void WritePasswordLine() {
   }
 }
 
+bool MayRunWithShift(std::uint32_t command, bool shiftHeld) {
+  if (!PasswordHeld(g_app.settings)) return true;
+  const CommandContext context{EditorOpen(g_app), IsIconic(ToHwnd(g_app.mainWindow)) != FALSE, shiftHeld};
+  return !CommandAsksPassword(command, context) || AskSessionPassword();
+}
+
 }  // namespace
 
 void RunScriptSection(const char* section, SessionEndRule sessionEnds) {
   RunSection(&g_app, Win32Desktop(), Win32StringMessages(), section, sessionEnds);
 }
 
-bool MayRunCommand(std::uint32_t command) {
-  if (!PasswordHeld(g_app.settings)) return true;
-  const CommandContext context{EditorOpen(g_app), IsIconic(ToHwnd(g_app.mainWindow)) != FALSE, KeyHeld(VK_SHIFT)};
-  return !CommandAsksPassword(command, context) || AskSessionPassword();
-}
+bool MayRunCommand(std::uint32_t command) { return MayRunWithShift(command, KeyHeldForInput(VK_SHIFT)); }
 
 void DoCommand(std::uint32_t command) {
-  if (!MayRunCommand(command)) return;
+  // Read once, before a password is asked: the key may be let go to type it.
+  const bool shiftHeld = KeyHeldForInput(VK_SHIFT);
+  if (!MayRunWithShift(command, shiftHeld)) return;
   switch (command) {
     case IDM_APPLY: ApplyEditorText(); break;
     case IDM_EDITOR: LayoutEditor(0); break;
@@ -194,7 +198,7 @@ void DoCommand(std::uint32_t command) {
     case IDM_SAVE: SaveAppliedTo(g_app.currentScriptPath); break;
     case IDM_OPEN: OpenChosenScript(); break;
     case IDM_USAGE: OpenHelp(); break;
-    case IDM_VERSION: ShowVersion(); break;
+    case IDM_VERSION: ShowVersion(shiftHeld); break;
     case IDM_PASSWORD: WritePasswordLine(); break;
     case IDM_LOG_PAGE: ShowLogPage(); break;
     case IDM_MINIMIZE: MinimizeOrRestore(); break;

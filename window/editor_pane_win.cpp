@@ -40,12 +40,12 @@ WNDPROC g_editControlProc = nullptr;  // the edit control's own procedure
 // The editor's own keys: Ctrl+S applies and saves, Ctrl+Enter applies, F10 opens the
 // program's menu (the menu key and Shift+F10 keep the edit control's own). True when key was one.
 bool PaneKey(WPARAM key) {
-  const bool control = KeyHeld(VK_CONTROL);
+  const bool control = KeyHeldForInput(VK_CONTROL);
   if (control && key == 'S') {
     ApplyAndSave();
   } else if (control && key == VK_RETURN) {
     DoCommand(IDM_APPLY);
-  } else if (key == VK_F10 && !control && !KeyHeld(VK_SHIFT)) {
+  } else if (key == VK_F10 && !control && !KeyHeldForInput(VK_SHIFT)) {
     HWND timer = ToHwnd(g_app.mainWindow);
     PostMessageA(timer, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(timer), MAKELPARAM(-1, -1));
   } else {
@@ -77,7 +77,7 @@ LRESULT CALLBACK EditorProc(HWND editor, UINT message, WPARAM wParam, LPARAM lPa
       break;
     case WM_SYSKEYUP:
       // F10's release would otherwise enter the window menu.
-      if (wParam == VK_F10 && !KeyHeld(VK_SHIFT)) return 0;
+      if (wParam == VK_F10 && !KeyHeldForInput(VK_SHIFT)) return 0;
       break;
     case WM_KEYUP:
     case WM_IME_CHAR:

@@ -59,7 +59,7 @@ std::intptr_t OnContextMenu(WindowHandle window, std::uintptr_t wParam, std::int
 }
 
 std::intptr_t OnMenuKey(WindowHandle window, unsigned message, std::uintptr_t key, std::intptr_t lParam) {
-  if (key != VK_F10 || !KeyHeld(VK_SHIFT)) return DefWindowProcA(ToHwnd(window), message, key, lParam);
+  if (key != VK_F10 || !KeyHeldForInput(VK_SHIFT)) return DefWindowProcA(ToHwnd(window), message, key, lParam);
   if (message == WM_KEYDOWN || message == WM_SYSKEYDOWN) {
     PostMessageA(ToHwnd(window), WM_CONTEXTMENU, window, MAKELPARAM(-1, -1));
   }

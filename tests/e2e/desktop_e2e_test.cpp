@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -197,15 +198,37 @@ TEST(DesktopE2e, TheMenuThePaneAndTheExitQuestionWorkFromTheKeyboardAlone) {
   EXPECT_EQ(ReadFileBytes(script).rfind("Vantorel7\r\n", 0), 0u) << "applied and saved";
 }
 
+// The thread of window stopped while it lives: input meant for it waits in its queue.
+class ThreadStopped {
+ public:
+  explicit ThreadStopped(HWND window)
+      : thread_(OpenThread(THREAD_SUSPEND_RESUME, FALSE, GetWindowThreadProcessId(window, nullptr))) {
+    stopped_ = thread_ != nullptr && SuspendThread(thread_) != static_cast<DWORD>(-1);
+  }
+  ~ThreadStopped() {
+    if (stopped_) ResumeThread(thread_);
+    if (thread_ != nullptr) CloseHandle(thread_);
+  }
+  ThreadStopped(const ThreadStopped&) = delete;
+  ThreadStopped& operator=(const ThreadStopped&) = delete;
+  bool Stopped() const { return stopped_; }
+
+ private:
+  HANDLE thread_;
+  bool stopped_ = false;
+};
+
 struct PaneKeyCase {
   const char* name;
   WORD key;
   bool saves;
+  bool busy;  // Ctrl is let go before the program reads the key
 };
 
 class PaneKeys : public ::testing::TestWithParam<PaneKeyCase> {};
 
 // Ctrl+S applies and saves, Ctrl+Enter applies only; neither types anything into the text.
+// A program busy while the keys go takes them as they were typed.
 TEST_P(PaneKeys, ApplyTheTextAndSaveItAsTheirEntriesDo) {
   TempFolder folder;
   const std::string script = folder.File("pane.VTL");
@@ -220,11 +243,18 @@ TEST_P(PaneKeys, ApplyTheTextAndSaveItAsTheirEntriesDo) {
   SetEditorText(editor, text);
   ASSERT_TRUE(TypeAtEnd(editor, ' '));
   {
-    ControlDown control;
-    ASSERT_TRUE(control.Held());
-    TapKey(GetParam().key);
+    std::unique_ptr<ThreadStopped> busy;
+    if (GetParam().busy) {
+      busy = std::make_unique<ThreadStopped>(program.timer);
+      ASSERT_TRUE(busy->Stopped());
+    }
+    {
+      ControlDown control;
+      ASSERT_TRUE(control.Held());
+      TapKey(GetParam().key);
+    }
+    ASSERT_TRUE(ReleaseModifiers());
   }
-  ASSERT_TRUE(ReleaseModifiers());
   ASSERT_TRUE(WaitForPosition(program.timer, 260, 140)) << "the text was applied";
   EXPECT_EQ(WindowText(editor), text + " ") << "the key typed nothing";
   if (GetParam().saves) {
@@ -237,7 +267,10 @@ TEST_P(PaneKeys, ApplyTheTextAndSaveItAsTheirEntriesDo) {
 }
 
 INSTANTIATE_TEST_SUITE_P(DesktopE2e, PaneKeys,
-                         ::testing::Values(PaneKeyCase{"CtrlS", 'S', true}, PaneKeyCase{"CtrlEnter", VK_RETURN, false}),
+                         ::testing::Values(PaneKeyCase{"CtrlS", 'S', true, false},
+                                           PaneKeyCase{"CtrlEnter", VK_RETURN, false, false},
+                                           PaneKeyCase{"CtrlSWhileBusy", 'S', true, true},
+                                           PaneKeyCase{"CtrlEnterWhileBusy", VK_RETURN, false, true}),
                          [](const ::testing::TestParamInfo<PaneKeyCase>& info) { return std::string(info.param.name); });
 
 struct WakeCase {

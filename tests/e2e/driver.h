@@ -18,6 +18,7 @@
 namespace e2e {
 
 constexpr DWORD kWaitMs = 10000;
+constexpr DWORD kQuietMs = 1500;  // how long something that should not happen is given to happen
 
 // Polls done() every 20 ms until it answers true or timeoutMs has passed; its last answer.
 bool WaitUntil(const std::function<bool()>& done, DWORD timeoutMs = kWaitMs);

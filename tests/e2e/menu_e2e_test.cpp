@@ -15,7 +15,6 @@ namespace e2e {
 namespace {
 
 constexpr UINT kTaskbarMenuRequest = 0x0313;
-constexpr DWORD kQuietMs = 1500;  // how long a command that should do nothing is given to act
 
 // The user brings window to the front and then moves over the timer's caption, which is when
 // the program notes the window that its bind entry would bind.

@@ -12,7 +12,6 @@
 namespace e2e {
 namespace {
 
-constexpr DWORD kQuietMs = 1500;  // how long something that should not happen is given to happen
 const char kUnapplied[] = "有効にされていません";
 
 enum class Fault { kReadOnly, kHeld, kFolderGone };

@@ -119,6 +119,31 @@ TEST(SupervisionE2e, TheLimitEndsThroughAnOpenPasswordBoxWithoutAsking) {
   EXPECT_EQ(WaitForDebugLine(program.process.Id(), "Vantorel ends: "), "time limit");
 }
 
+// Shift with the version entry restarts the count, which asks for the password first: the
+// restart comes once it is typed, with Shift let go to type it.
+TEST(SupervisionE2e, ShiftWithTheVersionEntryRestartsTheCountOnceThePasswordIsTyped) {
+  TempFolder folder;
+  const std::string script = folder.File("予定表.VTL");
+  WriteFileBytes(script, ScriptText({":位置:200,100", kPasswordLine}));
+  Program program(script);
+  ASSERT_NE(program.timer, nullptr);
+  ASSERT_TRUE(WaitForCaption(program.timer, "  0：00：03"));
+  HWND box = nullptr;
+  {
+    ShiftDown shift;
+    ASSERT_TRUE(shift.Held());
+    ASSERT_TRUE(Choose(program.timer, Entry(IDM_VERSION)));
+    box = WaitForOwnedBox(program.timer);
+  }
+  ASSERT_TRUE(ReleaseModifiers());
+  ASSERT_NE(box, nullptr) << "the restart asks first";
+  EXPECT_TRUE(BoxSays(box, kAskText));
+  TypePassword(box, kRightPassword);
+  ASSERT_TRUE(WaitUntil([&] { return !IsWindow(box); }));
+  EXPECT_TRUE(WaitUntil([&] { return CaptionSeconds(program.timer) < 3; })) << WindowText(program.timer);
+  EXPECT_EQ(WaitForOwnedBox(program.timer, kQuietMs), nullptr) << "the About box came instead";
+}
+
 TEST(SupervisionE2e, WithAPasswordAMenuHeldOpenDoesNotHoldTheLimitOff) {
   TempFolder folder;
   const std::string script = folder.File("メニュー.VTL");

@@ -15,8 +15,6 @@
 namespace e2e {
 namespace {
 
-constexpr DWORD kQuietMs = 1500;  // how long something that should not happen is given to happen
-
 bool PaneClosed(HWND timer) {
   RECT client{};
   return GetClientRect(timer, &client) && client.bottom == 0;
