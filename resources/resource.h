@@ -76,6 +76,7 @@
 #define IDS_PASSWORD_FAILED 71
 #define IDS_TIME_USED_UP 72
 #define IDS_STATE_UNKEPT 73
+#define IDS_PASSWORD_UNUSABLE 74
 #define IDS_PANE_CANNOT_HOLD 46
 
 // The editor pane's edit control.

@@ -79,6 +79,12 @@ void CheckTyped(HWND box, const PasswordAsk& ask) {
   const PasswordVerdict verdict = CheckPassword(g_app.settings.supervision.password, typed, std::strlen(typed));
   SetCursor(old);
   WipeTyped(box, typed);
+  // Nothing typed can pass such a line: it is no wrong password, and no refusal follows it.
+  if (verdict == PasswordVerdict::kUnusableLine) {
+    SetPrompt(box, IDS_PASSWORD_UNUSABLE);
+    SetFocus(GetDlgItem(box, IDC_PASSWORD_EDIT));
+    return;
+  }
   const bool right = verdict == PasswordVerdict::kRight;
   const std::uint64_t now = GetTickCount64();
   NotePasswordResult(&g_app.supervision, right, now);

@@ -106,6 +106,41 @@ TEST(SupervisionE2e, TheCloseBoxAsksAndThreeWrongPasswordsRefuseTheBox) {
   PressButton(box, IDCANCEL);
 }
 
+// A line no password can pass (here its hex in capitals, as a hand copy may have it) is no
+// wrong password of the typist's: the box says what is wrong, never refuses for it, and the log
+// counts no refused password.
+TEST(SupervisionE2e, AnUnreadablePasswordLineIsSaidSoAndNotCountedAsAWrongPassword) {
+  TempFolder folder;
+  const std::string script = folder.File("表ソ能予.VTL");
+  std::string capitals = kPasswordLine;
+  for (std::size_t i = capitals.find("$1000$"); i < capitals.size(); ++i) {
+    if (capitals[i] >= 'a' && capitals[i] <= 'f') capitals[i] = static_cast<char>(capitals[i] - 'a' + 'A');
+  }
+  WriteFileBytes(script, ScriptText({capitals, ":記録:"}));
+  Program program(script);
+  ASSERT_NE(program.timer, nullptr);
+  PostMessageA(program.timer, WM_SYSCOMMAND, SC_CLOSE, 0);
+  HWND box = WaitForOwnedBox(program.timer);
+  ASSERT_NE(box, nullptr);
+  for (int attempt = 0; attempt < 4; ++attempt) {
+    ASSERT_TRUE(IsWindowEnabled(GetDlgItem(box, kPasswordEditId))) << attempt;
+    TypePassword(box, kRightPassword);
+    EXPECT_TRUE(BoxSays(box, "スクリプトの暗証の行が読めないので、どの暗証も通りません。")) << BoxText(box);
+    ASSERT_TRUE(WaitUntil([&] { return WindowText(GetDlgItem(box, kPasswordEditId)).empty(); }));
+  }
+  EXPECT_TRUE(program.process.Running()) << "the line lets nothing through";
+  SaveScreenshot("password-line-unreadable");
+  PressButton(box, IDCANCEL);
+  ASSERT_TRUE(WaitUntil([&] { return !IsWindow(box); }));
+  PostMessageA(program.timer, WM_CLOSE, 0, 0);
+  ASSERT_TRUE(program.process.WaitExit());
+  const std::string log = ReadFileBytes(folder.File("表ソ能予.log.csv"));
+  const std::size_t line = log.rfind("\r\n", log.size() - 3) + 2;
+  std::size_t field = line;
+  for (int column = 0; column < 10; ++column) field = log.find(',', field) + 1;
+  EXPECT_EQ(log.substr(field, log.find(',', field) - field), "0") << "refused passwords in " << log.substr(line);
+}
+
 TEST(SupervisionE2e, TheLimitEndsThroughAnOpenPasswordBoxWithoutAsking) {
   TempFolder folder;
   const std::string script = folder.File("箱.VTL");
