@@ -82,6 +82,7 @@ struct SessionTally {
   std::uint32_t reports;           // report boxes shown
   std::uint32_t scriptLimit;       // the time limit as the script applied last gives it, no extension on it
   std::uint32_t countedBefore;     // the count a kept session went on from at the start, 0 a fresh count
+  std::uint32_t usedBeforeRestart; // seconds this run counted before the count was started afresh
 };
 
 // The run-time side of the supervision keys.

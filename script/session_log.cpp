@@ -147,8 +147,10 @@ std::ptrdiff_t FormatSessionLogLine(const SessionLogLine& line, char* out, std::
   p = p ? PutNumber(Then(p, end), end, line.reports) : nullptr;
   p = p ? PutNumber(Then(p, end), end, line.refusedPasswords) : nullptr;
   p = p ? PutNumber(Then(p, end), end, line.limitSeconds) : nullptr;
-  const std::uint32_t used = line.countedSeconds > line.countedBefore ? line.countedSeconds - line.countedBefore : 0;
-  p = p ? PutNumber(Then(p, end), end, used) : nullptr;
+  const std::uint64_t used =
+      (line.countedSeconds > line.countedBefore ? line.countedSeconds - line.countedBefore : 0) +
+      static_cast<std::uint64_t>(line.usedBeforeRestart);
+  p = p ? PutNumber(Then(p, end), end, used > UINT32_MAX ? UINT32_MAX : static_cast<std::uint32_t>(used)) : nullptr;
   p = p ? PutText(p, end, "\r\n") : nullptr;
   if (p == nullptr) return -1;
   return Cp932ToUtf8(text, static_cast<std::size_t>(p - text), out, room);

@@ -23,6 +23,7 @@ struct SessionLogLine {
   std::uint32_t reports;
   std::uint32_t refusedPasswords;
   std::uint32_t countedBefore;     // the count a kept session went on from: the run used the rest
+  std::uint32_t usedBeforeRestart; // what the run used before its count was started afresh
 };
 
 // The bytes a new log starts with: the UTF-8 byte-order mark and the header line with its CR LF.

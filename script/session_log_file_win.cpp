@@ -165,7 +165,7 @@ void WriteSessionLog() {
   SessionLogLine line{computer, user, g_app.currentScriptPath, tally.startUtc, tally.startOffset,
                       Milliseconds(now), LocalOffsetMinutes(now), g_app.elapsedSeconds, tally.scriptLimit,
                       g_app.endReason, supervision.extensionsUsed, tally.reports, supervision.refusedPasswords,
-                      tally.countedBefore};
+                      tally.countedBefore, tally.usedBeforeRestart};
   char bytes[4096];
   const std::ptrdiff_t length = FormatSessionLogLine(line, bytes, sizeof bytes);
   if (length <= 0) return;

@@ -134,8 +134,12 @@ void OpenChosenScript() {
 // Shift held restarts the count; otherwise the About box, titled with the version.
 void ShowVersion(bool shiftHeld) {
   if (shiftHeld) {
+    // More time given, not time unused: the log still counts what this run used so far.
+    SessionTally& tally = g_app.tally;
+    const std::uint32_t counted = g_app.elapsedSeconds;
+    if (counted > tally.countedBefore) tally.usedBeforeRestart += counted - tally.countedBefore;
     g_app.elapsedSeconds = 0;
-    g_app.tally.countedBefore = 0;
+    tally.countedBefore = 0;
     return;
   }
   char title[sizeof kProgramTitle + 1 + sizeof kVersionText];

@@ -145,6 +145,34 @@ TEST(SessionLog, AKeptSessionsRestartLogsWhatEachRunUsed) {
   DeleteFileA(state);
 }
 
+// Shift with the version entry starts the count afresh, as more time given: the seconds
+// counted before it were still used, and the line's used seconds keep them.
+TEST(SessionLog, ARestartedCountKeepsTheSecondsUsedBeforeIt) {
+  TempFolder folder;
+  const std::string script = folder.File("予定表.VTL");
+  WriteFileBytes(script, ScriptText({":時限:10:00", ":記録:"}));
+  Program program(script);
+  ASSERT_NE(program.timer, nullptr);
+  ASSERT_TRUE(WaitForCaption(program.timer, "  0：00：03"));
+  {
+    ShiftDown shift;
+    ASSERT_TRUE(shift.Held());
+    ASSERT_TRUE(Choose(program.timer, Entry(IDM_VERSION)));
+    ASSERT_TRUE(WaitUntil([&] { return CaptionSeconds(program.timer) < 3; })) << WindowText(program.timer);
+  }
+  ASSERT_TRUE(ReleaseModifiers());
+  ASSERT_TRUE(WaitForCaption(program.timer, "  0：00：02"));
+  PostMessageA(program.timer, WM_CLOSE, 0, 0);
+  ASSERT_TRUE(program.process.WaitExit());
+  const auto lines = LogLines(folder.File("予定表.log.csv"));
+  ASSERT_EQ(1u, lines.size());
+  ASSERT_EQ(static_cast<std::size_t>(kColumns), lines[0].size());
+  const int counted = std::stoi(lines[0][5]);
+  EXPECT_GE(counted, 2) << "the caption's count, from the restart";
+  EXPECT_GE(std::stoi(lines[0][12]), counted + 3) << "used: the three seconds before the restart too";
+  EXPECT_LE(std::stoi(lines[0][12]), std::stoi(lines[0][6]) + 1) << "never more than the seconds that passed";
+}
+
 // Programs on several PCs (here several scripts) that end at the same moment write one shared
 // log in turn: no line is lost, none is cut or interleaved, the header is written once.
 TEST(SessionLog, ProgramsEndingTogetherLoseNoLine) {
