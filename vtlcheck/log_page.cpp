@@ -124,7 +124,7 @@ bool StartsLater(const Session& a, const Session& b) {
   return a.startDay != b.startDay ? a.startDay > b.startDay : a.startSecond > b.startSecond;
 }
 
-// The records of a CSV text (RFC 4180), one at a time. Quoted fields are copied, their
+// The records of a CSV text (RFC 4180, one line each), one at a time. Quoted fields are copied, their
 // doubled quotes made single, into an arena as large as the text, so they never outgrow it.
 struct CsvReader {
   const char* cursor;
@@ -147,7 +147,9 @@ int NextRecord(CsvReader* reader, Field* fields, int capacity) {
       field.text = out;
       ++p;
       bool closed = false;
-      while (p < reader->end && static_cast<std::size_t>(out - field.text) < kLongestQuotedField) {
+      // No field of a log line holds a line break (names and paths cannot): a quote still open
+      // at the line's end was cut off there, and the next line is a record of its own.
+      while (p < reader->end && *p != '\n' && static_cast<std::size_t>(out - field.text) < kLongestQuotedField) {
         if (*p == '"') {
           if (p + 1 < reader->end && p[1] == '"') {
             *out++ = '"';

@@ -180,6 +180,20 @@ TEST(LogPage, CorruptLinesAreSkippedAndCounted) {
   EXPECT_NE(std::string::npos, page.html.find("<span id=\"skipped\">4</span>"));
 }
 
+// A writer that died inside a quoted path (a script whose name holds a comma) left its quote
+// open; the next writer ended the line. The lines after it, quoted the same way, stay sessions.
+TEST(LogPage, AQuoteLeftOpenByACutLineSpoilsOnlyThatLine) {
+  const std::string quotedPath = u8"\"C:\\授業\\国語,算数.VTL\"";
+  const std::string log = std::string(kHeader) + u8"PC-01,山田,\"C:\\授業\\国語,算\r\n" +
+                          Session("2026-12-18T09:00:00+09:00", "2026-12-18T09:10:00+09:00", 600, 600, quotedPath) +
+                          Session("2026-12-18T10:00:00+09:00", "2026-12-18T10:05:00+09:00", 300, 300, quotedPath);
+  Built page = Build(log);
+  EXPECT_EQ(2, page.sessions);
+  EXPECT_EQ(1, page.skipped);
+  EXPECT_EQ(900, DaySeconds(page.html)["2026-12-18"]);
+  EXPECT_EQ(2, Count(page.html, u8"<td>国語,算数.VTL</td>"));
+}
+
 TEST(LogPage, QuotedFieldsAndMarkupInNamesStayText) {
   const std::string log = std::string(kHeader) +
                           u8"PC-01,\"<script>alert(1)</script>\",\"C:\\a,\"\"b\"\"\\表.VTL\",2026-12-18T09:00:00+09:00,"
