@@ -104,8 +104,14 @@ void ExitByHand(const char* reason) {
 
 namespace {
 
+// The window last in front may have gone since it was noted (a box answered, a program ended);
+// bound, it would end the program at the next check.
 void ToggleBinding() {
-  g_app.closeWithWindow = g_app.closeWithWindow != kNoWindow ? kNoWindow : g_app.lastForeground;
+  if (g_app.closeWithWindow != kNoWindow) {
+    g_app.closeWithWindow = kNoWindow;
+  } else if (IsWindow(ToHwnd(g_app.lastForeground))) {
+    g_app.closeWithWindow = g_app.lastForeground;
+  }
 }
 
 // The z-order stays as it is. The avoid line follows at once in an open pane, as the

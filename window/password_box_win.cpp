@@ -131,11 +131,15 @@ INT_PTR CALLBACK PasswordProc(HWND box, UINT message, WPARAM wParam, LPARAM lPar
 }
 
 // The box owned by the timer window; anything but OK (a cancel, or the box destroyed with a
-// timer window an automatic end took away) counts as no.
+// timer window an automatic end took away) counts as no. A report that falls due meanwhile
+// waits for the answer: closed, the box would refuse the entry and drop what was typed.
 bool RunPasswordBox(PasswordAsk* ask) {
   HWND owner = ToHwnd(g_app.mainWindow);
-  return DialogBoxParamA(static_cast<HINSTANCE>(g_app.instance), MAKEINTRESOURCEA(IDD_PASSWORD), owner,
-                         PasswordProc, reinterpret_cast<LPARAM>(ask)) == IDOK;
+  ++g_app.answerBoxesOpen;
+  const INT_PTR answer = DialogBoxParamA(static_cast<HINSTANCE>(g_app.instance), MAKEINTRESOURCEA(IDD_PASSWORD),
+                                         owner, PasswordProc, reinterpret_cast<LPARAM>(ask));
+  --g_app.answerBoxesOpen;
+  return answer == IDOK;
 }
 
 }  // namespace

@@ -25,12 +25,14 @@
 
 namespace {
 
-void UpdateTimeEntry(HMENU menu, UINT id, std::uint32_t seconds, const char* suffix) {
+// Checked and available while `set`, even when seconds is 0: an end that is due is still an end
+// the entry extends.
+void UpdateTimeEntry(HMENU menu, UINT id, std::uint32_t seconds, bool set, const char* suffix) {
   char text[32];
   int length = FormatElapsed(text, sizeof text, seconds);
   if (length < 0 || static_cast<std::size_t>(length) >= sizeof text) return;
   CopyBounded(text + length, sizeof text - length, suffix);
-  UINT state = seconds != 0 ? (MF_CHECKED | MF_ENABLED) : (MF_UNCHECKED | MF_GRAYED);
+  UINT state = set ? (MF_CHECKED | MF_ENABLED) : (MF_UNCHECKED | MF_GRAYED);
   ModifyMenuA(menu, id, MF_BYCOMMAND | MF_STRING | state, id, text);
 }
 
@@ -129,10 +131,13 @@ bool FillEditor(const char* text) {
 void UpdateTimeMenuItems() {
   HMENU menu = ToMenu(g_app.popupMenu);
   if (menu == nullptr) return;
-  UpdateTimeEntry(menu, IDM_REPORT_ITEM, g_app.settings.reportInterval, " 毎に報告");
+  const std::uint32_t interval = g_app.settings.reportInterval;
+  UpdateTimeEntry(menu, IDM_REPORT_ITEM, interval, interval != 0, " 毎に報告");
   // With a clock-time end the entry shows the time left, read afresh at every update.
-  const ClockNow now = g_app.session.endLocal != 0 ? ReadClockNow() : ClockNow{};
-  UpdateTimeEntry(menu, IDM_LIMIT_ITEM, LimitEntrySeconds(g_app, now), " 後に終了");
+  const bool clockEnd = g_app.session.endLocal != 0;
+  const ClockNow now = clockEnd ? ReadClockNow() : ClockNow{};
+  UpdateTimeEntry(menu, IDM_LIMIT_ITEM, LimitEntrySeconds(g_app, now), clockEnd || g_app.settings.timeLimit != 0,
+                  " 後に終了");
 }
 
 void PlaceTimerWindow() {

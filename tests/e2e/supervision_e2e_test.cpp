@@ -3,8 +3,10 @@
 // locks the session (only recorded here: the test machine is never locked).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "resources/resource.h"
 #include "script/session_state.h"
@@ -152,6 +154,31 @@ TEST(SupervisionE2e, TheLimitEndsThroughAnOpenPasswordBoxWithoutAsking) {
   ASSERT_NE(WaitForOwnedBox(program.timer), nullptr);
   ASSERT_TRUE(program.process.WaitExit(20000)) << "the limit came with the box open";
   EXPECT_EQ(WaitForDebugLine(program.process.Id(), "Vantorel ends: "), "time limit");
+}
+
+// A report that falls due while the password is being typed leaves the box open, as a cancel
+// would refuse the entry and drop what was typed; the report follows once the box is answered.
+TEST(SupervisionE2e, AReportFallingDueLeavesThePasswordBoxOpenAndFollowsIt) {
+  TempFolder folder;
+  const std::string script = folder.File("報告表.VTL");
+  WriteFileBytes(script, ScriptText({":位置:200,100", ":警告:3", kPasswordLine}));
+  Program program(script);
+  ASSERT_NE(program.timer, nullptr);
+  PostMessageA(program.timer, WM_SYSCOMMAND, SC_CLOSE, 0);
+  HWND box = WaitForOwnedBox(program.timer);
+  ASSERT_NE(box, nullptr);
+  ASSERT_TRUE(BoxSays(box, kAskText));
+  // The next multiple of 3 after the four ticks that follow the load.
+  const int due = (std::max(CaptionSeconds(program.timer), 4) / 3 + 1) * 3;
+  ASSERT_TRUE(WaitUntil([&] { return CaptionSeconds(program.timer) > due; }, 20000));
+  EXPECT_TRUE(IsWindow(box)) << "the report closed the password box as if cancelled";
+  EXPECT_EQ(OwnedBoxes(program.timer), std::vector<HWND>{box}) << "no report box over it";
+  PressButton(box, IDCANCEL);
+  HWND report = WaitForOwnedBoxSaying(program.timer, " 経過。");
+  ASSERT_NE(report, nullptr) << "the report follows the answer";
+  EXPECT_GE(CaptionSeconds(BoxText(report)), due);
+  PressOk(report);
+  EXPECT_TRUE(program.process.Running()) << "the cancel leaves the program running";
 }
 
 // Shift with the version entry restarts the count, which asks for the password first: the

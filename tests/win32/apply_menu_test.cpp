@@ -9,7 +9,9 @@
 #include "resources/resource.h"
 #include "script/apply.h"
 #include "script/script_buffer.h"
+#include "win32/clock_win.h"
 #include "window/commands.h"
+#include "window/script_view.h"
 #include "tests/win32/scoped_app_state.h"
 #include "win32/win32_handles.h"
 
@@ -152,6 +154,20 @@ TEST_F(ApplyScriptTest, TimeLimitEntryExtendsByTheStepAndShowsTheTimeLeftToACloc
   EXPECT_EQ(State(IDM_LIMIT_ITEM), UINT(MF_CHECKED));
   DoCommand(IDM_LIMIT_ITEM);
   EXPECT_TRUE(withinAMinuteOf(Text(IDM_LIMIT_ITEM), "  2：29：", "  2：30：00 後に終了")) << Text(IDM_LIMIT_ITEM);
+}
+
+// A clock-time end that came while the pane or the menu held the checks off: the entry still
+// offers the extension, which gives the whole step from now.
+TEST_F(ApplyScriptTest, TimeLimitEntryStaysAvailableOnceAClockEndHasPassed) {
+  ASSERT_EQ(ApplyScript(ScriptBlock("Vantorel\r\n:定刻:12:00\r\n:延長:10:00\r\n")), 1);
+  g_app.session.endLocal = ReadClockNow().local - 60000;  // a minute ago
+  UpdateTimeMenuItems();
+  EXPECT_EQ(Text(IDM_LIMIT_ITEM), "  0：00：00 後に終了");
+  EXPECT_EQ(State(IDM_LIMIT_ITEM), UINT(MF_CHECKED)) << "an end that is due is no missing end";
+  DoCommand(IDM_LIMIT_ITEM);
+  const std::string text = Text(IDM_LIMIT_ITEM);
+  EXPECT_TRUE(text == "  0：10：00 後に終了" || text == "  0：09：59 後に終了") << text;
+  EXPECT_EQ(State(IDM_LIMIT_ITEM), UINT(MF_CHECKED));
 }
 
 TEST_F(ApplyScriptTest, ResetsTheWatchedWindowButKeepsCountBindingAndPath) {

@@ -346,17 +346,28 @@ TEST_F(PopupMenuTest, BindTwiceBindsTheLastForegroundWindowThenUnbinds) {
   Prepare();
   EXPECT_EQ(State(IDM_CLOSE_WITH), UINT(MF_UNCHECKED));
 
-  g_app.lastForeground = 0x4242;
+  const WindowHandle first = FromHwnd(CreateObserver("first"));
+  g_app.lastForeground = first;
   DoCommand(IDM_CLOSE_WITH);
-  EXPECT_EQ(g_app.closeWithWindow, WindowHandle(0x4242));
+  EXPECT_EQ(g_app.closeWithWindow, first);
   Prepare();
   EXPECT_EQ(State(IDM_CLOSE_WITH), UINT(MF_CHECKED));
 
-  g_app.lastForeground = 0x5151;
+  g_app.lastForeground = FromHwnd(CreateObserver("second"));
   DoCommand(IDM_CLOSE_WITH);
   EXPECT_EQ(g_app.closeWithWindow, kNoWindow);
   Prepare();
   EXPECT_EQ(State(IDM_CLOSE_WITH), UINT(MF_UNCHECKED));
+}
+
+// The window last in front may have closed since (a report box answered, a program ended): bound,
+// it would end the program at the next second.
+TEST_F(PopupMenuTest, BindLeavesAWindowThatHasGoneUnbound) {
+  HWND gone = CreateObserver("gone");
+  g_app.lastForeground = FromHwnd(gone);
+  DestroyWindow(gone);
+  DoCommand(IDM_CLOSE_WITH);
+  EXPECT_EQ(g_app.closeWithWindow, kNoWindow) << "bound to a window that is gone";
 }
 
 TEST_F(PopupMenuTest, HighlightLightsTheWindowOfTheEntryUnderTheCursor) {
@@ -536,7 +547,8 @@ TEST_F(PopupMenuTest, PointLeftOfAndAboveTheScreenIsReadAsSigned) {
 }
 
 TEST_F(PopupMenuTest, ChoiceGoesToTheCommandAndEscapeChangesNothing) {
-  g_app.lastForeground = 0x4242;
+  const WindowHandle foreground = FromHwnd(CreateObserver("foreground"));
+  g_app.lastForeground = foreground;
   g_app.syncFlags = kSyncEditorCurrent | kSyncNothingApplied;
   MenuVisit visit = OpenMenu(WM_NCRBUTTONDOWN, MAKELPARAM(300, 200), {VK_ESCAPE});
   ASSERT_TRUE(visit.opened);
@@ -547,7 +559,7 @@ TEST_F(PopupMenuTest, ChoiceGoesToTheCommandAndEscapeChangesNothing) {
 
   visit = OpenMenu(WM_NCRBUTTONDOWN, MAKELPARAM(300, 200), {'Z'});  // "此の終了で閉じる (&Z)"
   ASSERT_TRUE(visit.opened);
-  EXPECT_EQ(g_app.closeWithWindow, WindowHandle(0x4242));
+  EXPECT_EQ(g_app.closeWithWindow, foreground);
   EXPECT_EQ(g_app.uiMode & kUiMenuOpen, 0);
 }
 
