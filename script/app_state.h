@@ -121,7 +121,9 @@ struct AppState {
   RetiredScript* retiredScripts;       // buffers replaced during those runs, freed when the last ends
   int reportBoxOpen;                   // a tick is showing a report box
   std::uint32_t reportDue;             // count of a report that waits for that box to go, 0 none
-  int answerBoxesOpen;                 // boxes a report leaves open: the question about unapplied pane text, the notice of kept text, the password box
+  // Boxes a report leaves open: the question about unapplied pane text, the notice of kept
+  // text, the password box, a test run's session-end question.
+  int answerBoxesOpen;
   SessionRun session;                  // where the session keys stand while the program runs
   Point32 paneOffset;                  // where the window stands from position while the open pane is kept on screen
   int paneEdited;                      // the pane holds typed text in no file: never applied, or

@@ -24,9 +24,9 @@ void ShowStringMessage(std::uint32_t stringId, std::uint32_t type);
 // the button that closed the box (MessageBoxA's result).
 int ShowStringMessageTitled(std::uint32_t stringId, std::uint32_t type, const char* title);
 
-// ShowStringMessageTitled for a box that asks the user about their text or tells them where it
-// was kept: a report that falls due meanwhile leaves it open (g_app.answerBoxesOpen) and
-// follows once it has been answered.
+// ShowStringMessageTitled for a box that waits for the user's answer (a question about their
+// text or a session end, the notice of where their text was kept): a report that falls due
+// meanwhile leaves it open (g_app.answerBoxesOpen) and follows once it has been answered.
 int ShowAnswerBox(std::uint32_t stringId, std::uint32_t type, const char* title);
 
 // Where in buffer (kPathSize bytes) a string message goes and how many bytes, NUL included,

@@ -26,8 +26,10 @@ class Win32StringMessageBoxes : public StringMessages {
   void ShowStringMessage(std::uint32_t stringId, std::uint32_t type) override {
     ::ShowStringMessage(stringId, type);
   }
+  // A Yes/No question has no cancel that a close could give: a report left to close it would
+  // try every tick, holding the box up for the close walk's pauses each time.
   int AskStringQuestion(std::uint32_t stringId, std::uint32_t type) override {
-    return ShowStringMessageTitled(stringId, type, kProgramTitle);
+    return ShowAnswerBox(stringId, type, kProgramTitle);
   }
 };
 

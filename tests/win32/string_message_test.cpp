@@ -51,17 +51,19 @@ struct SeenBox {
   RECT firstRect = {};
   RECT rect = {};
   HICON bigIcon = nullptr;
+  int answerBoxesOpen = 0;
 };
 
 // Watches the calling thread's windows from another thread while that thread sits in a
 // message box: waits for the box (and, when asked, for it to reach `placedAt`), records
-// it and presses OK.
+// it and presses `button`.
 class BoxWatcher {
  public:
-  explicit BoxWatcher(const POINT* placedAt)
+  explicit BoxWatcher(const POINT* placedAt, int button = IDOK)
       : uiThread_(GetCurrentThreadId()),
         waitForPlace_(placedAt != nullptr),
         placedAt_(placedAt != nullptr ? *placedAt : POINT{}),
+        button_(button),
         thread_([this] { Watch(); }) {}
 
   SeenBox Seen() {
@@ -93,16 +95,18 @@ class BoxWatcher {
     GetWindowTextA(box, text, sizeof text);
     seen_.title = text;
     seen_.owner = GetWindow(box, GW_OWNER);
+    seen_.answerBoxesOpen = g_app.answerBoxesOpen;  // written before the box was made
     DWORD_PTR icon = 0;
     SendMessageTimeoutA(box, WM_GETICON, ICON_BIG, 0, SMTO_ABORTIFHUNG, 2000, &icon);
     seen_.bigIcon = reinterpret_cast<HICON>(icon);
     DWORD_PTR ignored = 0;
-    SendMessageTimeoutA(GetDlgItem(box, IDOK), BM_CLICK, 0, 0, SMTO_ABORTIFHUNG, 2000, &ignored);
+    SendMessageTimeoutA(GetDlgItem(box, button_), BM_CLICK, 0, 0, SMTO_ABORTIFHUNG, 2000, &ignored);
   }
 
   DWORD uiThread_;
   bool waitForPlace_;
   POINT placedAt_;
+  int button_;
   SeenBox seen_;
   std::thread thread_;
 };
@@ -276,6 +280,22 @@ TEST_F(StringMessageTest, RunnerAdapterShowsTheSameBox) {
   ASSERT_TRUE(box.found);
   EXPECT_EQ(box.text, "tool.exe" + LoadString120(IDS_CANNOT_OPEN));
   EXPECT_EQ(box.owner, timer_);
+}
+
+// A test run's Yes/No question before it ends the session counts as a box that waits for its
+// answer: a report falling due leaves it alone instead of trying to close it every tick.
+TEST_F(StringMessageTest, RunnerQuestionWaitsForItsAnswer) {
+  constexpr std::uint32_t kSessionEndQuestion =
+      MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2 | MB_SETFOREGROUND | MB_TOPMOST;
+  BoxWatcher watcher(nullptr, IDNO);
+  const int answer = Win32StringMessages()->AskStringQuestion(IDS_ASK_LOCK, kSessionEndQuestion);
+  SeenBox box = watcher.Seen();
+  ASSERT_TRUE(box.found);
+  EXPECT_EQ(box.text, LoadString120(IDS_ASK_LOCK));
+  EXPECT_EQ(box.owner, timer_);
+  EXPECT_EQ(box.answerBoxesOpen, 1);
+  EXPECT_EQ(answer, IDNO);
+  EXPECT_EQ(g_app.answerBoxesOpen, 0);
 }
 
 }  // namespace
