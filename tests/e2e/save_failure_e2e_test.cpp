@@ -112,6 +112,47 @@ TEST(FailedSave, TheSaveEntrySaysWhyAndTheFileStaysAsItWas) {
   }
 }
 
+// Typed text applied and then refused by the save (the save entry, or Ctrl+S in the pane) is
+// in no file: an end from outside keeps it beside the script, as after the exit question's Yes.
+TEST(FailedSave, AnAppliedTextTheSaveRefusedIsKeptByAnEndFromOutside) {
+  for (bool controlS : {false, true}) {
+    SCOPED_TRACE(controlS ? "Ctrl+S" : "save entry");
+    TempFolder folder;
+    const std::string original = ScriptText({":位置:200,150", "；予定表"});
+    FaultyScript script(folder, original);
+    Program program(script.Path());
+    ASSERT_NE(program.timer, nullptr);
+    HWND editor = OpenPane(program.timer);
+    ASSERT_NE(editor, nullptr);
+    ASSERT_TRUE(TypeAtEnd(editor, ';'));
+    const std::string typed = WindowText(editor);
+    if (controlS) {
+      SetForegroundWindow(program.timer);
+      ASSERT_TRUE(WaitUntil([&] { return GetForegroundWindow() == program.timer && FocusOf(program.timer) == editor; }));
+      ASSERT_TRUE(script.Make(Fault::kReadOnly));
+      {
+        ControlDown control;
+        ASSERT_TRUE(control.Held());
+        TapKey('S');
+      }
+      ASSERT_TRUE(ReleaseModifiers());
+    } else {
+      ASSERT_TRUE(Choose(program.timer, Entry(IDM_APPLY)));
+      ASSERT_TRUE(script.Make(Fault::kReadOnly));
+      ASSERT_TRUE(Choose(program.timer, Entry(IDM_SAVE)));
+    }
+    HWND box = WaitForOwnedBoxSaying(program.timer, kFaults[0].reason);
+    ASSERT_NE(box, nullptr) << "the failed save is told";
+    PressOk(box);
+    EXPECT_TRUE(WaitUntil([&] { return !IsWindow(box); }));
+
+    PostMessageA(program.timer, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(program.process.WaitExit());
+    EXPECT_EQ(ReadFileBytes(script.UnsavedPath()), typed) << "the text the save refused was not kept";
+    EXPECT_EQ(script.Undo(), original);
+  }
+}
+
 // The Yes of the exit question and of the load question over a script that cannot be
 // written: the box says why, the program stays with the text in the pane, and the end that
 // comes later from outside keeps the text beside the script.
