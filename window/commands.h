@@ -10,7 +10,8 @@
 void DoCommand(std::uint32_t command);
 
 // The pane's text applied and, once applied, saved as the save entry saves it (a file chosen
-// when none is known yet); what fails says so in a box.
+// when none is known yet); what fails says so in a box, and a save that fails or is cancelled
+// leaves the text to be asked about at the exit and kept by an end nobody answers.
 void ApplyAndSave();
 
 // The exit command (the menu entry, or the close command with the pane closed): asks about pane

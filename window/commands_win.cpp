@@ -54,9 +54,13 @@ bool PaneHoldsAppliedText() {
 
 // The applied script saved to path (every save goes through OpenScript, whose box tells a
 // failure); true once it is written. A pane that holds the very text saved has nothing left
-// to ask about.
+// to ask about; text applied from the pane that the save refused is in no file, so it is
+// asked about at the exit and kept by an end that nobody answers.
 bool SaveAppliedTo(const char* path) {
-  if (OpenScript(path, kOpenSave) <= 0) return false;
+  if (OpenScript(path, kOpenSave) <= 0) {
+    if (!NothingApplied(g_app)) g_app.paneEdited = 1;
+    return false;
+  }
   if (g_app.paneEdited != 0 && PaneHoldsAppliedText()) g_app.paneEdited = 0;
   return true;
 }
@@ -67,10 +71,10 @@ bool SaveApplied() {
   return ChooseScriptFile(kOpenSave) && SaveAppliedTo(g_app.messageBuffer);
 }
 
-// The Yes of the question: apply, then save. A save that fails or is cancelled leaves the
-// text applied but in no file: still to be asked about at the exit, and kept by an end that
-// nobody answers.
-bool ApplyAndSave() {
+// The Yes of the question and Ctrl+S: apply, then save. A save that fails or is cancelled
+// leaves the text applied but in no file: still to be asked about at the exit, and kept by an
+// end that nobody answers.
+bool AppliedAndSaved() {
   if (!ApplyEditorText()) return false;
   if (SaveApplied()) return true;
   g_app.paneEdited = 1;
@@ -82,7 +86,7 @@ bool ApplyAndSave() {
 bool MayDropPaneText() {
   if (g_app.paneEdited == 0) return true;
   switch (ShowAnswerBox(IDS_UNAPPLIED_QUESTION, kQuestionBoxType, kProgramTitle)) {
-    case IDYES: return ApplyAndSave();
+    case IDYES: return AppliedAndSaved();
     case IDNO: return true;
     default: return false;
   }
@@ -90,9 +94,7 @@ bool MayDropPaneText() {
 
 }  // namespace
 
-void ApplyAndSave() {
-  if (ApplyEditorText()) SaveApplied();
-}
+void ApplyAndSave() { AppliedAndSaved(); }
 
 // By hand; an automatic end keeps unapplied pane text in a file instead of asking.
 void ExitByHand(const char* reason) {

@@ -42,7 +42,8 @@ WNDPROC g_editControlProc = nullptr;  // the edit control's own procedure
 bool PaneKey(WPARAM key) {
   const bool control = KeyHeldForInput(VK_CONTROL);
   if (control && key == 'S') {
-    ApplyAndSave();
+    // A password asked for the apply also covers the save that follows.
+    if (MayRunCommand(IDM_APPLY)) ApplyAndSave();
   } else if (control && key == VK_RETURN) {
     DoCommand(IDM_APPLY);
   } else if (key == VK_F10 && !control && !KeyHeldForInput(VK_SHIFT)) {

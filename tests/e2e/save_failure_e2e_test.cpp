@@ -79,36 +79,81 @@ class FaultyScript {
   HANDLE holder_ = INVALID_HANDLE_VALUE;
 };
 
+// The program on a script of its own (FaultyScript), its pane open and a key typed at the end
+// of the text; editor is null when that failed.
+struct TypedInPane {
+  TypedInPane() : script(folder, original), program(script.Path()) {
+    if (program.timer != nullptr) editor = OpenPane(program.timer);
+    if (editor != nullptr && !TypeAtEnd(editor, ';')) editor = nullptr;
+    if (editor != nullptr) typed = WindowText(editor);
+  }
+  TempFolder folder;
+  const std::string original = ScriptText({":位置:200,150", "；予定表"});
+  FaultyScript script;
+  Program program;
+  HWND editor = nullptr;
+  std::string typed;
+};
+
 // Pane text typed and applied, then the save entry over a script that cannot be written.
 TEST(FailedSave, TheSaveEntrySaysWhyAndTheFileStaysAsItWas) {
   for (const FaultCase& c : kFaults) {
     SCOPED_TRACE(c.name);
-    TempFolder folder;
-    const std::string original = ScriptText({":位置:200,150", "；予定表"});
-    FaultyScript script(folder, original);
-    Program program(script.Path());
-    ASSERT_NE(program.timer, nullptr);
-    HWND editor = OpenPane(program.timer);
-    ASSERT_NE(editor, nullptr);
-    ASSERT_TRUE(TypeAtEnd(editor, ';'));
-    const std::string typed = WindowText(editor);
-    ASSERT_TRUE(Choose(program.timer, Entry(IDM_APPLY)));
-    ASSERT_TRUE(script.Make(c.fault));
+    TypedInPane t;
+    ASSERT_NE(t.editor, nullptr);
+    ASSERT_TRUE(Choose(t.program.timer, Entry(IDM_APPLY)));
+    ASSERT_TRUE(t.script.Make(c.fault));
 
-    ASSERT_TRUE(Choose(program.timer, Entry(IDM_SAVE)));
-    HWND box = WaitForOwnedBox(program.timer);
+    ASSERT_TRUE(Choose(t.program.timer, Entry(IDM_SAVE)));
+    HWND box = WaitForOwnedBox(t.program.timer);
     ASSERT_NE(box, nullptr) << "the user is told";
-    EXPECT_EQ(BoxText(box), script.Path() + c.reason);
+    EXPECT_EQ(BoxText(box), t.script.Path() + c.reason);
     EXPECT_EQ(WindowText(box), "　Vantorel");
     if (c.fault == Fault::kReadOnly) SaveScreenshot("failed-save");
     PressOk(box);
     EXPECT_TRUE(WaitUntil([&] { return !IsWindow(box); }));
-    EXPECT_EQ(script.Undo(), original);
+    EXPECT_EQ(t.script.Undo(), t.original);
 
     // Nothing was saved, so the entry still offers the save, which now goes through.
-    ASSERT_TRUE(Choose(program.timer, Entry(IDM_SAVE)));
-    EXPECT_TRUE(WaitUntil([&] { return ReadFileBytes(script.Path()) == typed; })) << ReadFileBytes(script.Path());
-    EXPECT_TRUE(OwnedBoxes(program.timer).empty());
+    ASSERT_TRUE(Choose(t.program.timer, Entry(IDM_SAVE)));
+    EXPECT_TRUE(WaitUntil([&] { return ReadFileBytes(t.script.Path()) == t.typed; }))
+        << ReadFileBytes(t.script.Path());
+    EXPECT_TRUE(OwnedBoxes(t.program.timer).empty());
+  }
+}
+
+// Typed text applied and then refused by the save (the save entry, or Ctrl+S in the pane) is
+// in no file: an end from outside keeps it beside the script, as after the exit question's Yes.
+TEST(FailedSave, AnAppliedTextTheSaveRefusedIsKeptByAnEndFromOutside) {
+  for (bool controlS : {false, true}) {
+    SCOPED_TRACE(controlS ? "Ctrl+S" : "save entry");
+    TypedInPane t;
+    ASSERT_NE(t.editor, nullptr);
+    if (controlS) {
+      SetForegroundWindow(t.program.timer);
+      ASSERT_TRUE(WaitUntil(
+          [&] { return GetForegroundWindow() == t.program.timer && FocusOf(t.program.timer) == t.editor; }));
+      ASSERT_TRUE(t.script.Make(Fault::kReadOnly));
+      {
+        ControlDown control;
+        ASSERT_TRUE(control.Held());
+        TapKey('S');
+      }
+      ASSERT_TRUE(ReleaseModifiers());
+    } else {
+      ASSERT_TRUE(Choose(t.program.timer, Entry(IDM_APPLY)));
+      ASSERT_TRUE(t.script.Make(Fault::kReadOnly));
+      ASSERT_TRUE(Choose(t.program.timer, Entry(IDM_SAVE)));
+    }
+    HWND box = WaitForOwnedBoxSaying(t.program.timer, kFaults[0].reason);
+    ASSERT_NE(box, nullptr) << "the failed save is told";
+    PressOk(box);
+    EXPECT_TRUE(WaitUntil([&] { return !IsWindow(box); }));
+
+    PostMessageA(t.program.timer, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(t.program.process.WaitExit());
+    EXPECT_EQ(ReadFileBytes(t.script.UnsavedPath()), t.typed) << "the text the save refused was not kept";
+    EXPECT_EQ(t.script.Undo(), t.original);
   }
 }
 
@@ -125,43 +170,36 @@ TEST(FailedSave, AnExitOrALoadWhoseSaveFailsStaysAndTheTextIsKept) {
       // save entry's cover that reason, and the load's Yes takes the same way as the exit's.
       if (c.fault == Fault::kFolderGone || (ask == Ask::kLoad && c.fault == Fault::kHeld)) continue;
       SCOPED_TRACE(std::string(ask == Ask::kExit ? "exit, " : "load, ") + c.name);
-      TempFolder folder;
-      const std::string original = ScriptText({":位置:200,150", "；予定表"});
-      FaultyScript script(folder, original);
-      const std::string other = folder.File("別の予定表.VTL");
+      TypedInPane t;
+      ASSERT_NE(t.editor, nullptr);
+      const std::string other = t.folder.File("別の予定表.VTL");
       WriteFileBytes(other, ScriptText({":位置:320,240"}));
-      Program program(script.Path());
-      ASSERT_NE(program.timer, nullptr);
-      HWND editor = OpenPane(program.timer);
-      ASSERT_NE(editor, nullptr);
-      ASSERT_TRUE(TypeAtEnd(editor, ';'));
-      const std::string typed = WindowText(editor);
-      ASSERT_TRUE(script.Make(c.fault));
+      ASSERT_TRUE(t.script.Make(c.fault));
 
       if (ask == Ask::kExit) {
-        ASSERT_TRUE(Choose(program.timer, Entry(IDM_EXIT)));
+        ASSERT_TRUE(Choose(t.program.timer, Entry(IDM_EXIT)));
       } else {
-        ASSERT_TRUE(Choose(program.timer, Entry(IDM_OPEN)));
-        ASSERT_TRUE(FillFileDialog(program.timer, " VTL ファイルの読み込み", other));
+        ASSERT_TRUE(Choose(t.program.timer, Entry(IDM_OPEN)));
+        ASSERT_TRUE(FillFileDialog(t.program.timer, " VTL ファイルの読み込み", other));
       }
-      HWND question = WaitForOwnedBoxSaying(program.timer, kUnapplied);
+      HWND question = WaitForOwnedBoxSaying(t.program.timer, kUnapplied);
       ASSERT_NE(question, nullptr);
       PressButton(question, IDYES);
-      HWND box = WaitForOwnedBoxSaying(program.timer, c.reason);
+      HWND box = WaitForOwnedBoxSaying(t.program.timer, c.reason);
       ASSERT_NE(box, nullptr) << "the failed save is told";
-      EXPECT_EQ(BoxText(box), script.Path() + c.reason);
+      EXPECT_EQ(BoxText(box), t.script.Path() + c.reason);
       if (ask == Ask::kExit && c.fault == Fault::kReadOnly) SaveScreenshot("failed-save-at-exit");
       PressOk(box);
 
-      EXPECT_FALSE(program.process.WaitExit(kQuietMs)) << "ended although the text was not saved";
-      EXPECT_FALSE(WaitForPosition(program.timer, 320, 240, 100)) << "loaded although the text was not saved";
-      EXPECT_EQ(WindowText(editor), typed);
+      EXPECT_FALSE(t.program.process.WaitExit(kQuietMs)) << "ended although the text was not saved";
+      EXPECT_FALSE(WaitForPosition(t.program.timer, 320, 240, 100)) << "loaded although the text was not saved";
+      EXPECT_EQ(WindowText(t.editor), t.typed);
 
       // The close from outside is an end nobody answers: the text goes beside the script.
-      PostMessageA(program.timer, WM_CLOSE, 0, 0);
-      ASSERT_TRUE(program.process.WaitExit());
-      EXPECT_EQ(ReadFileBytes(script.UnsavedPath()), typed) << "the unsaved text was not kept";
-      EXPECT_EQ(script.Undo(), original);
+      PostMessageA(t.program.timer, WM_CLOSE, 0, 0);
+      ASSERT_TRUE(t.program.process.WaitExit());
+      EXPECT_EQ(ReadFileBytes(t.script.UnsavedPath()), t.typed) << "the unsaved text was not kept";
+      EXPECT_EQ(t.script.Undo(), t.original);
     }
   }
 }

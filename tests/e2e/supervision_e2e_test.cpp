@@ -234,6 +234,47 @@ TEST(SupervisionE2e, WithAPasswordTheFrameDoesNotOpenThePane) {
   }
 }
 
+// The pane opened with the password stays open; its keys that apply (Ctrl+Enter) and apply
+// and save (Ctrl+S) ask again, as the apply and save entries do, before the edit takes effect.
+TEST(SupervisionE2e, ThePanesApplyKeysAskForThePasswordAsTheirEntriesDo) {
+  for (WORD key : {WORD('S'), WORD(VK_RETURN)}) {
+    SCOPED_TRACE(key == 'S' ? "Ctrl+S" : "Ctrl+Enter");
+    TempFolder folder;
+    const std::string script = folder.File("予定表.VTL");
+    const std::string original = ScriptText({":位置:200,100", ":時限:1:00:00", kPasswordLine});
+    WriteFileBytes(script, original);
+    Program program(script);
+    ASSERT_NE(program.timer, nullptr);
+    ASSERT_TRUE(Choose(program.timer, Entry(IDM_EDITOR)));
+    HWND box = WaitForOwnedBox(program.timer);
+    ASSERT_NE(box, nullptr) << "the edit entry asks";
+    TypePassword(box, kRightPassword);
+    ASSERT_TRUE(WaitUntil([&] { return PaneOpen(program.timer) && IsWindowVisible(Editor(program.timer)); }));
+    HWND editor = Editor(program.timer);
+    SetEditorText(editor, ScriptText({":位置:260,140"}));
+    ASSERT_TRUE(TypeAtEnd(editor, ' '));
+    SetForegroundWindow(program.timer);
+    ASSERT_TRUE(WaitUntil([&] { return GetForegroundWindow() == program.timer && FocusOf(program.timer) == editor; }));
+    {
+      ControlDown control;
+      ASSERT_TRUE(control.Held());
+      TapKey(key);
+    }
+    ASSERT_TRUE(ReleaseModifiers());
+
+    box = WaitForOwnedBox(program.timer);
+    ASSERT_NE(box, nullptr) << "the key applied without the password";
+    EXPECT_TRUE(BoxSays(box, kAskText));
+    EXPECT_EQ(ReadFileBytes(script), original);
+    EXPECT_FALSE(WaitForPosition(program.timer, 260, 140, 300)) << "applied before the password";
+    TypePassword(box, kRightPassword);
+    EXPECT_TRUE(WaitForPosition(program.timer, 260, 140)) << "the text was applied";
+    if (key == 'S') {
+      EXPECT_TRUE(WaitUntil([&] { return ReadFileBytes(script).find(":位置:260,140") != std::string::npos; }));
+    }
+  }
+}
+
 TEST(SupervisionE2e, ANewPasswordTypedTwiceGoesIntoThePaneAsItsLine) {
   TempFolder folder;
   const std::string script = folder.File("new.VTL");
