@@ -127,8 +127,7 @@ FileFailure WriteScriptBytes(const char* path, const char* bytes, std::size_t le
   }
   // Opened alone first: a script another program has open is not touched, and a new name
   // becomes an empty file that the text then replaces.
-  HANDLE script = CreateFileA(path, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE script = OpenAlone(path, OPEN_ALWAYS);
   if (script == INVALID_HANDLE_VALUE) return SaveFailureOf(GetLastError());
   const bool created = GetLastError() != ERROR_ALREADY_EXISTS;
   CloseHandle(script);

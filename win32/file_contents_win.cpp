@@ -157,8 +157,7 @@ Outcome ReplaceThroughTemporary(const FileReplaceOps& ops, const char* path, con
 }
 
 DWORD WriteInPlace(const FileReplaceOps& ops, const char* path, const char* bytes, DWORD size) {
-  HANDLE file = ops.createFile(path, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
-                               FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE file = OpenAlone(path, OPEN_EXISTING, ops);
   if (file == INVALID_HANDLE_VALUE) return LastError();
   DWORD high = 0;
   const DWORD oldSize = GetFileSize(file, &high);
@@ -184,6 +183,19 @@ DWORD WriteInPlace(const FileReplaceOps& ops, const char* path, const char* byte
 }
 
 }  // namespace
+
+HANDLE OpenAlone(const char* path, DWORD disposition, const FileReplaceOps& ops) {
+  HANDLE file = INVALID_HANDLE_VALUE;
+  DWORD lastError = ERROR_SUCCESS;
+  const DWORD opened = Retried(ops, false, [&] {
+    file = ops.createFile(path, GENERIC_READ | GENERIC_WRITE, 0, nullptr, disposition, FILE_ATTRIBUTE_NORMAL,
+                          nullptr);
+    lastError = GetLastError();
+    return file != INVALID_HANDLE_VALUE ? ERROR_SUCCESS : LastError();
+  });
+  SetLastError(opened != ERROR_SUCCESS ? opened : lastError);
+  return file;
+}
 
 DWORD ReplaceFileContents(const char* path, const char* bytes, DWORD size, const FileReplaceOps& ops) {
   const Outcome outcome = ReplaceThroughTemporary(ops, path, bytes, size);

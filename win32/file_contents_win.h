@@ -19,6 +19,12 @@
 DWORD ReplaceFileContents(const char* path, const char* bytes, DWORD size,
                           const FileReplaceOps& ops = SystemFileReplaceOps());
 
+// Opens path for reading and writing, shared with nobody, as CreateFileA does with the
+// disposition (GetLastError() as it leaves it, ERROR_ALREADY_EXISTS included). A file that
+// something holds for a moment (a scanner, an indexer, a program reading it) is tried again a
+// few times; one held for longer is not opened.
+HANDLE OpenAlone(const char* path, DWORD disposition, const FileReplaceOps& ops = SystemFileReplaceOps());
+
 // Creates the file at path, which must not exist yet, holding size bytes, on the disk. False
 // when it cannot; GetLastError() is then ERROR_FILE_EXISTS where a file had the name, and no
 // file is left that a failed write began.

@@ -184,10 +184,14 @@ TEST(FileReplace, EachCallFailingInTurnLeavesTheScriptNamedAndWhole) {
        {Failing(Call::kReplace, kAlways, ERROR_UNABLE_TO_REMOVE_REPLACED),
         Failing(Call::kDelete, kAlways, ERROR_SHARING_VIOLATION)},
        Outcome::kInPlace, ERROR_SUCCESS, true, true},
+      {"script held for a moment when written in place",
+       {Failing(Call::kTempName, kAlways, ERROR_ACCESS_DENIED),
+        Failing(Call::kCreate, 2, ERROR_SHARING_VIOLATION, OPEN_EXISTING)},
+       Outcome::kInPlace, ERROR_SUCCESS, true, false},
       {"script held when written in place",
        {Failing(Call::kTempName, kAlways, ERROR_ACCESS_DENIED),
         Failing(Call::kCreate, kAlways, ERROR_SHARING_VIOLATION, OPEN_EXISTING)},
-       Outcome::kOldKept, ERROR_SHARING_VIOLATION, false, false},
+       Outcome::kOldKept, ERROR_SHARING_VIOLATION, true, false},
       {"disk full when written in place",
        {Failing(Call::kTempName, kAlways, ERROR_ACCESS_DENIED), Failing(Call::kWrite, 1, ERROR_DISK_FULL)},
        Outcome::kOldKept, ERROR_DISK_FULL, false, false},
@@ -229,6 +233,45 @@ TEST(FileReplace, EachCallFailingInTurnLeavesTheScriptNamedAndWhole) {
     EXPECT_EQ(temporaryLeft, c.temporaryLeft);
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(Names(folder.path()), expected);
+  }
+}
+
+// The first open of a save: a hold of a moment is waited out, a longer one or a refusal is
+// the answer, and the caller still learns whether the name was new.
+TEST(FileReplace, OpeningAloneWaitsOutAHoldOfAMoment) {
+  struct OpenCase {
+    const char* name;
+    bool exists;
+    Fault fault;
+    bool opened;
+    DWORD error;  // GetLastError() after the open
+    bool retried;
+  };
+  const OpenCase cases[] = {
+      {"held for a moment", true, Failing(Call::kCreate, 2, ERROR_SHARING_VIOLATION), true, ERROR_ALREADY_EXISTS,
+       true},
+      {"new name, locked for a moment", false, Failing(Call::kCreate, 1, ERROR_LOCK_VIOLATION), true, ERROR_SUCCESS,
+       true},
+      {"held for good", true, Failing(Call::kCreate, kAlways, ERROR_SHARING_VIOLATION), false,
+       ERROR_SHARING_VIOLATION, true},
+      {"refused", true, Failing(Call::kCreate, kAlways, ERROR_ACCESS_DENIED), false, ERROR_ACCESS_DENIED, false},
+  };
+  for (const OpenCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchFolder folder;
+    const std::string script = folder / kScriptName;
+    if (c.exists) {
+      ASSERT_TRUE(WriteWholeFile(script, kOldText));
+    }
+    g_faults = {c.fault};
+    g_waits = 0;
+    HANDLE file = OpenAlone(script.c_str(), OPEN_ALWAYS, kFaultyOps);
+    const DWORD error = GetLastError();
+    g_faults.clear();
+    EXPECT_EQ(file != INVALID_HANDLE_VALUE, c.opened);
+    EXPECT_EQ(error, c.error);
+    EXPECT_EQ(g_waits > 0, c.retried) << g_waits << " waits";
+    if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
   }
 }
 
