@@ -26,8 +26,8 @@ class Win32StringMessageBoxes : public StringMessages {
   void ShowStringMessage(std::uint32_t stringId, std::uint32_t type) override {
     ::ShowStringMessage(stringId, type);
   }
-  // A Yes/No question has no cancel that a close could give: a report left to close it would
-  // try every tick, holding the box up for the close walk's pauses each time.
+  // The user's answer decides a session end: a report that falls due meanwhile must not close
+  // the question (which answers it, or is tried every tick where the box takes no close).
   int AskStringQuestion(std::uint32_t stringId, std::uint32_t type) override {
     return ShowAnswerBox(stringId, type, kProgramTitle);
   }

@@ -413,6 +413,32 @@ TEST(SupervisionE2e, AnExpiredForeignOrDamagedStateIsIgnored) {
   }
 }
 
+// A report that falls due while a test run asks before it locks leaves the question to the
+// user (closed, it would be answered for them) and follows the answer.
+TEST(SupervisionE2e, AReportFallingDueLeavesTheTestRunsQuestionOpen) {
+  TempFolder folder;
+  const std::string script = folder.File("能力表.VTL");
+  WriteFileBytes(script, ScriptText({":位置:200,100", ":警告:3", ":終了:", "/L"}));
+  ASSERT_TRUE(ListenToDebugOutput());
+  Program program(script);
+  ASSERT_NE(program.timer, nullptr);
+  ASSERT_TRUE(Choose(program.timer, Entry(IDM_TEST_QUIT)));
+  HWND box = WaitForOwnedBox(program.timer);
+  ASSERT_NE(box, nullptr);
+  ASSERT_TRUE(BoxSays(box, "テストで画面をロックします。よろしいですか？"));
+  // The next multiple of 3 after the four ticks that follow the load.
+  const int due = (std::max(CaptionSeconds(program.timer), 4) / 3 + 1) * 3;
+  ASSERT_TRUE(WaitUntil([&] { return CaptionSeconds(program.timer) > due; }, 20000));
+  EXPECT_TRUE(IsWindow(box)) << "the report closed the question";
+  EXPECT_EQ(OwnedBoxes(program.timer), std::vector<HWND>{box}) << "no report box over it";
+  PressButton(box, IDNO);
+  HWND report = WaitForOwnedBoxSaying(program.timer, " 経過。");
+  ASSERT_NE(report, nullptr) << "the report follows the answer";
+  EXPECT_GE(CaptionSeconds(BoxText(report)), due);
+  PressOk(report);
+  EXPECT_EQ(WaitForDebugLine(program.process.Id(), "Vantorel session end: ", kQuietMs), "") << "No locks nothing";
+}
+
 TEST(SupervisionE2e, ATestRunLocksOnlyOnceTheUserSaysYes) {
   TempFolder folder;
   const std::string script = folder.File("test.VTL");
