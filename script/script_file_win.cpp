@@ -76,8 +76,7 @@ char* DecodedText(char* bytes, DWORD size, ScriptEncoding* encoding, FileFailure
 }
 
 int LoadScript(const char* path, FileFailure* failure) {
-  HANDLE file =
-      CreateFileA(path, GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE file = OpenFileRetried(path, GENERIC_READ, 0, OPEN_EXISTING);
   if (file == INVALID_HANDLE_VALUE) {
     *failure = OpenFailure(GetLastError());
     return 0;
@@ -127,7 +126,7 @@ FileFailure WriteScriptBytes(const char* path, const char* bytes, std::size_t le
   }
   // Opened alone first: a script another program has open is not touched, and a new name
   // becomes an empty file that the text then replaces.
-  HANDLE script = OpenAlone(path, OPEN_ALWAYS);
+  HANDLE script = OpenFileRetried(path, GENERIC_READ | GENERIC_WRITE, 0, OPEN_ALWAYS);
   if (script == INVALID_HANDLE_VALUE) return SaveFailureOf(GetLastError());
   const bool created = GetLastError() != ERROR_ALREADY_EXISTS;
   CloseHandle(script);

@@ -23,7 +23,8 @@ bool SessionStateFilePath(const char* scriptPath, char* out) {
 bool ReadSessionStateFile(const char* scriptPath, SessionState* state) {
   char path[kPathSize];
   if (!SessionStateFilePath(scriptPath, path)) return false;
-  HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  // Held for a moment at start (a scanner), the kept count would be lost to a fresh one.
+  HANDLE file = OpenFileRetried(path, GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING);
   if (file == INVALID_HANDLE_VALUE) return false;
   // One byte more than a record: a longer file is not one.
   char bytes[kSessionStateSize + 1];

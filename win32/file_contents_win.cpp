@@ -157,7 +157,7 @@ Outcome ReplaceThroughTemporary(const FileReplaceOps& ops, const char* path, con
 }
 
 DWORD WriteInPlace(const FileReplaceOps& ops, const char* path, const char* bytes, DWORD size) {
-  HANDLE file = OpenAlone(path, OPEN_EXISTING, ops);
+  HANDLE file = OpenFileRetried(path, GENERIC_READ | GENERIC_WRITE, 0, OPEN_EXISTING, ops);
   if (file == INVALID_HANDLE_VALUE) return LastError();
   DWORD high = 0;
   const DWORD oldSize = GetFileSize(file, &high);
@@ -184,12 +184,11 @@ DWORD WriteInPlace(const FileReplaceOps& ops, const char* path, const char* byte
 
 }  // namespace
 
-HANDLE OpenAlone(const char* path, DWORD disposition, const FileReplaceOps& ops) {
+HANDLE OpenFileRetried(const char* path, DWORD access, DWORD share, DWORD disposition, const FileReplaceOps& ops) {
   HANDLE file = INVALID_HANDLE_VALUE;
   DWORD lastError = ERROR_SUCCESS;
   const DWORD opened = Retried(ops, false, [&] {
-    file = ops.createFile(path, GENERIC_READ | GENERIC_WRITE, 0, nullptr, disposition, FILE_ATTRIBUTE_NORMAL,
-                          nullptr);
+    file = ops.createFile(path, access, share, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
     lastError = GetLastError();
     return file != INVALID_HANDLE_VALUE ? ERROR_SUCCESS : LastError();
   });

@@ -1,6 +1,7 @@
 // Windows only: defined in file_contents_win.cpp.
 // Replacing the whole contents of an existing file so that it holds either all the new bytes
-// or its old ones, never a mix, and stays the same file to the user.
+// or its old ones, never a mix, and stays the same file to the user; opening a file that
+// something holds for a moment.
 #pragma once
 #include <windows.h>
 
@@ -19,11 +20,11 @@
 DWORD ReplaceFileContents(const char* path, const char* bytes, DWORD size,
                           const FileReplaceOps& ops = SystemFileReplaceOps());
 
-// Opens path for reading and writing, shared with nobody, as CreateFileA does with the
-// disposition (GetLastError() as it leaves it, ERROR_ALREADY_EXISTS included). A file that
-// something holds for a moment (a scanner, an indexer, a program reading it) is tried again a
-// few times; one held for longer is not opened.
-HANDLE OpenAlone(const char* path, DWORD disposition, const FileReplaceOps& ops = SystemFileReplaceOps());
+// CreateFileA with these access, sharing and disposition (GetLastError() as it leaves it,
+// ERROR_ALREADY_EXISTS included), tried again a few times while something holds the file for a
+// moment (a scanner, an indexer, a program reading it); one held for longer is not opened.
+HANDLE OpenFileRetried(const char* path, DWORD access, DWORD share, DWORD disposition,
+                       const FileReplaceOps& ops = SystemFileReplaceOps());
 
 // Creates the file at path, which must not exist yet, holding size bytes, on the disk. False
 // when it cannot; GetLastError() is then ERROR_FILE_EXISTS where a file had the name, and no

@@ -236,8 +236,8 @@ TEST(FileReplace, EachCallFailingInTurnLeavesTheScriptNamedAndWhole) {
   }
 }
 
-// The first open of a save: a hold of a moment is waited out, a longer one or a refusal is
-// the answer, and the caller still learns whether the name was new.
+// The opens of a save, a load and the kept session: a hold of a moment is waited out, a longer
+// one or a refusal is the answer, and the caller still learns whether the name was new.
 TEST(FileReplace, OpeningAloneWaitsOutAHoldOfAMoment) {
   struct OpenCase {
     const char* name;
@@ -265,7 +265,7 @@ TEST(FileReplace, OpeningAloneWaitsOutAHoldOfAMoment) {
     }
     g_faults = {c.fault};
     g_waits = 0;
-    HANDLE file = OpenAlone(script.c_str(), OPEN_ALWAYS, kFaultyOps);
+    HANDLE file = OpenFileRetried(script.c_str(), GENERIC_READ | GENERIC_WRITE, 0, OPEN_ALWAYS, kFaultyOps);
     const DWORD error = GetLastError();
     g_faults.clear();
     EXPECT_EQ(file != INVALID_HANDLE_VALUE, c.opened);
