@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <cstring>
+
 #include "script/app_state.h"
 #include "script/paths.h"
 #include "script/session_log.h"
@@ -101,15 +103,15 @@ std::int32_t LocalOffsetMinutes(const FILETIME& utc) {
   return static_cast<std::int32_t>((difference + (difference >= 0 ? 30000 : -30000)) / 60000);
 }
 
-// The key's value up to its line end, environment variables expanded.
+// The key's value up to its line end, environment variables expanded. A value too long to
+// hold is no path: cut, it would name another file.
 bool ExpandedLogValue(const char* value, char* out) {
-  char raw[kPathSize];
   std::size_t length = 0;
-  while (value[length] != '\0' && value[length] != '\r' && value[length] != '\n' && length + 1 < sizeof raw) {
-    raw[length] = value[length];
-    ++length;
-  }
-  while (length > 0 && (raw[length - 1] == ' ' || raw[length - 1] == '\t')) --length;
+  while (value[length] != '\0' && value[length] != '\r' && value[length] != '\n') ++length;
+  while (length > 0 && (value[length - 1] == ' ' || value[length - 1] == '\t')) --length;
+  char raw[kPathSize];
+  if (length >= sizeof raw) return false;
+  std::memcpy(raw, value, length);
   raw[length] = '\0';
   const DWORD needed = ExpandEnvironmentStringsA(raw, out, kPathSize);
   return needed != 0 && needed <= kPathSize;

@@ -119,6 +119,20 @@ void RemoveTree(const std::string& folder) {
 
 TempFolder::~TempFolder() { RemoveTree(path_); }
 
+std::string Listing(const std::string& folder) {
+  std::string names;
+  WIN32_FIND_DATAA entry;
+  HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &entry);
+  if (search == INVALID_HANDLE_VALUE) return "<none>";
+  do {
+    const std::string name = entry.cFileName;
+    if (name == "." || name == "..") continue;
+    names += names.empty() ? name : " " + name;
+  } while (FindNextFileA(search, &entry));
+  FindClose(search);
+  return names;
+}
+
 std::string ScriptText(std::initializer_list<std::string> lines) {
   std::string text = "Vantorel\r\n";
   for (const std::string& line : lines) text += line + "\r\n";

@@ -47,6 +47,9 @@ std::string ScriptText(std::initializer_list<std::string> lines);
 void WriteFileBytes(const std::string& path, const std::string& bytes);
 bool FileExists(const std::string& path);
 std::string ReadFileBytes(const std::string& path);
+// Names of the entries directly in folder, in the order the folder lists them, space-separated;
+// "<none>" when it cannot be read.
+std::string Listing(const std::string& folder);
 
 // A process the driver started; ended (by its handle) if it still runs at destruction.
 class Process {

@@ -13,21 +13,6 @@
 namespace e2e {
 namespace {
 
-// Names of the entries directly in folder, in the order the folder lists them.
-std::string Listing(const std::string& folder) {
-  std::string names;
-  WIN32_FIND_DATAA entry;
-  HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &entry);
-  if (search == INVALID_HANDLE_VALUE) return "<none>";
-  do {
-    const std::string name = entry.cFileName;
-    if (name == "." || name == "..") continue;
-    names += names.empty() ? name : " " + name;
-  } while (FindNextFileA(search, &entry));
-  FindClose(search);
-  return names;
-}
-
 // The folder holds a folder named as the script's first part and a file named as that folder
 // and the script together: a path cut at the second byte of 表 would write there instead.
 TEST(JapaneseNamesE2e, LoadSaveAndSaveAsWriteTheNamedFileAndNoOther) {

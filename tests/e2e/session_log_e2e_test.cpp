@@ -247,24 +247,28 @@ struct Fallback {
   }
 };
 
-// A log that cannot be written (a share that is not there) never holds the end up: the line
-// goes to the fallback file, and the next start says so in one box, and only that start.
+// A log that cannot be written (a folder that is not there, a name too long to be held, which
+// cut would name another file) never holds the end up: the line goes to the fallback file,
+// and the next start says so in one box, and only that start.
 TEST(SessionLog, UnwritableLogGoesToTheFallbackAndTheNextStartSaysSoOnce) {
   Fallback fallback;
   TempFolder folder;
   const std::string script = folder.File("予定表.VTL");
-  WriteFileBytes(script, ScriptText({":記録:" + folder.File("無い\\記録.csv")}));
-  {
+  for (const std::string& log : {folder.File("無い\\記録.csv"), folder.File(std::string(280, 'x') + ".csv")}) {
+    SCOPED_TRACE(log);
+    fallback.Clear();
+    WriteFileBytes(script, ScriptText({":記録:" + log}));
     Process program(ProgramPath(), script);
     HWND timer = WaitForTimerWindow(program.Id());
     ASSERT_NE(timer, nullptr);
     ASSERT_TRUE(WaitForCaption(timer, "  0：00：01"));
     PostMessageA(timer, WM_CLOSE, 0, 0);
     ASSERT_TRUE(program.WaitExit());
+    const auto lines = LogLines(fallback.log);
+    ASSERT_EQ(1u, lines.size());
+    EXPECT_EQ(Utf8(script), lines[0][2]);
+    EXPECT_EQ(Listing(folder.Path()), "予定表.VTL") << "no log under another name";
   }
-  const auto lines = LogLines(fallback.log);
-  ASSERT_EQ(1u, lines.size());
-  EXPECT_EQ(Utf8(script), lines[0][2]);
 
   const std::string plain = folder.File("plain.VTL");
   WriteFileBytes(plain, ScriptText({}));
