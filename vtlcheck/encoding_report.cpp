@@ -1,5 +1,6 @@
 #include "vtlcheck/encoding_report.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "script/script_buffer.h"
@@ -109,7 +110,8 @@ void ReportTextBytes(const std::string& text, const LineIndex& index, ScriptEnco
     }
   }
   if (textLength < text.size()) {
-    int line = index.starts.empty() ? 1 : static_cast<int>(index.starts.size());
+    // The NUL's own line: it may begin a line the index does not hold, having nothing before it.
+    int line = 1 + static_cast<int>(std::count(start, start + textLength, '\n'));
     // Byte counts of a converted text are not the file's, so they are named for Shift-JIS only.
     if (fromUtf8) {
       AddFinding(report, line, FindingId::kNulByteConverted);

@@ -123,6 +123,31 @@ TEST(VtlcheckGolden, QuietAndDefaultKeepOnlyWarningsAndErrors) {
   }
 }
 
+// The NUL finding names the line that holds the NUL, also where that line has nothing before
+// it, in a Shift-JIS text and in a UTF-8 one alike.
+TEST(VtlcheckNulByte, TheFindingNamesTheLineOfTheNul) {
+  using namespace std::string_literals;
+  const struct {
+    std::string text;
+    int line;
+  } cases[] = {
+      {"Vantorel\r\nabc\0xyz"s, 2},
+      {"Vantorel\r\nabc\r\n\0xyz"s, 3},
+      {"Vantorel\r\n\r\n\r\n\0"s, 4},
+      {"\xEF\xBB\xBFVantorel\r\n\r\n\0x"s, 3},
+      {u8"Vantorel\r\n:位置:1,1\r\n\0x"s, 3},
+  };
+  for (const auto& c : cases) {
+    Report report;
+    CheckScriptText(c.text, &report);
+    int line = -1;
+    for (const Finding& f : report.findings) {
+      if (std::strcmp(f.code, "nul-byte") == 0) line = f.line;
+    }
+    EXPECT_EQ(line, c.line) << "a NUL after " << c.text.find('\0') << " bytes";
+  }
+}
+
 // A script of some hundred KB: the section lines of the mistakes fixture, copied again and
 // again into one start section, give each copy's warnings on that copy's own lines.
 TEST(VtlcheckLarge, EveryCopyOfTheMistakesIsFoundOnItsOwnLines) {
