@@ -71,6 +71,16 @@ bool RefusedAsHeldElsewhere(const char* path) {
   return false;
 }
 
+// A menu underlines the character after a lone '&'; doubled, it shows as itself. The byte
+// 0x26 is never the second byte of a Shift-JIS character, so each one is an '&'.
+void WithAmpersandsDoubled(const char* text, char* out) {
+  for (; *text != '\0'; ++text) {
+    if (*text == '&') *out++ = '&';
+    *out++ = *text;
+  }
+  *out = '\0';
+}
+
 void ShowCurrentScript(const char* path, const char* caption) {
   HWND timer = ToHwnd(g_app.mainWindow);
   if (timer != nullptr) {
@@ -84,8 +94,10 @@ void ShowCurrentScript(const char* path, const char* caption) {
   if (menu != nullptr) {
     // Replacing an entry that opens a submenu destroys that submenu unless it is named again.
     HMENU fileMenu = GetSubMenu(menu, IDM_FILE_SUBMENU_POSITION);
+    char shown[2 * kPathSize];  // a caption is shorter than a path
+    WithAmpersandsDoubled(caption, shown);
     ModifyMenuA(menu, IDM_FILE_SUBMENU_POSITION, MF_BYPOSITION | MF_STRING | MF_POPUP,
-                reinterpret_cast<UINT_PTR>(fileMenu), caption);
+                reinterpret_cast<UINT_PTR>(fileMenu), shown);
   }
   HWND editor = ToHwnd(g_app.editor);
   if (editor != nullptr) SendMessageA(editor, EM_SETMODIFY, FALSE, 0);

@@ -131,6 +131,26 @@ TEST_F(ScriptFileTest, JapaneseNamesAreLoadedAndSavedWhereTheyAre) {
   }
 }
 
+// A menu shows a lone & as an underline under the next character; the file submenu must show
+// the name as it is, so its text holds each & twice, and a long name is not cut.
+TEST_F(ScriptFileTest, TheFileSubmenuShowsAnAmpersandInTheNameAsItIs) {
+  const struct {
+    std::string stem;
+    std::string menuText;
+  } cases[] = {
+      {"会議&報告", "会議&&報告"},
+      {"&表&&ソ&", "&&表&&&&ソ&&"},
+      {std::string(60, '&') + "予", std::string(120, '&') + "予"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stem);
+    const std::string script = folder_ / (c.stem + ".VTL");
+    ASSERT_TRUE(WriteWholeFile(script, kScript));
+    EXPECT_EQ(OpenScript(script.c_str(), kOpenLoad), static_cast<int>(std::strlen(kScript)));
+    EXPECT_EQ(FileCaption(), c.menuText);
+  }
+}
+
 TEST_F(ScriptFileTest, AFileHeldByAnotherProgramIsNeitherLoadedNorSaved) {
   std::string path = folder_ / "held.VTL";
   ASSERT_TRUE(WriteWholeFile(path, kScript));
