@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "script/password.h"
+#include "script/script_encoding.h"
 #include "vtlcheck/console_output.h"
 #include "vtlcheck/password_option.h"
 #include "vtlcheck/sjis_convert.h"
@@ -19,6 +21,22 @@ std::string Utf8Of(const wchar_t* text, int length) {
   return out;
 }
 
+// Piped text that is not UTF-8 ("echo 表ソ| vtlcheck --password" from a prompt) is in the code
+// page of the console it came from, or the system's: as UTF-8, like a typed line.
+void PipedAsUtf8(std::string* line) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(line->data());
+  if (line->empty() || IsMultiByteUtf8(bytes, line->size())) return;
+  const UINT codePage = GetConsoleCP() != 0 ? GetConsoleCP() : CP_ACP;
+  wchar_t wide[kMostCharacters];
+  const int length = MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, line->data(),
+                                         static_cast<int>(line->size()), wide, kMostCharacters);
+  if (length > 0) {
+    WipeBytes(&(*line)[0], line->size());
+    *line = Utf8Of(wide, length);
+  }
+  SecureZeroMemory(wide, sizeof wide);
+}
+
 }  // namespace
 
 bool ReadSecretLine(const char* prompt, std::string* line) {
@@ -29,6 +47,7 @@ bool ReadSecretLine(const char* prompt, std::string* line) {
     int c;
     while ((c = std::getchar()) != EOF && c != '\n') line->push_back(static_cast<char>(c));
     if (!line->empty() && line->back() == '\r') line->pop_back();
+    PipedAsUtf8(line);
     return c != EOF || !line->empty();
   }
   WriteText(stderr, SjisToUtf8(prompt), OutputEncoding::kDefault);

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "script/password.h"
 #include "tests/e2e/driver.h"
 #include "vtlcheck/check.h"
 #include "vtlcheck/console_output.h"
@@ -21,26 +22,39 @@ struct CheckerRun {
   std::string output;
 };
 
-// Runs the checker in folder with its standard output on a pipe and no console of its own;
-// reads until the checker closes its end (bounded by the wait for its exit).
-CheckerRun RunChecker(const std::string& folder, const std::string& arguments) {
+// Runs the checker in folder with its standard output on a pipe and no console of its own,
+// and input, when given, on its standard input; reads until the checker closes its end
+// (bounded by the wait for its exit).
+CheckerRun RunChecker(const std::string& folder, const std::string& arguments, const std::string& input = "") {
   CheckerRun run;
   SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
   HANDLE readEnd = nullptr;
   HANDLE writeEnd = nullptr;
   if (!CreatePipe(&readEnd, &writeEnd, &inherit, 0)) return run;
   SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
+  HANDLE inputRead = nullptr;
+  HANDLE inputWrite = nullptr;
+  if (!input.empty()) {
+    if (!CreatePipe(&inputRead, &inputWrite, &inherit, 0)) return run;
+    SetHandleInformation(inputWrite, HANDLE_FLAG_INHERIT, 0);
+  }
   STARTUPINFOA startup{};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESTDHANDLES;
   startup.hStdOutput = writeEnd;
   startup.hStdError = writeEnd;
-  startup.hStdInput = nullptr;
+  startup.hStdInput = inputRead;
   PROCESS_INFORMATION process{};
   std::string commandLine = "\"" + CheckerPath() + "\" " + arguments;
   BOOL started = CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, TRUE, DETACHED_PROCESS, nullptr,
                                 folder.c_str(), &startup, &process);
   CloseHandle(writeEnd);
+  if (inputWrite != nullptr) {
+    CloseHandle(inputRead);
+    DWORD written = 0;
+    WriteFile(inputWrite, input.data(), static_cast<DWORD>(input.size()), &written, nullptr);
+    CloseHandle(inputWrite);
+  }
   if (started) {
     char chunk[4096];
     DWORD got = 0;
@@ -134,6 +148,23 @@ TEST_F(VtlcheckOutput, OptionsAfterTheNamesAndUnknownOnes) {
   EXPECT_EQ(wrong.exitCode, 2u);
   EXPECT_EQ(wrong.output.find(kMistaken), std::string::npos) << "no script is checked";
   EXPECT_NE(wrong.output.find("--encoding=latin1"), std::string::npos) << wrong.output;
+}
+
+// "echo 表ソ能予| vtlcheck --password", twice, from a prompt of code page 932 or 65001: the
+// line the checker writes lets exactly that password through.
+TEST_F(VtlcheckOutput, APipedPasswordInEitherEncodingGivesItsLine) {
+  const std::string password = "表ソ能予";  // Shift-JIS, as the literals are
+  for (const std::string& typed : {password, Utf8(Wide(password, 932))}) {
+    CheckerRun run = RunChecker(folder_.Path(), "--password", typed + "\r\n" + typed + "\r\n");
+    ASSERT_TRUE(run.finished);
+    ASSERT_EQ(run.exitCode, 0u) << Utf8(Wide(run.output, 932));
+    const std::string prefix = ":暗証:";
+    ASSERT_EQ(run.output.compare(0, prefix.size(), prefix), 0) << run.output;
+    std::string line = run.output.substr(prefix.size());
+    line = line.substr(0, line.find_first_of("\r\n"));
+    EXPECT_EQ(CheckPassword(line.c_str(), password.data(), password.size()), PasswordVerdict::kRight);
+    EXPECT_EQ(CheckPassword(line.c_str(), "表ソ", 4), PasswordVerdict::kWrong);
+  }
 }
 
 }  // namespace
