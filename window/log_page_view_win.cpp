@@ -3,9 +3,11 @@
 #include <windows.h>
 
 #include "resources/resource.h"
+#include "resources/string_table.h"
 #include "script/app_state.h"
 #include "script/paths.h"
 #include "script/session_log_file.h"
+#include "script/text.h"
 #include "win32/win_util.h"
 #include "window/string_message.h"
 
@@ -56,7 +58,21 @@ void SayFile(const char* path, UINT stringId) {
 void ShowLogPage() {
   char logPath[kPathSize];
   char checker[kPathSize];
-  if (!CurrentLogPath(logPath) || !CheckerPath(checker)) return;
+  if (g_app.settings.logSpec == nullptr) return;
+  if (!CurrentLogPath(logPath)) {
+    // A value that names no path (too long for one) has no page either: the box shows as much
+    // of it as leaves room for the reason.
+    const char* value = g_app.settings.logSpec;
+    char line[kPathSize];
+    ReadScriptLine(&value, line, sizeof line);
+    CopyBounded(logPath, kPathSize - kStringTextSize, line);
+    SayFile(logPath, IDS_LOG_UNREADABLE);
+    return;
+  }
+  if (!CheckerPath(checker)) {
+    SayFile(kCheckerName, IDS_CHECKER_MISSING);
+    return;
+  }
   // "CHECKER" --log "LOG" --open
   char commandLine[3 * kPathSize];
   char* end = CopyString(commandLine, "\"");

@@ -369,5 +369,27 @@ TEST(SessionLog, LogPageEntryWithoutTheCheckerSaysSo) {
   ASSERT_TRUE(alone.WaitExit());
 }
 
+// A log value too long to be a path has no page: the entry says so, naming the value.
+TEST(SessionLog, LogPageEntryOfAValueTooLongForAPathSaysSo) {
+  Fallback fallback;
+  TempFolder folder;
+  const std::string program = Unpack(folder.Path(), true);
+  const std::string script = folder.File("予定表.VTL");
+  const std::string log = folder.File(std::string(280, 'x') + ".csv");
+  WriteFileBytes(script, ScriptText({":記録:" + log}));
+  Process run(program, script);
+  HWND timer = WaitForTimerWindow(run.Id());
+  ASSERT_NE(timer, nullptr);
+  ChooseLogPage(timer, run.Id());
+  HWND box = WaitForOwnedBox(timer);
+  ASSERT_NE(box, nullptr);
+  const std::string text = BoxText(box);
+  EXPECT_EQ(text.rfind(folder.File("xxx"), 0), 0u) << text;
+  EXPECT_NE(std::string::npos, text.find("読めないので、記録のページを作れません")) << text;
+  PressOk(box);
+  PostMessageA(timer, WM_CLOSE, 0, 0);
+  ASSERT_TRUE(run.WaitExit());
+}
+
 }  // namespace
 }  // namespace e2e
