@@ -126,6 +126,7 @@ struct AppState {
   int answerBoxesOpen;
   SessionRun session;                  // where the session keys stand while the program runs
   Point32 paneOffset;                  // where the window stands from position while the open pane is kept on screen
+  int placeWhenRestored;               // position changed while minimised: the restore goes there
   int paneEdited;                      // the pane holds typed text in no file: never applied, or
                                        // applied by the exit or load question whose save failed
   ScriptEncoding scriptEncoding;       // encoding of the script last loaded: how a save writes it

@@ -8,10 +8,17 @@
 #include "win32/win32_handles.h"
 #include "win32/win_util.h"
 #include "window/key_write_back.h"
+#include "window/script_view.h"
 
 int OnMove(WindowHandle window) {
   HWND hwnd = ToHwnd(window);
   if (IsIconic(hwnd)) return 0;
+  if (g_app.placeWhenRestored != 0) {
+    // The restore brought back the place before the minimising; the nested move records the new one.
+    g_app.placeWhenRestored = 0;
+    PlaceTimerWindow();
+    return 0;
+  }
   RECT rect;
   GetWindowRect(hwnd, &rect);
   Point32& position = g_app.settings.position;

@@ -154,6 +154,11 @@ void UpdateTimeMenuItems() {
 
 void PlaceTimerWindow() {
   HWND timer = ToHwnd(g_app.mainWindow);
+  // A minimised window would move only its icon and come back where it was.
+  if (IsIconic(timer)) {
+    g_app.placeWhenRestored = 1;
+    return;
+  }
   const Point32 position = g_app.settings.position;
   Point32 at = position;
   Rect32 area;

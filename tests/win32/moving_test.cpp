@@ -12,6 +12,7 @@
 #include "tests/win32/desktop_test_support.h"
 #include "tests/win32/editor_host_window.h"
 #include "window/commands.h"
+#include "window/script_view.h"
 #include "window/tick_win.h"
 
 namespace {
@@ -89,6 +90,22 @@ TEST(MoveHandler, MinimisingRecordsNothing) {
   ShowWindow(host.window(), SW_RESTORE);
   PumpMessages();
   EXPECT_EQ(g_app.syncFlags & kSyncEditorCurrent, 0u) << "restoring is a move like any other";
+}
+
+TEST(MoveHandler, APositionPlacedWhileMinimisedIsWhereTheWindowIsRestored) {
+  HostWindow host(240, 160);
+  ShowWindow(host.window(), SW_MINIMIZE);
+  PumpMessages();
+  ASSERT_TRUE(IsIconic(host.window()));
+  g_app.settings.position = {310, 220};  // a script applied meanwhile
+  PlaceTimerWindow();
+  PumpMessages();
+  ShowWindow(host.window(), SW_RESTORE);
+  PumpMessages();
+  EXPECT_EQ(WindowOrigin(host.window()).x, 310);
+  EXPECT_EQ(WindowOrigin(host.window()).y, 220);
+  EXPECT_EQ(g_app.settings.position.x, 310);
+  EXPECT_EQ(g_app.settings.position.y, 220);
 }
 
 // A plain window of ours that stands in for the program the user works in.
