@@ -350,23 +350,31 @@ TEST(SessionLog, LogPageEntryWritesThePageBesideTheLogAndOpensIt) {
   ASSERT_TRUE(second.WaitExit());
 }
 
+// The program on script, its log page entry chosen: one box that begins with what it names and
+// gives the reason.
+void ExpectTheLogPageEntryToSay(const std::string& program, const std::string& script, const std::string& named,
+                                const char* reason) {
+  Process run(program, script);
+  HWND timer = WaitForTimerWindow(run.Id());
+  ASSERT_NE(timer, nullptr);
+  ChooseLogPage(timer, run.Id());
+  HWND box = WaitForOwnedBox(timer);
+  ASSERT_NE(box, nullptr);
+  const std::string text = BoxText(box);
+  EXPECT_EQ(text.rfind(named, 0), 0u) << text;
+  EXPECT_NE(std::string::npos, text.find(reason)) << text;
+  PressOk(box);
+  PostMessageA(timer, WM_CLOSE, 0, 0);
+  ASSERT_TRUE(run.WaitExit());
+}
+
 TEST(SessionLog, LogPageEntryWithoutTheCheckerSaysSo) {
   TempFolder folder;
   const std::string program = Unpack(folder.Path(), false);
   const std::string script = folder.File("予定表.VTL");
   WriteFileBytes(script, ScriptText({":記録:"}));
-  Process alone(program, script);
-  HWND timer = WaitForTimerWindow(alone.Id());
-  ASSERT_NE(timer, nullptr);
-  ChooseLogPage(timer, alone.Id());
-  HWND box = WaitForOwnedBox(timer);
-  ASSERT_NE(box, nullptr);
-  const std::string text = BoxText(box);
-  EXPECT_NE(std::string::npos, text.find(folder.File("vtlcheck.exe"))) << text;
-  EXPECT_NE(std::string::npos, text.find("無いので、記録のページを作れません")) << text;
-  PressOk(box);
-  PostMessageA(timer, WM_CLOSE, 0, 0);
-  ASSERT_TRUE(alone.WaitExit());
+  ASSERT_NO_FATAL_FAILURE(
+      ExpectTheLogPageEntryToSay(program, script, folder.File("vtlcheck.exe"), "無いので、記録のページを作れません"));
 }
 
 // A log value too long to be a path has no page: the entry says so, naming the value.
@@ -377,18 +385,8 @@ TEST(SessionLog, LogPageEntryOfAValueTooLongForAPathSaysSo) {
   const std::string script = folder.File("予定表.VTL");
   const std::string log = folder.File(std::string(280, 'x') + ".csv");
   WriteFileBytes(script, ScriptText({":記録:" + log}));
-  Process run(program, script);
-  HWND timer = WaitForTimerWindow(run.Id());
-  ASSERT_NE(timer, nullptr);
-  ChooseLogPage(timer, run.Id());
-  HWND box = WaitForOwnedBox(timer);
-  ASSERT_NE(box, nullptr);
-  const std::string text = BoxText(box);
-  EXPECT_EQ(text.rfind(folder.File("xxx"), 0), 0u) << text;
-  EXPECT_NE(std::string::npos, text.find("読めないので、記録のページを作れません")) << text;
-  PressOk(box);
-  PostMessageA(timer, WM_CLOSE, 0, 0);
-  ASSERT_TRUE(run.WaitExit());
+  ASSERT_NO_FATAL_FAILURE(
+      ExpectTheLogPageEntryToSay(program, script, folder.File("xxx"), "読めないので、記録のページを作れません"));
 }
 
 }  // namespace

@@ -156,6 +156,21 @@ TEST(SupervisionE2e, TheLimitEndsThroughAnOpenPasswordBoxWithoutAsking) {
   EXPECT_EQ(WaitForDebugLine(program.process.Id(), "Vantorel ends: "), "time limit");
 }
 
+// With box open and a report of every 3 seconds: the report that falls due leaves the box
+// alone (closed, it would answer for the user), and follows once `answer` is pressed.
+void ExpectTheReportToWaitForTheAnswer(HWND timer, HWND box, int answer) {
+  // The next multiple of 3 after the four ticks that follow the load.
+  const int due = (std::max(CaptionSeconds(timer), 4) / 3 + 1) * 3;
+  ASSERT_TRUE(WaitUntil([&] { return CaptionSeconds(timer) > due; }, 20000));
+  EXPECT_TRUE(IsWindow(box)) << "the report closed the box as if answered";
+  EXPECT_EQ(OwnedBoxes(timer), std::vector<HWND>{box}) << "no report box over it";
+  PressButton(box, answer);
+  HWND report = WaitForOwnedBoxSaying(timer, " 経過。");
+  ASSERT_NE(report, nullptr) << "the report follows the answer";
+  EXPECT_GE(CaptionSeconds(BoxText(report)), due);
+  PressOk(report);
+}
+
 // A report that falls due while the password is being typed leaves the box open, as a cancel
 // would refuse the entry and drop what was typed; the report follows once the box is answered.
 TEST(SupervisionE2e, AReportFallingDueLeavesThePasswordBoxOpenAndFollowsIt) {
@@ -168,16 +183,7 @@ TEST(SupervisionE2e, AReportFallingDueLeavesThePasswordBoxOpenAndFollowsIt) {
   HWND box = WaitForOwnedBox(program.timer);
   ASSERT_NE(box, nullptr);
   ASSERT_TRUE(BoxSays(box, kAskText));
-  // The next multiple of 3 after the four ticks that follow the load.
-  const int due = (std::max(CaptionSeconds(program.timer), 4) / 3 + 1) * 3;
-  ASSERT_TRUE(WaitUntil([&] { return CaptionSeconds(program.timer) > due; }, 20000));
-  EXPECT_TRUE(IsWindow(box)) << "the report closed the password box as if cancelled";
-  EXPECT_EQ(OwnedBoxes(program.timer), std::vector<HWND>{box}) << "no report box over it";
-  PressButton(box, IDCANCEL);
-  HWND report = WaitForOwnedBoxSaying(program.timer, " 経過。");
-  ASSERT_NE(report, nullptr) << "the report follows the answer";
-  EXPECT_GE(CaptionSeconds(BoxText(report)), due);
-  PressOk(report);
+  ASSERT_NO_FATAL_FAILURE(ExpectTheReportToWaitForTheAnswer(program.timer, box, IDCANCEL));
   EXPECT_TRUE(program.process.Running()) << "the cancel leaves the program running";
 }
 
@@ -426,16 +432,7 @@ TEST(SupervisionE2e, AReportFallingDueLeavesTheTestRunsQuestionOpen) {
   HWND box = WaitForOwnedBox(program.timer);
   ASSERT_NE(box, nullptr);
   ASSERT_TRUE(BoxSays(box, "テストで画面をロックします。よろしいですか？"));
-  // The next multiple of 3 after the four ticks that follow the load.
-  const int due = (std::max(CaptionSeconds(program.timer), 4) / 3 + 1) * 3;
-  ASSERT_TRUE(WaitUntil([&] { return CaptionSeconds(program.timer) > due; }, 20000));
-  EXPECT_TRUE(IsWindow(box)) << "the report closed the question";
-  EXPECT_EQ(OwnedBoxes(program.timer), std::vector<HWND>{box}) << "no report box over it";
-  PressButton(box, IDNO);
-  HWND report = WaitForOwnedBoxSaying(program.timer, " 経過。");
-  ASSERT_NE(report, nullptr) << "the report follows the answer";
-  EXPECT_GE(CaptionSeconds(BoxText(report)), due);
-  PressOk(report);
+  ASSERT_NO_FATAL_FAILURE(ExpectTheReportToWaitForTheAnswer(program.timer, box, IDNO));
   EXPECT_EQ(WaitForDebugLine(program.process.Id(), "Vantorel session end: ", kQuietMs), "") << "No locks nothing";
 }
 
