@@ -13,14 +13,15 @@
 namespace {
 
 // Lines of bytes, the last one without its LF too; up to the first NUL when the program reads
-// the text (a UTF-8 file converts with its LFs and NULs where they were), of the whole file
-// when it refuses to decode it (the character named can stand past a NUL).
+// the text (a UTF-8 file converts with its LFs and NULs where they were), the NUL's own line
+// included, of the whole file when it refuses to decode it (the character named can stand past
+// a NUL).
 int LinesOf(const std::string& bytes, bool toFirstNul) {
   std::size_t end = toFirstNul ? bytes.find('\0') : bytes.size();
   if (end == std::string::npos) end = bytes.size();
   int lines = 0;
   for (std::size_t i = 0; i < end; ++i) lines += bytes[i] == '\n';
-  if (end > 0 && bytes[end - 1] != '\n') ++lines;
+  if (end < bytes.size() || (end > 0 && bytes[end - 1] != '\n')) ++lines;
   return lines;
 }
 

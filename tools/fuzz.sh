@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets (clang, AddressSanitizer and UndefinedBehaviorSanitizer) and
-# runs each for a few seconds from its seeds in fuzz/corpus/<target>. A crash, a sanitizer
+# runs each for a few seconds from its seeds in fuzz/corpus/<target without _fuzz>. A crash, a sanitizer
 # report, a broken expectation or an input that runs longer than the timeout is a finding:
 # the input is kept in $build/fuzz-findings and the run fails. Prints one line per target and
 # a summary in GoogleTest's form.
@@ -45,7 +45,8 @@ for name in "${targets[@]}"; do
   work=$build/fuzz-corpus/$name
   mkdir -p "$work" "$findings/$name"
   seeds=()
-  [[ -d fuzz/corpus/$name ]] && seeds=("fuzz/corpus/$name")
+  # The seeds of session_keys_fuzz are in fuzz/corpus/session_keys.
+  [[ -d fuzz/corpus/${name%_fuzz} ]] && seeds=("fuzz/corpus/${name%_fuzz}")
   "$out/fuzz/$name" -max_total_time="$seconds" -timeout="$timeout_seconds" -max_len=8192 \
     -print_final_stats=1 "${fork_option[@]}" -artifact_prefix="$findings/$name/" "$work" "${seeds[@]}" \
     >"$findings/$name.log" 2>&1 &
