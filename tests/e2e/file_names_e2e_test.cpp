@@ -40,7 +40,8 @@ TEST(JapaneseNamesE2e, LoadSaveAndSaveAsWriteTheNamedFileAndNoOther) {
   ASSERT_TRUE(Choose(program.timer, Entry(IDM_SAVE_AS)));
   ASSERT_TRUE(FillFileDialog(program.timer, " VTL ファイルの保存", savedAs));
   EXPECT_TRUE(WaitUntil([&] { return ReadFileBytes(savedAs) == applied; })) << ReadFileBytes(savedAs);
-  EXPECT_EQ(Listing(sameNamedFolder), "ソ能.VTL");
+  // The text is in place a moment before the replacement has removed its own temporary.
+  EXPECT_TRUE(WaitUntil([&] { return Listing(sameNamedFolder) == "ソ能.VTL"; })) << Listing(sameNamedFolder);
 
   const std::string other = folder.File("十申構.VTL");
   WriteFileBytes(other, ScriptText({":位置:320,240"}));
