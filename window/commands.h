@@ -11,8 +11,9 @@ void DoCommand(std::uint32_t command);
 
 // The pane's text applied and, once applied, saved as the save entry saves it (a file chosen
 // when none is known yet); what fails says so in a box, and a save that fails or is cancelled
-// leaves the text to be asked about at the exit and kept by an end nobody answers.
-void ApplyAndSave();
+// leaves the text to be asked about at the exit and kept by an end nobody answers. True once
+// both went through.
+bool ApplyAndSave();
 
 // The exit command (the menu entry, or the close command with the pane closed): asks about pane
 // text never applied, then ends the program, noting reason as the path it took.

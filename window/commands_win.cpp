@@ -71,22 +71,12 @@ bool SaveApplied() {
   return ChooseScriptFile(kOpenSave) && SaveAppliedTo(g_app.messageBuffer);
 }
 
-// The Yes of the question and Ctrl+S: apply, then save. A save that fails or is cancelled
-// leaves the text applied but in no file: still to be asked about at the exit, and kept by an
-// end that nobody answers.
-bool AppliedAndSaved() {
-  if (!ApplyEditorText()) return false;
-  if (SaveApplied()) return true;
-  g_app.paneEdited = 1;
-  return false;
-}
-
 // Asked before pane text that was never applied would be dropped: true to go on, the text
 // applied and saved or to be discarded; false to stay (also when the apply or the save fails).
 bool MayDropPaneText() {
   if (g_app.paneEdited == 0) return true;
   switch (ShowAnswerBox(IDS_UNAPPLIED_QUESTION, kQuestionBoxType, kProgramTitle)) {
-    case IDYES: return AppliedAndSaved();
+    case IDYES: return ApplyAndSave();
     case IDNO: return true;
     default: return false;
   }
@@ -94,7 +84,14 @@ bool MayDropPaneText() {
 
 }  // namespace
 
-void ApplyAndSave() { AppliedAndSaved(); }
+// The Yes of the question and Ctrl+S. A save that fails or is cancelled leaves the text applied
+// but in no file.
+bool ApplyAndSave() {
+  if (!ApplyEditorText()) return false;
+  if (SaveApplied()) return true;
+  g_app.paneEdited = 1;
+  return false;
+}
 
 // By hand; an automatic end keeps unapplied pane text in a file instead of asking.
 void ExitByHand(const char* reason) {

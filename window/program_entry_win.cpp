@@ -70,13 +70,17 @@ namespace {
 
 HWND CreateTimerWindow(HINSTANCE instance) {
   const Point32 position = g_app.settings.position;
-  const SIZE size = CompactTimerSize();
+  const int systemDpi = WindowDpi(nullptr);
+  const SIZE size = CompactTimerSizeAt(systemDpi);
   HWND window = CreateWindowExA(kTimerExStyle, kProgramTitle, kInitialCaption, kTimerStyle, position.x, position.y,
                                 size.cx, size.cy, nullptr, nullptr, instance, nullptr);
   // Made on a monitor of another scale than the system's, the window has that monitor's DPI
   // from the start and is told of no change: it takes the compact size at its own DPI here.
-  const SIZE own = window != nullptr ? CompactTimerSizeAt(WindowDpi(window)) : size;
-  if (own.cx != size.cx || own.cy != size.cy) SetWindowPos(window, nullptr, 0, 0, own.cx, own.cy, kResizeOnly);
+  const int dpi = window != nullptr ? WindowDpi(window) : systemDpi;
+  if (dpi != systemDpi) {
+    const SIZE own = CompactTimerSizeAt(dpi);
+    SetWindowPos(window, nullptr, 0, 0, own.cx, own.cy, kResizeOnly);
+  }
   return window;
 }
 
