@@ -83,7 +83,9 @@ void ShowLogPage() {
   STARTUPINFOA startup{};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION process{};
-  if (!CreateProcessA(checker, commandLine, nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr, &startup,
+  // No console at all: alone on one of its own, even a hidden one, the checker would wait for a
+  // key nobody can press, and its answer would never come.
+  if (!CreateProcessA(checker, commandLine, nullptr, nullptr, FALSE, DETACHED_PROCESS, nullptr, nullptr, &startup,
                       &process)) {
     SayFile(checker, IDS_CHECKER_MISSING);
     return;

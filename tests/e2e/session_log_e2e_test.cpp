@@ -377,6 +377,17 @@ TEST(SessionLog, LogPageEntryWithoutTheCheckerSaysSo) {
       ExpectTheLogPageEntryToSay(program, script, folder.File("vtlcheck.exe"), "無いので、記録のページを作れません"));
 }
 
+// Before any session has ended there is no log yet: the checker cannot read it, and the entry
+// says so instead of waiting for it.
+TEST(SessionLog, LogPageEntryOfALogNotWrittenYetSaysSo) {
+  TempFolder folder;
+  const std::string program = Unpack(folder.Path(), true);
+  const std::string script = folder.File("予定表.VTL");
+  WriteFileBytes(script, ScriptText({":記録:"}));
+  ASSERT_NO_FATAL_FAILURE(ExpectTheLogPageEntryToSay(program, script, folder.File("予定表.log.csv"),
+                                                     "読めないので、記録のページを作れません"));
+}
+
 // A log value too long to be a path has no page: the entry says so, naming the value.
 TEST(SessionLog, LogPageEntryOfAValueTooLongForAPathSaysSo) {
   Fallback fallback;
