@@ -145,6 +145,8 @@ void ShowVersion(bool shiftHeld) {
     if (counted > tally.countedBefore) tally.usedBeforeRestart += counted - tally.countedBefore;
     g_app.elapsedSeconds = 0;
     tally.countedBefore = 0;
+    // Kept now: an end without WM_DESTROY before the next minute would go on from the old count.
+    KeepSessionState();
     return;
   }
   char title[sizeof kProgramTitle + 1 + sizeof kVersionText];

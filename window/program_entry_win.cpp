@@ -119,20 +119,6 @@ void KeepUnappliedPaneText() {
   g_app.paneEdited = 0;
 }
 
-// A start within the resume key's period goes on with the kept session; true when that session
-// had already reached its end. A state that does not continue is replaced by this session's.
-bool ContinueKeptSession() {
-  const SupervisionKeys& keys = g_app.settings.supervision;
-  if (keys.resumeMode == kResumeNone) return false;
-  const ClockNow now = ReadClockNow();
-  SessionState state;
-  const bool continues = ReadSessionStateFile(g_app.currentScriptPath, &state) &&
-                         StateContinues(state, g_app.currentScriptPath, keys, now);
-  const bool ended = continues && ResumeSession(&g_app, state, now);
-  KeepSessionState();
-  return ended;
-}
-
 // The session was over before this start: the notice says so, the quit section follows at once.
 void EndUsedUpSession(HWND timerWindow) {
   char text[kStringTextSize];
@@ -150,6 +136,20 @@ void WaitForNoticeToGo() {
 }
 
 }  // namespace
+
+bool ContinueKeptSession() {
+  const SupervisionKeys& keys = g_app.settings.supervision;
+  if (keys.resumeMode == kResumeNone) return false;
+  const ClockNow now = ReadClockNow();
+  SessionState state;
+  const bool continues = ReadSessionStateFile(g_app.currentScriptPath, &state) &&
+                         StateContinues(state, g_app.currentScriptPath, keys, now);
+  const bool ended = continues && ResumeSession(&g_app, state, now);
+  // The apply showed the script's own limit; the session heads for the one with its extensions.
+  if (continues) UpdateTimeMenuItems();
+  KeepSessionState();
+  return ended;
+}
 
 void ProgramEntry() {
   ConnectScriptView();

@@ -6,6 +6,11 @@
 // and ends the process with code 0.
 [[noreturn]] void ProgramEntry();
 
+// A start within the resume key's period goes on with the kept session (its count, and its limit
+// with the extensions taken, which the menu's time entries then show); true when that session
+// had already reached its end. A state that does not continue is replaced by this session's.
+bool ContinueKeptSession();
+
 // The timer window's class, named with the program title, its icon g_app.icon.
 void RegisterTimerClass(HINSTANCE instance);
 // The program icon at the caption's small size, as the system would make it from the big one.

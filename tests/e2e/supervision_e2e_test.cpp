@@ -55,6 +55,16 @@ std::string StateFileOf(const std::string& script) {
   return SessionStateFilePath(script.c_str(), path) ? path : "";
 }
 
+// The state a run of script left when the local clock read writtenLocal.
+SessionState StateOf(const std::string& script, std::uint32_t counted, std::uint64_t writtenLocal) {
+  SessionState state{};
+  std::memcpy(state.mark, kSessionStateMark, sizeof state.mark);
+  std::strcpy(state.scriptPath, script.c_str());
+  state.counted = counted;
+  state.writtenLocal = writtenLocal;
+  return state;
+}
+
 TEST(SupervisionE2e, AGuardedExitIsRefusedWithAWrongPasswordAndTakenWithTheRightOne) {
   TempFolder folder;
   const std::string script = folder.File("表ソ能予.VTL");
@@ -330,6 +340,29 @@ TEST(SupervisionE2e, ARestartWithinThePeriodGoesOnCounting) {
   EXPECT_EQ(state.timeLimit, 600u);
 }
 
+// Shift with the version entry gives the session its time afresh: the kept state says so at
+// once, not a minute later, so a program ended from Task Manager meanwhile does not go on from
+// the count before the restart.
+TEST(SupervisionE2e, ARestartedCountIsKeptAtOnce) {
+  TempFolder folder;
+  const std::string script = folder.File("続き表.VTL");
+  WriteFileBytes(script, ScriptText({":時限:10:00", ":継続:1:00:00"}));
+  ASSERT_TRUE(WriteSessionStateFile(StateOf(script, 500, ReadClockNow().local)));
+  Program program(script);
+  ASSERT_NE(program.timer, nullptr);
+  ASSERT_TRUE(WaitUntil([&] { return CaptionSeconds(program.timer) > 500; }));
+  {
+    ShiftDown shift;
+    ASSERT_TRUE(shift.Held());
+    ASSERT_TRUE(Choose(program.timer, Entry(IDM_VERSION)));
+  }
+  ASSERT_TRUE(ReleaseModifiers());
+  ASSERT_TRUE(WaitUntil([&] { return CaptionSeconds(program.timer) < 30; })) << WindowText(program.timer);
+  SessionState kept{};
+  EXPECT_TRUE(WaitUntil([&] { return ReadSessionStateFile(script.c_str(), &kept) && kept.counted < 30; }))
+      << "kept " << kept.counted;
+}
+
 TEST(SupervisionE2e, ARestartAfterTheLimitEndsAtOnceThroughTheQuitSection) {
   TempFolder folder;
   const std::string script = folder.File("終わり.VTL");
@@ -394,12 +427,8 @@ TEST(SupervisionE2e, AnExpiredForeignOrDamagedStateIsIgnored) {
   WriteFileBytes(script, ScriptText({":時限:10:00", ":継続:1:00:00"}));
   const std::string file = StateFileOf(script);
   ASSERT_FALSE(file.empty());
-  SessionState stale{};
-  std::memcpy(stale.mark, kSessionStateMark, sizeof stale.mark);
-  std::strcpy(stale.scriptPath, script.c_str());
-  stale.counted = 500;
+  SessionState stale = StateOf(script, 500, ReadClockNow().local - 2 * 3600000ull);  // beyond the period
   stale.timeLimit = 600;
-  stale.writtenLocal = ReadClockNow().local - 2 * 3600000ull;  // two hours ago, beyond the period
   SessionState foreign = stale;
   std::strcpy(foreign.scriptPath, folder.File("other.VTL").c_str());
   foreign.writtenLocal = ReadClockNow().local;
