@@ -22,6 +22,8 @@ constexpr std::uint32_t kSwpNoMove = 0x0002;
 constexpr std::uint32_t kSwpNoActivate = 0x0010;
 // A change of the z-order alone: the window keeps its place and size and is not activated.
 constexpr std::uint32_t kSwpZOrderOnly = kSwpNoSize | kSwpNoMove | kSwpNoActivate;
+// The request goes to the window's thread without waiting for it to be carried out.
+constexpr std::uint32_t kSwpAsyncWindowPos = 0x4000;
 
 // MessageBoxA types and its answer "No". The beep types of MessageBeep are the icon types.
 constexpr std::uint32_t kMbOk = 0x0000;

@@ -14,6 +14,7 @@ static_assert(kWsVisible == WS_VISIBLE);
 static_assert(kSwpNoSize == SWP_NOSIZE);
 static_assert(kSwpNoMove == SWP_NOMOVE);
 static_assert(kSwpNoActivate == SWP_NOACTIVATE);
+static_assert(kSwpAsyncWindowPos == SWP_ASYNCWINDOWPOS);
 
 static_assert(kMbOk == MB_OK);
 static_assert(kMbYesNo == MB_YESNO);

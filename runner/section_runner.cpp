@@ -150,8 +150,10 @@ void WindowCommand(SectionRun* run, CommandKind kind, char* line) {
       break;
     case CommandKind::kTopmost: {
       WindowHandle matched = MatchWindowTitle(run->ops, first, spec.title);
+      // Not waited for: another program that handles no messages would hold the run, and
+      // the timer window with it, for as long as it hangs.
       if (matched != kNoWindow && run->ops->IsWindowVisible(matched) != 0) {
-        run->ops->SetWindowPos(matched, kHwndTopmost, 0, 0, 0, 0, kSwpZOrderOnly);
+        run->ops->SetWindowPos(matched, kHwndTopmost, 0, 0, 0, 0, kSwpZOrderOnly | kSwpAsyncWindowPos);
       }
       break;
     }

@@ -56,12 +56,14 @@ const char* HelpFilePath();
 // g_app.messageBuffer.
 int ChooseScriptFile(int kind);
 
-// Bytes InstanceMarkerName may write to out.
-constexpr std::size_t kInstanceMarkerSize = 32;
+// Bytes InstanceMarkerName may write to out: a whole path.
+constexpr std::size_t kInstanceMarkerSize = 260;
 
 // The window property name that marks the instance holding the script at path: the path
-// itself, or, for a path too long to be a property name, a fixed prefix and a hash of its
-// letter-case-folded text. out holds kInstanceMarkerSize bytes; returns path or out.
+// itself, or its plain full form where path takes another way to the same file ("." or ".."
+// parts, forward slashes), or, for a path too long to be a property name, a fixed prefix and
+// a hash of its letter-case-folded text. out holds kInstanceMarkerSize bytes; returns path or
+// out.
 const char* InstanceMarkerName(const char* path, char* out);
 
 // A hash of path's text with its letters folded to one case, as the system compares names.

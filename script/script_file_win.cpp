@@ -186,6 +186,13 @@ std::uint64_t CaseFoldedHash(const char* path) {
 }
 
 const char* InstanceMarkerName(const char* path, char* out) {
+  // Two spellings of one script, one marker: a second instance given the other is refused too.
+  char full[kPathSize];
+  const DWORD fullLength = IsAbsolutePath(path) ? GetFullPathNameA(path, sizeof full, full, nullptr) : 0;
+  if (fullLength > 0 && fullLength < sizeof full && std::strcmp(full, path) != 0) {
+    CopyString(out, full);
+    path = out;  // a hash below is taken before out is written again
+  }
   if (std::strlen(path) <= kPropertyNameLimit) return path;
   static const char kHex[] = "0123456789ABCDEF";
   std::uint64_t hash = CaseFoldedHash(path);

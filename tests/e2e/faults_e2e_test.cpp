@@ -1,6 +1,7 @@
 // Faults the real program must ride out: watched windows that vanish around the checks, a
 // section box left open while other scripts are applied and loaded, a report box left open
-// across several reports, and script paths on the command line that need care.
+// across several reports, a program that hangs under a section's window command, and script
+// paths on the command line that need care.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -145,6 +146,40 @@ TEST(Faults, ReportBoxLeftOpenAcrossSeveralReportsStaysOneBoxAndTheCountGoesOn) 
       << "every earlier box is gone once the last is answered";
   ASSERT_TRUE(WaitForCaption(program.timer, "  0：00：19"));
   EXPECT_TRUE(program.process.Running());
+  PostMessageA(program.timer, WM_CLOSE, 0, 0);
+  ASSERT_TRUE(program.process.WaitExit());
+  EXPECT_EQ(program.process.ExitCode(), 0u);
+}
+
+// A program that handles no messages must not stop the section, nor with it the count and
+// every end of the timer window; it is raised once it answers again.
+TEST(Faults, TopmostCommandOnAHungProgramGoesOnAndRaisesItOnceItAnswers) {
+  TempFolder folder;
+  const std::string started = folder.File("busy-started.txt");
+  const std::string release = folder.File("busy-release.txt");
+  const std::string after = folder.File("after-topmost.txt");
+  Process busy(FixturePath(), "class=VtlBusy start-marker=" + started + " busy-until=" + release);
+  ASSERT_TRUE(Appears(started));
+  std::vector<HWND> busyWindows = TopLevelWindows("VtlBusy", busy.Id());
+  ASSERT_EQ(busyWindows.size(), 1u);
+  HWND hung = busyWindows[0];
+  ASSERT_FALSE(IsTopmost(hung));
+  const std::string script = folder.File("topmost.VTL");
+  WriteFileBytes(script, ScriptText({":起動:", "/TVtlBusy", FixtureLine(after)}));
+  Program program(script);
+  ASSERT_NE(program.timer, nullptr);
+
+  EXPECT_TRUE(Appears(after)) << "the line after the command runs while the program hangs";
+  DWORD_PTR answer = 0;
+  EXPECT_EQ(SendMessageTimeoutA(hung, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 200, &answer), 0)
+      << "the program still hung meanwhile";
+  const long seconds = CaptionSeconds(program.timer);
+  EXPECT_TRUE(WaitUntil([&] { return CaptionSeconds(program.timer) > seconds; })) << "the count goes on";
+
+  WriteFileBytes(release, "go");
+  EXPECT_TRUE(WaitUntil([&] { return IsTopmost(hung); }));
+  PostMessageA(hung, WM_CLOSE, 0, 0);
+  EXPECT_TRUE(busy.WaitExit());
   PostMessageA(program.timer, WM_CLOSE, 0, 0);
   ASSERT_TRUE(program.process.WaitExit());
   EXPECT_EQ(program.process.ExitCode(), 0u);

@@ -183,6 +183,54 @@ TEST(SingleInstance, SecondStartOnTheSameScriptIsRefusedAnotherScriptRuns) {
   EXPECT_TRUE(third.WaitExit());
 }
 
+// The separators after the drive (its "C:\" stays) turned into slashes; the second byte of
+// a character such as 表 is 0x5C too and stays.
+std::string WithSlashesAfterTheDrive(const std::string& path) {
+  std::string out = path;
+  for (std::size_t i = 3; i < out.size(); ++i) {
+    if (IsDBCSLeadByte(static_cast<BYTE>(out[i]))) {
+      ++i;
+    } else if (out[i] == '\\') {
+      out[i] = '/';
+    }
+  }
+  return out;
+}
+
+TEST(SingleInstance, AnotherSpellingOfTheSamePathIsRefusedToo) {
+  TempFolder folder;
+  const std::string script = folder.File("same.VTL");
+  WriteFileBytes(script, ScriptText({":位置:100,100"}));
+  const std::string spare = folder.File("予備");
+  ASSERT_TRUE(CreateDirectoryA(spare.c_str(), nullptr));
+  struct Case {
+    const char* name;
+    std::string first;
+    std::string second;
+  } cases[] = {
+      {"a folder and back", script, spare + "\\..\\same.VTL"},
+      {"the folder itself", script, folder.Path() + "\\.\\same"},
+      {"slashes after the drive", script, WithSlashesAfterTheDrive(script)},
+      {"the plain path second", spare + "\\..\\same.VTL", script},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Process first(ProgramPath(), c.first);
+    HWND firstTimer = WaitForTimerWindow(first.Id());
+    ASSERT_NE(firstTimer, nullptr);
+    Process second(ProgramPath(), c.second);
+    HWND refusal = WaitForUnownedBox(second.Id());
+    ASSERT_NE(refusal, nullptr) << "no refusal for " << c.second;
+    EXPECT_EQ(BoxText(refusal), "同一 VTL での二重起動は\r\n出来ません。");
+    EXPECT_TRUE(TopLevelWindows("　Vantorel", second.Id()).empty());
+    PressOk(refusal);
+    EXPECT_TRUE(second.WaitExit());
+    PostMessageA(firstTimer, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(first.WaitExit());
+  }
+  RemoveDirectoryA(spare.c_str());
+}
+
 TEST(FailedLaunch, ShowsTheFileNameAndTheReasonInABoxOfTheTimerWindow) {
   TempFolder folder;
   const std::string script = folder.File("launch.VTL");

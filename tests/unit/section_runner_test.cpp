@@ -289,7 +289,7 @@ TEST_F(SectionRunnerTest, ShortBeepLineDoesNotReadWhatAnEarlierLineLeft) {
 TEST_F(SectionRunnerTest, TopmostOnlyForAVisibleMatch) {
   WindowHandle pad = desk_.AddWindow("Notepad", "memo");
   Run("/TNotepad,mem\n/TNotepad,zzz\n");
-  EXPECT_EQ(desk_.CallsNamed("SetWindowPos"), (Strings{H(pad) + ",HWND_TOPMOST,0,0,0,0,0x13"}));
+  EXPECT_EQ(desk_.CallsNamed("SetWindowPos"), (Strings{H(pad) + ",HWND_TOPMOST,0,0,0,0,0x4013"}));
   EXPECT_TRUE(desk_.IsTopmost(pad));
 
   sim::SimDesktop hidden;
