@@ -88,6 +88,14 @@ bool IsMultiByteUtf8(const unsigned char* bytes, std::size_t length) {
   return multiByte;
 }
 
+bool IsUtf16File(const char* bytes, std::size_t length) {
+  if (length < 2) return false;
+  const unsigned char first = static_cast<unsigned char>(bytes[0]);
+  const unsigned char second = static_cast<unsigned char>(bytes[1]);
+  if ((first == 0xFF && second == 0xFE) || (first == 0xFE && second == 0xFF)) return true;
+  return (first == 0) != (second == 0);  // "V\0a\0..." or "\0V\0a..."
+}
+
 ScriptEncoding DetectScriptEncoding(const char* bytes, std::size_t length) {
   if (StartsWithBom(bytes, length)) return ScriptEncoding::kUtf8WithBom;
   if (IsMultiByteUtf8(reinterpret_cast<const unsigned char*>(bytes), length)) return ScriptEncoding::kUtf8;

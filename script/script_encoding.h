@@ -17,6 +17,10 @@ ScriptEncoding DetectScriptEncoding(const char* bytes, std::size_t length);
 // one multi-byte sequence.
 bool IsMultiByteUtf8(const unsigned char* bytes, std::size_t length);
 
+// True for a UTF-16 file, which the program does not read: a byte order mark of either order,
+// or a NUL in exactly one of the first two bytes (text in 16-bit units without a mark).
+bool IsUtf16File(const char* bytes, std::size_t length);
+
 // A conversion's result: a fresh block from AllocScriptText (free it with FreeScriptText)
 // holding length bytes and a NUL after them; block is null on failure, with unconvertible
 // true when a character or byte sequence has no form in the target encoding (false: no memory).

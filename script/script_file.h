@@ -21,6 +21,7 @@ enum class FileFailure : int {
   kTooLarge,
   kNoHeader,
   kUndecodable,
+  kUtf16,
   // saving
   kReadOnly,
   kHeld,

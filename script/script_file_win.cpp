@@ -65,8 +65,15 @@ char* ReadWholeFile(HANDLE file, DWORD* size, FileFailure* failure) {
 }
 
 // The file's bytes as the program's code page 932 text (bytes is used up), its encoding in
-// *encoding; null with the reason when a character has no code page 932 form.
+// *encoding; null with the reason when the file is UTF-16 or a character has no code page 932
+// form.
 char* DecodedText(char* bytes, DWORD size, ScriptEncoding* encoding, FileFailure* failure) {
+  // Read as code page 932 it would end at its first NUL and be refused for its header.
+  if (IsUtf16File(bytes, size)) {
+    FreeScriptText(bytes);
+    *failure = FileFailure::kUtf16;
+    return nullptr;
+  }
   *encoding = DetectScriptEncoding(bytes, size);
   if (*encoding == ScriptEncoding::kCodePage932) return bytes;
   ConvertedScript text = DecodeScriptFile(bytes, size, *encoding);
@@ -237,7 +244,7 @@ void ShowFileFailure(const char* path, FileFailure failure) {
   static const std::uint32_t kReasonStrings[] = {
       0,
       IDS_LOAD_NOT_FOUND, IDS_LOAD_CANNOT_OPEN, IDS_LOAD_EMPTY, IDS_LOAD_TOO_LARGE, IDS_LOAD_NO_HEADER,
-      IDS_LOAD_UNDECODABLE,
+      IDS_LOAD_UNDECODABLE, IDS_LOAD_UTF16,
       IDS_SAVE_READ_ONLY, IDS_SAVE_HELD, IDS_SAVE_NO_ACCESS, IDS_SAVE_NO_FOLDER, IDS_SAVE_DISK_FULL,
       IDS_SAVE_UNENCODABLE, IDS_SAVE_FAILED};
   static_assert(sizeof kReasonStrings / sizeof kReasonStrings[0] == static_cast<int>(FileFailure::kCannotSave) + 1);

@@ -9,14 +9,6 @@
 
 namespace {
 
-bool IsUtf16(const std::string& bytes) {
-  if (bytes.size() < 2) return false;
-  unsigned char first = static_cast<unsigned char>(bytes[0]);
-  unsigned char second = static_cast<unsigned char>(bytes[1]);
-  if ((first == 0xFF && second == 0xFE) || (first == 0xFE && second == 0xFF)) return true;
-  return (first == 0) != (second == 0);  // "V\0a\0..." or "\0V\0a..." without a mark
-}
-
 // The code point of the UTF-8 sequence at p (valid UTF-8 assumed) and its length.
 unsigned CodePointAt(const unsigned char* p, std::size_t* length) {
   if (p[0] < 0x80) { *length = 1; return p[0]; }
@@ -55,7 +47,7 @@ void ReportUndecodable(const std::string& bytes, std::size_t skip, Report* repor
 
 bool DecodeAsTheProgramDoes(const std::string& bytes, std::string* text, ScriptEncoding* encoding,
                             Report* report) {
-  if (IsUtf16(bytes)) {
+  if (IsUtf16File(bytes.data(), bytes.size())) {
     AddFinding(report, 0, FindingId::kUtf16);
     return false;
   }

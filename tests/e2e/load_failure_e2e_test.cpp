@@ -34,6 +34,10 @@ const LoadCase kCases[] = {
      " は\r\n先頭が「Vantorel」でないので読み込めません。"},
     {"not decodable", "カフェ予定.VTL", Setup::kBytes, u8"Vantorel\r\n:起動:\r\n/Mcafé\r\n", "カフェ予定.VTL",
      " は\r\nShift-JIS に無い文字を含むので読み込めません。"},
+    // Notepad's "Unicode": the header is there, in 16-bit units.
+    {"utf-16", "ユニコードの予定表.VTL", Setup::kBytes,
+     std::string("\xFF\xFEV\0a\0n\0t\0o\0r\0e\0l\0\r\0\n\0", 22), "ユニコードの予定表.VTL",
+     " は\r\nUTF-16 なので読み込めません（UTF-8 か Shift-JIS で保存して下さい）。"},
     {"held by another program", "使用中の表.VTL", Setup::kHeld, "Vantorel\r\n", "使用中の表.VTL",
      " を\r\n開けません（使用中か、読む権限が有りません）。"},
 };

@@ -54,6 +54,7 @@ const StringCase kStrings[] = {
     {IDS_LOAD_TOO_LARGE, " は\r\n大き過ぎて読み込めません。", 31},
     {IDS_LOAD_NO_HEADER, " は\r\n先頭が「Vantorel」でないので読み込めません。", 49},
     {IDS_LOAD_UNDECODABLE, " は\r\nShift-JIS に無い文字を含むので読み込めません。", 51},
+    {IDS_LOAD_UTF16, " は\r\nUTF-16 なので読み込めません（UTF-8 か Shift-JIS で保存して下さい）。", 73},
     {IDS_SAVE_UNENCODABLE, " は\r\nUTF-8 に出来ない文字を含むので保存しませんでした。", 55},
     {IDS_LOG_UNREADABLE, " は\r\n読めないので、記録のページを作れません。", 45},
     {IDS_LOG_PAGE_UNWRITTEN, " の\r\n記録のページを書けませんでした。", 37},

@@ -72,6 +72,52 @@ TEST_F(ScriptFileTest, AUtf8CharacterWithoutShiftJisFormIsReportedNotLost) {
   EXPECT_EQ(ReadWholeFile(path), lossy);
 }
 
+// The 16-bit units of text, low byte first or high byte first.
+std::string Utf16(const std::u16string& text, bool littleEndian) {
+  std::string bytes;
+  for (char16_t unit : text) {
+    const char low = static_cast<char>(unit & 0xFF);
+    const char high = static_cast<char>(unit >> 8);
+    bytes += littleEndian ? low : high;
+    bytes += littleEndian ? high : low;
+  }
+  return bytes;
+}
+
+// Notepad's "Unicode" and the like: the box says the file is UTF-16, not that its first line
+// is not the header, which the user sees there in the editor.
+TEST_F(ScriptFileTest, AUtf16ScriptIsRefusedAsUtf16) {
+  const std::u16string script = u"Vantorel\r\n:時限:1:00\r\n";
+  const struct {
+    const char* name;
+    std::string bytes;
+  } kUtf16Files[] = {
+      {"little end first, with its mark", Utf16(u"\uFEFF" + script, true)},
+      {"big end first, with its mark", Utf16(u"\uFEFF" + script, false)},
+      {"little end first, without a mark", Utf16(script, true)},
+  };
+  g_app.mainWindow = FromHwnd(CreateTimerWindow());
+  InstallText("Vantorel\r\n:警告:30\r\n");
+  char* kept = g_app.scriptBuffer;
+  SetPreviousScript();
+  for (const auto& c : kUtf16Files) {
+    const std::string path = folder_ / "ユニコード表.VTL";
+    ASSERT_TRUE(WriteWholeFile(path, c.bytes)) << c.name;
+    FileFailure failure = FileFailure::kNone;
+    EXPECT_EQ(OpenScriptExplained(path.c_str(), kOpenLoad, &failure), 0) << c.name;
+    EXPECT_EQ(failure, FileFailure::kUtf16) << c.name;
+
+    BoxCloser closer(IDOK);
+    EXPECT_EQ(OpenScript(path.c_str(), kOpenLoad), 0) << c.name;
+    ASSERT_TRUE(closer.Finish()) << "no box for the load: " << c.name;
+    EXPECT_EQ(closer.text(), path + " は\r\nUTF-16 なので読み込めません（UTF-8 か Shift-JIS で保存して下さい）。")
+        << c.name;
+    EXPECT_EQ(g_app.scriptBuffer, kept) << c.name;
+    ExpectPreviousScript();
+    EXPECT_EQ(ReadWholeFile(path), c.bytes) << c.name;
+  }
+}
+
 // Text that is no valid code page 932 cannot become UTF-8: the save says so and leaves the
 // UTF-8 file as it was.
 TEST_F(ScriptFileTest, ASaveTheFileEncodingCannotHoldIsReportedAndWritesNothing) {
