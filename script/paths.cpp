@@ -78,6 +78,25 @@ std::size_t CopyBounded(char* destination, std::size_t capacity, const char* sou
   return n;
 }
 
+void CopyPathShortened(char* destination, std::size_t capacity, const char* path) {
+  static const char kEllipsis[] = "…";
+  constexpr std::size_t kEllipsisLength = sizeof kEllipsis - 1;
+  if (std::strlen(path) < capacity || capacity <= kEllipsisLength) {
+    CopyBounded(destination, capacity, path);
+    return;
+  }
+  const char* name = FileNamePart(path);
+  const char* tail = name != path ? name - 1 : name;  // with its backslash
+  const std::size_t tailLength = std::strlen(tail);
+  if (kEllipsisLength + tailLength < capacity) {
+    std::size_t head = CopyBounded(destination, capacity - kEllipsisLength - tailLength, path);
+    CopyString(CopyString(destination + head, kEllipsis), tail);
+    return;
+  }
+  std::size_t head = CopyBounded(destination, capacity - kEllipsisLength, path);
+  CopyString(destination + head, kEllipsis);
+}
+
 namespace {
 
 // Between a kept text's name and its extension, before its number.
