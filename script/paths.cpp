@@ -21,6 +21,9 @@ CommandLineParts SplitCommandLine(const char* commandLine) {
   const char* arg = end;
   while (*arg == ' ' || *arg == '"') ++arg;
   std::size_t length = std::strlen(arg);
+  // Blanks at the end (a batch file's line, a task's arguments) belong to no file name; no
+  // second byte of a character is a blank or a quote.
+  while (length > 0 && (arg[length - 1] == ' ' || arg[length - 1] == '\t')) --length;
   // A quoted argument ("Open with", a dropped file) ends with the quote that closes it.
   if (length > 0 && arg[length - 1] == '"') --length;
   if (length > 0) {

@@ -7,7 +7,7 @@ struct CommandLineParts {
   const char* program;           // start of the program path (after an opening quote)
   std::size_t programLength;
   const char* argument;          // the script argument, or null when there is none
-  std::size_t argumentLength;    // without a closing quote that ends it
+  std::size_t argumentLength;    // without the blanks and the closing quote that end it
 };
 
 CommandLineParts SplitCommandLine(const char* commandLine);

@@ -27,6 +27,10 @@ TEST(SplitCommandLine, ProgramPathAndArgument) {
       {"\"C:\\Tools\\timer.exe\"  D:\\My Scripts\\night", "C:\\Tools\\timer.exe", "D:\\My Scripts\\night"},
       // The quote that closes a quoted argument is not part of the path.
       {"\"C:\\Tools\\timer.exe\" \"D:\\My Scripts\\night\"", "C:\\Tools\\timer.exe", "D:\\My Scripts\\night"},
+      // Blanks after the argument (a batch file's line, a task's arguments) name no file.
+      {"C:\\Tools\\timer.exe work  ", "C:\\Tools\\timer.exe", "work"},
+      {"\"C:\\Tools\\timer.exe\" \"D:\\My Scripts\\night\" ", "C:\\Tools\\timer.exe", "D:\\My Scripts\\night"},
+      {"\"C:\\Tools\\timer.exe\" \"D:\\予定表\"\t", "C:\\Tools\\timer.exe", "D:\\予定表"},
       {"timer.exe\twork", "timer.exe", "\twork"},  // a tab ends the program path but is no separator
       {"", "", "<none>"},
   };
