@@ -52,6 +52,18 @@ void CheckCopyBounded(const char* source, std::size_t capacity) {
   if (copied < length) FUZZ_CHECK(copied + 2 >= capacity);
 }
 
+// Within exactly capacity bytes; whole when it fits, else marked as shortened where the mark fits.
+void CheckCopyPathShortened(const char* path, std::size_t capacity) {
+  if (capacity == 0) return;
+  std::vector<char> destination(capacity);
+  CopyPathShortened(destination.data(), capacity, path);
+  const char* shown = destination.data();
+  const std::size_t length = strnlen(shown, capacity);
+  FUZZ_CHECK(length < capacity);
+  if (std::strlen(path) < capacity) FUZZ_CHECK(std::strcmp(shown, path) == 0);
+  if (std::strlen(path) >= capacity && capacity > 2) FUZZ_CHECK(std::strstr(shown, "\x81\x63") != nullptr);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -100,6 +112,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   CheckFileNamePart(line);
   CheckFileNamePart(program.c_str());
   CheckCopyBounded(path.c_str(), capacity);
+  CheckCopyPathShortened(path.c_str(), capacity);
   IsAbsolutePath(path.c_str());
   return 0;
 }

@@ -21,6 +21,9 @@ CommandLineParts SplitCommandLine(const char* commandLine) {
   const char* arg = end;
   while (*arg == ' ' || *arg == '"') ++arg;
   std::size_t length = std::strlen(arg);
+  // Blanks at the end (a batch file's line, a task's arguments) belong to no file name; no
+  // second byte of a character is a blank or a quote.
+  while (length > 0 && (arg[length - 1] == ' ' || arg[length - 1] == '\t')) --length;
   // A quoted argument ("Open with", a dropped file) ends with the quote that closes it.
   if (length > 0 && arg[length - 1] == '"') --length;
   if (length > 0) {
@@ -76,6 +79,25 @@ std::size_t CopyBounded(char* destination, std::size_t capacity, const char* sou
   }
   destination[n] = '\0';
   return n;
+}
+
+void CopyPathShortened(char* destination, std::size_t capacity, const char* path) {
+  static const char kEllipsis[] = "…";
+  constexpr std::size_t kEllipsisLength = sizeof kEllipsis - 1;
+  if (std::strlen(path) < capacity || capacity <= kEllipsisLength) {
+    CopyBounded(destination, capacity, path);
+    return;
+  }
+  const char* name = FileNamePart(path);
+  const char* tail = name != path ? name - 1 : name;  // with its backslash
+  const std::size_t tailLength = std::strlen(tail);
+  if (kEllipsisLength + tailLength < capacity) {
+    std::size_t head = CopyBounded(destination, capacity - kEllipsisLength - tailLength, path);
+    CopyString(CopyString(destination + head, kEllipsis), tail);
+    return;
+  }
+  std::size_t head = CopyBounded(destination, capacity - kEllipsisLength, path);
+  CopyString(destination + head, kEllipsis);
 }
 
 namespace {

@@ -7,7 +7,7 @@ struct CommandLineParts {
   const char* program;           // start of the program path (after an opening quote)
   std::size_t programLength;
   const char* argument;          // the script argument, or null when there is none
-  std::size_t argumentLength;    // without a closing quote that ends it
+  std::size_t argumentLength;    // without the blanks and the closing quote that end it
 };
 
 CommandLineParts SplitCommandLine(const char* commandLine);
@@ -57,3 +57,8 @@ char* CopyString(char* destination, const char* source);
 // Copies at most capacity-1 bytes of source and a NUL, never splitting a double-byte
 // character; returns the number of bytes copied before the NUL.
 std::size_t CopyBounded(char* destination, std::size_t capacity, const char* source);
+
+// path into destination (capacity bytes, NUL included) to name a file in a box: whole when it
+// fits, else its start, "…" and its name from the last backslash on; where even the name does
+// not fit, as much of its start as fits and "…". Never splits a double-byte character.
+void CopyPathShortened(char* destination, std::size_t capacity, const char* path);

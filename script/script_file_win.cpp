@@ -28,9 +28,9 @@ constexpr std::size_t kPropertyNameLimit = 255;   // property names are atoms
 constexpr char kLongPathMarkerPrefix[] = "　Vantorel|";  // '|' never occurs in a path
 constexpr char kDialogFilter[] = " VTL リスト\0*.VTL\0 全て\0*.*\0";
 
-// A box that names the file at path, followed by string stringId.
+// A box that names the file at path, followed by string stringId, the reason, whole.
 void ShowFileMessage(const char* path, std::uint32_t stringId) {
-  CopyBounded(g_app.messageBuffer, kPathSize, path);
+  CopyPathBeforeString(g_app.messageBuffer, path, stringId);
   g_scriptView.message(stringId, kFileFailureBoxType);
 }
 

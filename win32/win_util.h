@@ -48,6 +48,10 @@ SIZE CompactTimerSizeAt(int dpi);
 // the table lacks it.
 void LoadTableString(std::uint32_t stringId, char* out);
 
+// path into buffer (kPathSize bytes) for a box that names it and then string stringId: given
+// up in its middle where it is long (CopyPathShortened), so that the whole string still fits.
+void CopyPathBeforeString(char* buffer, const char* path, std::uint32_t stringId);
+
 // Menu entry id (by command) enabled or grayed, checked or unchecked.
 void EnableMenuEntry(HMENU menu, UINT id, bool enabled);
 void CheckMenuEntry(HMENU menu, UINT id, bool checked);

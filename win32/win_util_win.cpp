@@ -1,9 +1,13 @@
 #include "win32/win_util.h"
 
+#include <cstring>
+
 #include "resources/string_table.h"
 #include "win32/late_bound_win.h"
 #include "win32/win32_handles.h"
+#include "script/app_state.h"
 #include "script/layout.h"
+#include "script/paths.h"
 
 bool KeyHeld(int virtualKey) { return (GetAsyncKeyState(virtualKey) & 0x8000) != 0; }
 
@@ -87,6 +91,12 @@ void LoadTableString(std::uint32_t stringId, char* out) {
   if (LoadStringA(ToInstance(g_app.instance), stringId, out, static_cast<int>(kStringTextSize)) <= 0) {
     out[0] = '\0';
   }
+}
+
+void CopyPathBeforeString(char* buffer, const char* path, std::uint32_t stringId) {
+  char text[kStringTextSize];
+  LoadTableString(stringId, text);
+  CopyPathShortened(buffer, kPathSize - std::strlen(text), path);
 }
 
 void EnableMenuEntry(HMENU menu, UINT id, bool enabled) {

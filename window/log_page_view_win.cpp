@@ -3,7 +3,6 @@
 #include <windows.h>
 
 #include "resources/resource.h"
-#include "resources/string_table.h"
 #include "script/app_state.h"
 #include "script/paths.h"
 #include "script/session_log_file.h"
@@ -49,7 +48,7 @@ bool WaitWithMessages(HANDLE process, DWORD* exitCode) {
 }
 
 void SayFile(const char* path, UINT stringId) {
-  CopyString(g_app.messageBuffer, path);
+  CopyPathBeforeString(g_app.messageBuffer, path, stringId);
   ShowStringMessage(stringId, kLogBoxType);
 }
 
@@ -60,13 +59,11 @@ void ShowLogPage() {
   char checker[kPathSize];
   if (g_app.settings.logSpec == nullptr) return;
   if (!CurrentLogPath(logPath)) {
-    // A value that names no path (too long for one) has no page either: the box shows as much
-    // of it as leaves room for the reason.
+    // A value that names no path (too long for one) has no page either: the box names it.
     const char* value = g_app.settings.logSpec;
     char line[kPathSize];
     ReadScriptLine(&value, line, sizeof line);
-    CopyBounded(logPath, kPathSize - kStringTextSize, line);
-    SayFile(logPath, IDS_LOG_UNREADABLE);
+    SayFile(line, IDS_LOG_UNREADABLE);
     return;
   }
   if (!CheckerPath(checker)) {

@@ -229,8 +229,9 @@ LRESULT OnUnsavedNotice() {
   bool beside = false;
   if (NewestKeptText(path, &beside) == nullptr) return 0;
   // Beside the script the name says enough; elsewhere the whole path says where it went.
-  CopyString(g_app.messageBuffer, beside ? FileNamePart(path) : path);
-  ShowAnswerBox(beside ? IDS_UNSAVED_LEFT : IDS_UNSAVED_KEPT_ELSEWHERE, kNoticeBoxType, kProgramTitle);
+  const std::uint32_t notice = beside ? IDS_UNSAVED_LEFT : IDS_UNSAVED_KEPT_ELSEWHERE;
+  CopyPathBeforeString(g_app.messageBuffer, beside ? FileNamePart(path) : path, notice);
+  ShowAnswerBox(notice, kNoticeBoxType, kProgramTitle);
   return 0;
 }
 

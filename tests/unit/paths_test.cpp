@@ -27,6 +27,10 @@ TEST(SplitCommandLine, ProgramPathAndArgument) {
       {"\"C:\\Tools\\timer.exe\"  D:\\My Scripts\\night", "C:\\Tools\\timer.exe", "D:\\My Scripts\\night"},
       // The quote that closes a quoted argument is not part of the path.
       {"\"C:\\Tools\\timer.exe\" \"D:\\My Scripts\\night\"", "C:\\Tools\\timer.exe", "D:\\My Scripts\\night"},
+      // Blanks after the argument (a batch file's line, a task's arguments) name no file.
+      {"C:\\Tools\\timer.exe work  ", "C:\\Tools\\timer.exe", "work"},
+      {"\"C:\\Tools\\timer.exe\" \"D:\\My Scripts\\night\" ", "C:\\Tools\\timer.exe", "D:\\My Scripts\\night"},
+      {"\"C:\\Tools\\timer.exe\" \"D:\\予定表\"\t", "C:\\Tools\\timer.exe", "D:\\予定表"},
       {"timer.exe\twork", "timer.exe", "\twork"},  // a tab ends the program path but is no separator
       {"", "", "<none>"},
   };
@@ -344,6 +348,33 @@ TEST(CopyBounded, CutsWithoutSplittingADoubleByteCharacter) {
   char untouched = 'x';
   EXPECT_EQ(CopyBounded(&untouched, 0, "abc"), 0u);
   EXPECT_EQ(untouched, 'x');
+}
+
+// Capacities count the NUL. "…" is two bytes, as are 表 and 予 (second byte 0x5C).
+TEST(CopyPathShortened, KeepsTheStartAndTheNameAndNeverSplitsACharacter) {
+  const std::string longName = "C:\\d\\" + std::string(20, 'n') + ".VTL";
+  struct Case {
+    const char* name;
+    std::string path;
+    std::size_t capacity;
+    std::string shown;
+  } cases[] = {
+      {"fits", "C:\\a\\b.VTL", 11, "C:\\a\\b.VTL"},
+      {"folders give way", "C:\\表表表\\予定.VTL", 16, "C:\\…\\予定.VTL"},
+      {"a whole character before the mark", "C:\\表表表\\予定.VTL", 17, "C:\\表…\\予定.VTL"},
+      {"a name starting with 表 keeps it", "C:\\dir\\表.VTL", 12, "C:…\\表.VTL"},
+      {"a folder ending in 表 is no name", "C:\\dir表\\x.VTL", 12, "C:\\…\\x.VTL"},
+      {"a name too long is cut after the start", longName, 16, "C:\\d\\nnnnnnnn…"},
+      {"no room for the mark", "C:\\abc", 2, "C"},
+  };
+  for (const Case& c : cases) {
+    char buffer[64];
+    std::memset(buffer, 'x', sizeof buffer);
+    CopyPathShortened(buffer, c.capacity, c.path.c_str());
+    EXPECT_EQ(std::string(buffer), c.shown) << c.name;
+    EXPECT_LT(std::strlen(buffer), c.capacity) << c.name;
+    EXPECT_EQ(buffer[c.capacity], 'x') << c.name << ": wrote past the capacity";
+  }
 }
 
 }  // namespace

@@ -314,6 +314,61 @@ TEST_F(ScriptFileTest, EveryFailedLoadAndSaveNamesTheFileAndTheReason) {
   SetFileAttributesA(readOnly.c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
+// A path that fills most of the buffer the box's text is built in still leaves the reason
+// whole: the box names the file by its start and its name, "…" for the folders between.
+TEST_F(ScriptFileTest, ALongPathsBoxKeepsTheWholeReasonAndTheName) {
+  struct Case {
+    std::size_t bytes;  // of the whole path
+    int mode;
+    const char* reason;
+  } cases[] = {
+      {200, kOpenSave, " は\r\n読み取り専用なので保存できませんでした。"},
+      {245, kOpenSave, " は\r\n読み取り専用なので保存できませんでした。"},
+      {259, kOpenLoad, " が\r\n見つかりません。"},
+  };
+  const std::string name = "予定表.VTL";
+  g_app.mainWindow = FromHwnd(CreateTimerWindow());
+  InstallText("Vantorel\r\n:警告:30\r\n");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.bytes) + " bytes");
+    // Folders of 能 (second byte 0x5C) to the length wanted, the last one ending in 表; each
+    // name short enough for the file system under Wine.
+    std::string folder = folder_ / std::to_string(c.bytes);
+    const std::size_t start = folder.size();
+    std::vector<std::size_t> folderEnds;
+    const std::size_t fill = c.bytes - start - std::strlen("表\\") - name.size();
+    for (int run = 0; folder.size() - start < fill;) {
+      const std::size_t left = fill - (folder.size() - start);
+      if (run == 40 && left >= 2) {
+        folderEnds.push_back(folder.size());
+        folder += "\\";
+        run = 0;
+      } else {
+        folder += left >= 2 ? "能" : "x";
+        ++run;
+      }
+    }
+    folder += "表";
+    folderEnds.push_back(folder.size());
+    const std::string path = folder + "\\" + name;
+    ASSERT_EQ(path.size(), c.bytes);
+    if (c.mode == kOpenSave) {
+      for (std::size_t end : folderEnds) ASSERT_TRUE(CreateDirectoryA(folder.substr(0, end).c_str(), nullptr));
+      ASSERT_TRUE(WriteWholeFile(path, kScript));
+      ASSERT_TRUE(SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_READONLY));
+    }
+    BoxCloser closer(IDOK);
+    EXPECT_EQ(OpenScript(path.c_str(), c.mode), 0);
+    ASSERT_TRUE(closer.Finish()) << "no box";
+    const std::string& text = closer.text();
+    const std::string named = "\\" + name + c.reason;
+    ASSERT_GE(text.size(), named.size()) << text;
+    EXPECT_EQ(text.substr(text.size() - named.size()), named) << text;
+    EXPECT_EQ(text.substr(0, folder_.path().size()), folder_.path()) << text;
+    if (c.mode == kOpenSave) SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+  }
+}
+
 TEST_F(ScriptFileTest, PathsTooLongToResolveChangeNothing) {
   std::string tooLong = "C:\\" + std::string(300, 'x');
   InstallText(kScript);
