@@ -6,7 +6,8 @@
 // Writes text to the first free name of NAME.unsaved.VTL, NAME.unsaved-2.VTL, ... beside the
 // current script, or beside the program (under the default script's name) when no script is
 // loaded; where that folder takes no new file, in the Vantorel folder of the user's local
-// application data. In the script's encoding as a save writes it, byte for byte where that
+// application data (named there after a hash of the script's path where its own name would not
+// fit). In the script's encoding as a save writes it, byte for byte where that
 // encoding cannot hold the text. Returns the text's length, 0 when it was kept nowhere.
 int KeepUnsavedText(const char* text);
 

@@ -9,6 +9,7 @@
 #include "script/paths.h"
 #include "script/script_buffer.h"
 #include "script/script_encoding.h"
+#include "script/script_file.h"
 #include "win32/app_data_win.h"
 #include "win32/file_contents_win.h"
 #include "win32/win_util.h"
@@ -41,12 +42,24 @@ bool WriteFirstFree(const char* owner, const char* bytes, DWORD size) {
   return false;
 }
 
+// owner's stand-in in the Vantorel folder of the local application data: its own name, or
+// where the kept texts' names would not fit there, a hash of its whole path.
+bool OwnerElsewhere(const char* owner, char* out, bool make) {
+  char longest[kPathSize];
+  if (ProgramDataPath(FileNamePart(owner), out, make) && UnsavedTextPath(out, kMostKeptTexts, longest, sizeof longest)) {
+    return true;
+  }
+  char name[24];
+  CopyString(WriteHashDigits(name, CaseFoldedHash(owner)), ".VTL");
+  return ProgramDataPath(name, out, make);
+}
+
 bool KeepBytes(const char* bytes, DWORD size) {
   char owner[kPathSize];
   if (!OwnerScript(owner)) return false;
   if (WriteFirstFree(owner, bytes, size)) return true;
   char elsewhere[kPathSize];
-  return ProgramDataPath(FileNamePart(owner), elsewhere, true) && WriteFirstFree(elsewhere, bytes, size);
+  return OwnerElsewhere(owner, elsewhere, true) && WriteFirstFree(elsewhere, bytes, size);
 }
 
 // The newest file in owner's folder whose name is one of owner's kept texts, into out when it
@@ -101,6 +114,6 @@ const char* NewestKeptText(char* out, bool* besideScript) {
   FILETIME newest = {0, 0};
   *besideScript = FindNewest(owner, out, &newest);
   char elsewhere[kPathSize];
-  if (ProgramDataPath(FileNamePart(owner), elsewhere, false) && FindNewest(elsewhere, out, &newest)) *besideScript = false;
+  if (OwnerElsewhere(owner, elsewhere, false) && FindNewest(elsewhere, out, &newest)) *besideScript = false;
   return newest.dwLowDateTime != 0 || newest.dwHighDateTime != 0 ? out : nullptr;
 }

@@ -69,3 +69,6 @@ const char* InstanceMarkerName(const char* path, char* out);
 
 // A hash of path's text with its letters folded to one case, as the system compares names.
 std::uint64_t CaseFoldedHash(const char* path);
+
+// The hash's sixteen hexadecimal digits and a NUL at out; returns the NUL's place.
+char* WriteHashDigits(char* out, std::uint64_t hash);

@@ -192,6 +192,13 @@ std::uint64_t CaseFoldedHash(const char* path) {
   return hash;
 }
 
+char* WriteHashDigits(char* out, std::uint64_t hash) {
+  static const char kHex[] = "0123456789ABCDEF";
+  for (int shift = 60; shift >= 0; shift -= 4) *out++ = kHex[(hash >> shift) & 0xF];
+  *out = '\0';
+  return out;
+}
+
 const char* InstanceMarkerName(const char* path, char* out) {
   // Two spellings of one script, one marker: a second instance given the other is refused too.
   char full[kPathSize];
@@ -201,11 +208,8 @@ const char* InstanceMarkerName(const char* path, char* out) {
     path = out;  // a hash below is taken before out is written again
   }
   if (std::strlen(path) <= kPropertyNameLimit) return path;
-  static const char kHex[] = "0123456789ABCDEF";
-  std::uint64_t hash = CaseFoldedHash(path);
-  char* p = CopyString(out, kLongPathMarkerPrefix);
-  for (int shift = 60; shift >= 0; shift -= 4) *p++ = kHex[(hash >> shift) & 0xF];
-  *p = '\0';
+  const std::uint64_t hash = CaseFoldedHash(path);
+  WriteHashDigits(CopyString(out, kLongPathMarkerPrefix), hash);
   return out;
 }
 

@@ -58,4 +58,21 @@ TEST_F(KeptTextTest, EachKeepTakesTheNextFreeNameAndTheNewestIsFound) {
   EXPECT_EQ(KeepUnsavedText(""), 0) << "an empty text keeps nothing";
 }
 
+// A script on a share nobody may write to, with a name that leaves the application data no room
+// for its kept texts' names: the text still goes there, and the next start finds it.
+TEST_F(KeptTextTest, AScriptNameTooLongForTheApplicationDataStillKeepsItsText) {
+  std::string name = "能力表";
+  while (name.size() < 224) name += "ソ";
+  const std::string script = "C:\\書けない予定表\\" + name + ".VTL";
+  ASSERT_LT(script.size(), kPathSize);
+  std::strcpy(g_app.currentScriptPath, script.c_str());
+  EXPECT_EQ(KeepUnsavedText("；kept\r\n"), 8);
+  char found[kPathSize];
+  bool beside = true;
+  ASSERT_NE(NewestKeptText(found, &beside), nullptr) << "nothing kept, nothing found";
+  EXPECT_FALSE(beside);
+  EXPECT_EQ(ReadWholeFile(found), "；kept\r\n");
+  EXPECT_TRUE(DeleteFileA(found));
+}
+
 }  // namespace
