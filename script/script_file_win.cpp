@@ -193,7 +193,7 @@ std::uint64_t CaseFoldedHash(const char* path) {
 }
 
 char* WriteHashDigits(char* out, std::uint64_t hash) {
-  static const char kHex[] = "0123456789ABCDEF";
+  static const char kHex[] = "0123456789abcdef";
   for (int shift = 60; shift >= 0; shift -= 4) *out++ = kHex[(hash >> shift) & 0xF];
   *out = '\0';
   return out;

@@ -11,12 +11,8 @@
 #include "win32/app_data_win.h"
 
 bool SessionStateFilePath(const char* scriptPath, char* out) {
-  static const char kHex[] = "0123456789abcdef";
   char name[32];
-  char* p = CopyString(name, "session-");
-  const std::uint64_t hash = CaseFoldedHash(scriptPath);
-  for (int shift = 60; shift >= 0; shift -= 4) *p++ = kHex[(hash >> shift) & 0xF];
-  CopyString(p, ".dat");
+  CopyString(WriteHashDigits(CopyString(name, "session-"), CaseFoldedHash(scriptPath)), ".dat");
   return ProgramDataPath(name, out, true);
 }
 
