@@ -194,6 +194,25 @@ TEST(LogPage, AQuoteLeftOpenByACutLineSpoilsOnlyThatLine) {
   EXPECT_EQ(2, Count(page.html, u8"<td>国語,算数.VTL</td>"));
 }
 
+// A log saved again by a spreadsheet or an editor ends its lines with CR alone or LF alone; a
+// writer's CR LF after such a last line leaves an empty line. Every line is still a session.
+TEST(LogPage, LinesEndedByCrOrLfAloneAreSessions) {
+  for (const char* ending : {"\r", "\n", "\r\r\n"}) {
+    SCOPED_TRACE(testing::PrintToString(ending));
+    std::string log = kHeader;
+    log.replace(log.size() - 2, 2, ending);
+    for (const char* hour : {"09", "10", "11"}) {
+      std::string line = Session(std::string("2026-12-18T") + hour + ":00:00+09:00",
+                                 std::string("2026-12-18T") + hour + ":10:00+09:00", 600, 600);
+      log += line.replace(line.size() - 2, 2, ending);
+    }
+    Built page = Build(log);
+    EXPECT_EQ(3, page.sessions);
+    EXPECT_EQ(0, page.skipped);
+    EXPECT_EQ(1800, DaySeconds(page.html)["2026-12-18"]);
+  }
+}
+
 TEST(LogPage, QuotedFieldsAndMarkupInNamesStayText) {
   const std::string log = std::string(kHeader) +
                           u8"PC-01,\"<script>alert(1)</script>\",\"C:\\a,\"\"b\"\"\\表.VTL\",2026-12-18T09:00:00+09:00,"
