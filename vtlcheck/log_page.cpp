@@ -355,13 +355,13 @@ constexpr std::uint64_t kPlotRight = 7520;
 constexpr std::uint64_t kPlotTop = 120;
 constexpr std::uint64_t kPlotBottom = 2200;
 
+// Steps of a quarter hour doubled until six lines hold the highest day: a log that several PCs
+// share can hold more than 24 hours a day.
 Chart ChartScale(double highest) {
-  static const std::uint64_t kSteps[] = {900, 1800, 3600, 7200, 14400};
-  for (std::uint64_t step : kSteps) {
+  for (std::uint64_t step = 900;; step *= 2) {
     const std::uint64_t lines = static_cast<std::uint64_t>(highest / step) + 1;
     if (lines <= 6) return Chart{lines * step, step};
   }
-  return Chart{6 * 14400, 14400};
 }
 
 void PutDayChart(Page* page, const List<Total>& scripts, std::int64_t firstDay) {
