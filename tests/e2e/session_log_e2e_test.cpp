@@ -227,6 +227,25 @@ TEST(SessionLog, LineAfterACutOffLineStaysWhole) {
   EXPECT_EQ(Utf8(script), lines[1][2]);
 }
 
+// A log emptied by hand in an editor that keeps the file's encoding holds its byte-order mark
+// alone; the next line comes after the header again.
+TEST(SessionLog, ALogEmptiedToItsByteOrderMarkGetsItsHeaderAgain) {
+  TempFolder folder;
+  const std::string script = folder.File("予定表.VTL");
+  const std::string log = folder.File("予定表.log.csv");
+  WriteFileBytes(script, ScriptText({":記録:"}));
+  WriteFileBytes(log, kBom);
+  Process program(ProgramPath(), script);
+  HWND timer = WaitForTimerWindow(program.Id());
+  ASSERT_NE(timer, nullptr);
+  PostMessageA(timer, WM_CLOSE, 0, 0);
+  ASSERT_TRUE(program.WaitExit());
+  const auto lines = LogLines(log);
+  ASSERT_EQ(1u, lines.size());
+  ASSERT_EQ(static_cast<std::size_t>(kColumns), lines[0].size());
+  EXPECT_EQ(Utf8(script), lines[0][2]);
+}
+
 // The fallback file and its mark in the user's local application data folder.
 struct Fallback {
   std::string folder;
