@@ -50,14 +50,24 @@ bool WriteAll(HANDLE file, const char* bytes, std::size_t length) {
   return WriteFile(file, bytes, static_cast<DWORD>(length), &written, nullptr) && written == length;
 }
 
+bool ReadAt(HANDLE file, LONGLONG offset, char* out, DWORD count) {
+  LARGE_INTEGER at;
+  at.QuadPart = offset;
+  DWORD read = 0;
+  return SetFilePointerEx(file, at, nullptr, FILE_BEGIN) && ReadFile(file, out, count, &read, nullptr) &&
+         read == count;
+}
+
 // The file's last byte ends a line; an empty file ends none.
 bool EndsWithLineEnd(HANDLE file, LARGE_INTEGER size) {
-  LARGE_INTEGER last;
-  last.QuadPart = size.QuadPart - 1;
   char byte = 0;
-  DWORD read = 0;
-  return SetFilePointerEx(file, last, nullptr, FILE_BEGIN) && ReadFile(file, &byte, 1, &read, nullptr) &&
-         read == 1 && byte == '\n';
+  return ReadAt(file, size.QuadPart - 1, &byte, 1) && byte == '\n';
+}
+
+// The file holds the byte-order mark alone: a log emptied in an editor that keeps its encoding.
+bool OnlyByteOrderMark(HANDLE file, LARGE_INTEGER size) {
+  char mark[3];
+  return size.QuadPart == 3 && ReadAt(file, 0, mark, 3) && std::memcmp(mark, kSessionLogHeader, 3) == 0;
 }
 
 // Under the lock: the header when the file is empty, a line end when a writer that died left
@@ -66,11 +76,12 @@ bool EndsWithLineEnd(HANDLE file, LARGE_INTEGER size) {
 bool AppendLocked(HANDLE file, const char* bytes, std::size_t length) {
   LARGE_INTEGER size;
   if (!GetFileSizeEx(file, &size)) return false;
-  const bool header = size.QuadPart == 0;
-  const bool unended = !header && !EndsWithLineEnd(file, size);
+  const bool marked = OnlyByteOrderMark(file, size);
+  const char* header = marked ? kSessionLogHeader + 3 : size.QuadPart == 0 ? kSessionLogHeader : nullptr;
+  const bool unended = header == nullptr && !EndsWithLineEnd(file, size);
   LARGE_INTEGER zero{};
   if (!SetFilePointerEx(file, zero, nullptr, FILE_END)) return false;
-  if ((!header || WriteAll(file, kSessionLogHeader, lstrlenA(kSessionLogHeader))) &&
+  if ((header == nullptr || WriteAll(file, header, lstrlenA(header))) &&
       (!unended || WriteAll(file, "\r\n", 2)) && WriteAll(file, bytes, length)) {
     return true;
   }

@@ -132,11 +132,19 @@ struct CsvReader {
   char* arena;
 };
 
+// A line ends with CR LF as written, or with CR or LF alone as a spreadsheet or an editor may
+// save it again.
+bool AtLineEnd(const char* p, const char* end) { return p >= end || *p == '\n' || *p == '\r'; }
+
+const char* PastLineEnd(const char* p, const char* end) {
+  if (p >= end) return end;
+  return *p == '\r' && p + 1 < end && p[1] == '\n' ? p + 2 : p + 1;
+}
+
 // Reads one record into fields; returns how many it had (more than capacity are read and
 // dropped), or -1 at the end. A quote that never closes spoils only its own line.
 int NextRecord(CsvReader* reader, Field* fields, int capacity) {
   if (reader->cursor >= reader->end) return -1;
-  const char* recordStart = reader->cursor;
   char* arenaStart = reader->arena;
   int count = 0;
   const char* p = reader->cursor;
@@ -149,7 +157,7 @@ int NextRecord(CsvReader* reader, Field* fields, int capacity) {
       bool closed = false;
       // No field of a log line holds a line break (names and paths cannot): a quote still open
       // at the line's end was cut off there, and the next line is a record of its own.
-      while (p < reader->end && *p != '\n' && static_cast<std::size_t>(out - field.text) < kLongestQuotedField) {
+      while (!AtLineEnd(p, reader->end) && static_cast<std::size_t>(out - field.text) < kLongestQuotedField) {
         if (*p == '"') {
           if (p + 1 < reader->end && p[1] == '"') {
             *out++ = '"';
@@ -164,27 +172,24 @@ int NextRecord(CsvReader* reader, Field* fields, int capacity) {
       }
       if (!closed) {
         // The rest of the line is a corrupt record; the next line starts afresh.
-        const char* lineEnd = static_cast<const char*>(std::memchr(recordStart, '\n', reader->end - recordStart));
-        reader->cursor = lineEnd != nullptr ? lineEnd + 1 : reader->end;
+        while (!AtLineEnd(p, reader->end)) ++p;
+        reader->cursor = PastLineEnd(p, reader->end);
         reader->arena = arenaStart;
         return 0;
       }
       field.length = static_cast<std::size_t>(out - field.text);
       reader->arena = out;
-      while (p < reader->end && *p != ',' && *p != '\n') ++p;  // stray text after the quote
+      while (!AtLineEnd(p, reader->end) && *p != ',') ++p;  // stray text after the quote
     } else {
-      while (p < reader->end && *p != ',' && *p != '\n') ++p;
+      while (!AtLineEnd(p, reader->end) && *p != ',') ++p;
       field.length = static_cast<std::size_t>(p - field.text);
-    }
-    if (field.length > 0 && field.text[field.length - 1] == '\r' && (p >= reader->end || *p == '\n')) {
-      --field.length;
     }
     if (count < capacity) fields[count] = field;
     ++count;
-    if (p >= reader->end || *p == '\n') break;
+    if (AtLineEnd(p, reader->end)) break;
     ++p;  // the comma
   }
-  reader->cursor = p < reader->end ? p + 1 : reader->end;
+  reader->cursor = PastLineEnd(p, reader->end);
   return count;
 }
 
@@ -350,13 +355,13 @@ constexpr std::uint64_t kPlotRight = 7520;
 constexpr std::uint64_t kPlotTop = 120;
 constexpr std::uint64_t kPlotBottom = 2200;
 
+// Steps of a quarter hour doubled until six lines hold the highest day: a log that several PCs
+// share can hold more than 24 hours a day.
 Chart ChartScale(double highest) {
-  static const std::uint64_t kSteps[] = {900, 1800, 3600, 7200, 14400};
-  for (std::uint64_t step : kSteps) {
+  for (std::uint64_t step = 900;; step *= 2) {
     const std::uint64_t lines = static_cast<std::uint64_t>(highest / step) + 1;
     if (lines <= 6) return Chart{lines * step, step};
   }
-  return Chart{6 * 14400, 14400};
 }
 
 void PutDayChart(Page* page, const List<Total>& scripts, std::int64_t firstDay) {

@@ -206,25 +206,41 @@ TEST(SessionLog, ProgramsEndingTogetherLoseNoLine) {
   for (int i = 0; i < kPrograms; ++i) EXPECT_EQ(kRounds, perScript[i]) << "script " << i;
 }
 
-// A writer that died in the middle of its line (a PC switched off) leaves it unended; the next
-// line is still a line of its own.
-TEST(SessionLog, LineAfterACutOffLineStaysWhole) {
-  TempFolder folder;
-  const std::string script = folder.File("予定表.VTL");
-  const std::string log = folder.File("予定表.log.csv");
-  WriteFileBytes(script, ScriptText({":記録:"}));
-  WriteFileBytes(log, std::string(kBom) + u8"コンピューター,ユーザー,スクリプト,開始,終了,計時秒,実時間秒,終了理由,"
-                                         u8"延長回数,報告回数,暗証拒否回数,時限秒\r\nPC-09,cut,C:\\");
-  Process program(ProgramPath(), script);
-  HWND timer = WaitForTimerWindow(program.Id());
-  ASSERT_NE(timer, nullptr);
-  PostMessageA(timer, WM_CLOSE, 0, 0);
-  ASSERT_TRUE(program.WaitExit());
-  const auto lines = LogLines(log);
-  ASSERT_EQ(2u, lines.size());
-  EXPECT_EQ("PC-09", lines[0][0]);
-  ASSERT_EQ(static_cast<std::size_t>(kColumns), lines[1].size());
-  EXPECT_EQ(Utf8(script), lines[1][2]);
+// A log left broken: a writer that died in the middle of its line (a PC switched off) left it
+// unended, or the log was emptied by hand in an editor that keeps its encoding, leaving the
+// byte-order mark alone. The next line is a whole line of its own, after the header.
+TEST(SessionLog, ABrokenLogTakesTheNextLineWhole) {
+  const struct {
+    const char* what;
+    std::string bytes;
+    std::size_t earlierLines;
+  } kCases[] = {
+      {"a line cut off",
+       std::string(kBom) + u8"コンピューター,ユーザー,スクリプト,開始,終了,計時秒,実時間秒,終了理由,"
+                           u8"延長回数,報告回数,暗証拒否回数,時限秒\r\nPC-09,cut,C:\\",
+       1},
+      {"the byte-order mark alone", kBom, 0},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    TempFolder folder;
+    const std::string script = folder.File("予定表.VTL");
+    const std::string log = folder.File("予定表.log.csv");
+    WriteFileBytes(script, ScriptText({":記録:"}));
+    WriteFileBytes(log, c.bytes);
+    Process program(ProgramPath(), script);
+    HWND timer = WaitForTimerWindow(program.Id());
+    ASSERT_NE(timer, nullptr);
+    PostMessageA(timer, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(program.WaitExit());
+    const auto lines = LogLines(log);
+    ASSERT_EQ(c.earlierLines + 1, lines.size());
+    if (c.earlierLines > 0) {
+      EXPECT_EQ("PC-09", lines[0][0]);
+    }
+    ASSERT_EQ(static_cast<std::size_t>(kColumns), lines.back().size());
+    EXPECT_EQ(Utf8(script), lines.back()[2]);
+  }
 }
 
 // The fallback file and its mark in the user's local application data folder.

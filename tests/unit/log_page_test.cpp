@@ -194,6 +194,43 @@ TEST(LogPage, AQuoteLeftOpenByACutLineSpoilsOnlyThatLine) {
   EXPECT_EQ(2, Count(page.html, u8"<td>国語,算数.VTL</td>"));
 }
 
+// A log saved again by a spreadsheet or an editor ends its lines with CR alone or LF alone; a
+// writer's CR LF after such a last line leaves an empty line. Every line is still a session.
+TEST(LogPage, LinesEndedByCrOrLfAloneAreSessions) {
+  for (const char* ending : {"\r", "\n", "\r\r\n"}) {
+    SCOPED_TRACE(testing::PrintToString(ending));
+    std::string log = kHeader;
+    log.replace(log.size() - 2, 2, ending);
+    for (const char* hour : {"09", "10", "11"}) {
+      std::string line = Session(std::string("2026-12-18T") + hour + ":00:00+09:00",
+                                 std::string("2026-12-18T") + hour + ":10:00+09:00", 600, 600);
+      log += line.replace(line.size() - 2, 2, ending);
+    }
+    Built page = Build(log);
+    EXPECT_EQ(3, page.sessions);
+    EXPECT_EQ(0, page.skipped);
+    EXPECT_EQ(1800, DaySeconds(page.html)["2026-12-18"]);
+  }
+}
+
+// One log for a room: thirty PCs of fifty minutes each make a day of more than 24 hours. Its bar
+// stays inside the chart, below the scale's top line.
+TEST(LogPage, ADayOfMoreThanTwentyFourHoursFitsTheChart) {
+  std::string log = kHeader;
+  for (int pc = 0; pc < 30; ++pc) {
+    log += Session("2026-12-18T09:00:00+09:00", "2026-12-18T09:50:00+09:00", 3000, 3000, u8"C:\\授業\\予定表.VTL",
+                   u8"生徒", "PC-" + std::to_string(pc));
+  }
+  Built page = Build(log);
+  EXPECT_EQ(90000, DaySeconds(page.html)["2026-12-18"]);
+  std::smatch bar;
+  ASSERT_TRUE(std::regex_search(page.html, bar, std::regex("<rect class=\"bar c0\" x=\"[0-9.]+\" y=\"([0-9.]+)\"")));
+  std::smatch top;
+  ASSERT_TRUE(std::regex_search(page.html, top, std::regex("y1=\"([0-9.]+)\"[^>]*><text[^>]*>([0-9]+):00</text>\n<g ")));
+  EXPECT_GE(std::stod(bar[1]), std::stod(top[1])) << "the bar's top against the scale's top line";
+  EXPECT_GT(std::stoi(top[2]), 25) << "the scale's top in hours";
+}
+
 TEST(LogPage, QuotedFieldsAndMarkupInNamesStayText) {
   const std::string log = std::string(kHeader) +
                           u8"PC-01,\"<script>alert(1)</script>\",\"C:\\a,\"\"b\"\"\\表.VTL\",2026-12-18T09:00:00+09:00,"
