@@ -53,6 +53,9 @@ int RunLogCommand(const char* path, bool open, OutputEncoding encoding) {
     return kLogPageUnwritten;
   }
   Say(stdout, pagePath, "\n", encoding);
-  if (open && !OpenPage(pagePath.c_str())) Say(stderr, pagePath, ": ブラウザーで開けません\n", encoding);
+  if (open && !OpenPage(pagePath.c_str())) {
+    Say(stderr, pagePath, ": ブラウザーで開けません\n", encoding);
+    return kLogPageUnopened;
+  }
   return kLogPageWritten;
 }

@@ -7,6 +7,7 @@
 constexpr int kLogPageWritten = 0;
 constexpr int kLogUnreadable = 3;
 constexpr int kLogPageUnwritten = 4;
+constexpr int kLogPageUnopened = 5;  // written, but no program took it to show
 
 // Reads the log at path (as the command line gave it), writes its page beside it, prints the
 // page's path (in encoding) and, with open, opens the page in the default browser. Returns an exit code above.

@@ -17,6 +17,7 @@ constexpr char kCheckerName[] = "vtlcheck.exe";
 // The checker's exit codes for the log command.
 constexpr DWORD kLogUnreadable = 3;
 constexpr DWORD kPageUnwritten = 4;
+constexpr DWORD kPageUnopened = 5;
 
 // The checker beside the program file, found by the module's own path.
 bool CheckerPath(char* out) {
@@ -94,4 +95,5 @@ void ShowLogPage() {
   if (!ended) return;
   if (exitCode == kLogUnreadable) SayFile(logPath, IDS_LOG_UNREADABLE);
   if (exitCode == kPageUnwritten) SayFile(logPath, IDS_LOG_PAGE_UNWRITTEN);
+  if (exitCode == kPageUnopened) SayFile(logPath, IDS_LOG_PAGE_UNOPENED);
 }

@@ -330,6 +330,16 @@ void ChooseLogPage(HWND timer, DWORD processId) {
   PostMessageA(timer, WM_CHAR, 'l', 0);
 }
 
+// One session of a second, so that the script's log has a line.
+void LogOneSession(const std::string& program, const std::string& script) {
+  Process first(program, script);
+  HWND timer = WaitForTimerWindow(first.Id());
+  ASSERT_NE(timer, nullptr);
+  ASSERT_TRUE(WaitForCaption(timer, "  0：00：01"));
+  PostMessageA(timer, WM_CLOSE, 0, 0);
+  ASSERT_TRUE(first.WaitExit());
+}
+
 TEST(SessionLog, LogPageEntryWritesThePageBesideTheLogAndOpensIt) {
   ViewerAssociation association({".html"});
   TakeViewerPaths();
@@ -340,14 +350,7 @@ TEST(SessionLog, LogPageEntryWritesThePageBesideTheLogAndOpensIt) {
   const std::string script = unpacked + "\\予定表.VTL";
   WriteFileBytes(script, ScriptText({":記録:"}));
   const std::string log = unpacked + "\\予定表.log.csv";
-  {  // one session first, so that the log has a line
-    Process first(program, script);
-    HWND timer = WaitForTimerWindow(first.Id());
-    ASSERT_NE(timer, nullptr);
-    ASSERT_TRUE(WaitForCaption(timer, "  0：00：01"));
-    PostMessageA(timer, WM_CLOSE, 0, 0);
-    ASSERT_TRUE(first.WaitExit());
-  }
+  ASSERT_NO_FATAL_FAILURE(LogOneSession(program, script));
   Process second(program, script);
   HWND timer = WaitForTimerWindow(second.Id());
   ASSERT_NE(timer, nullptr);
@@ -402,6 +405,20 @@ TEST(SessionLog, LogPageEntryOfALogNotWrittenYetSaysSo) {
   WriteFileBytes(script, ScriptText({":記録:"}));
   ASSERT_NO_FATAL_FAILURE(ExpectTheLogPageEntryToSay(program, script, folder.File("予定表.log.csv"),
                                                      "読めないので、記録のページを作れません"));
+}
+
+// A page written that no program opens (its file type names a viewer that is gone): the entry
+// says so rather than nothing at all.
+TEST(SessionLog, LogPageEntryWhoseViewerCannotStartSaysSo) {
+  TempFolder folder;
+  ViewerAssociation association({".html"}, folder.File("表示ソフト.exe"));
+  const std::string program = Unpack(folder.Path(), true);
+  const std::string script = folder.File("予定表.VTL");
+  WriteFileBytes(script, ScriptText({":記録:"}));
+  ASSERT_NO_FATAL_FAILURE(LogOneSession(program, script));
+  ASSERT_NO_FATAL_FAILURE(ExpectTheLogPageEntryToSay(program, script, folder.File("予定表.log.csv"),
+                                                     "書きましたが、ブラウザーで開けませんでした"));
+  EXPECT_TRUE(FileExists(folder.File("予定表.log.html"))) << "the page itself is there to open by hand";
 }
 
 // A log value too long to be a path has no page: the entry says so, naming the value.

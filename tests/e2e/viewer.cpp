@@ -41,7 +41,8 @@ void WriteDefault(const std::string& name, const std::string& value) {
 
 }  // namespace
 
-ViewerAssociation::ViewerAssociation(std::vector<std::string> extensions) : extensions_(std::move(extensions)) {
+ViewerAssociation::ViewerAssociation(std::vector<std::string> extensions, const std::string& program)
+    : extensions_(std::move(extensions)) {
   for (const std::string& extension : extensions_) {
     Saved saved;
     saved.existed = ReadDefault(extension, &saved.value);
@@ -49,7 +50,7 @@ ViewerAssociation::ViewerAssociation(std::vector<std::string> extensions) : exte
     WriteDefault(extension, kViewerProgId);
   }
   WriteDefault(std::string(kViewerProgId) + "\\shell\\open\\command",
-               "\"" + FixturePath() + "\" class=" + kViewerClass + " title=\"%1\"");
+               "\"" + program + "\" class=" + kViewerClass + " title=\"%1\"");
 }
 
 ViewerAssociation::~ViewerAssociation() {

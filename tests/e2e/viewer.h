@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/e2e/driver.h"
+
 namespace e2e {
 
 constexpr char kViewerClass[] = "VantorelHelpViewer";
@@ -15,7 +17,8 @@ constexpr char kViewerClass[] = "VantorelHelpViewer";
 // is put back as it was afterwards.
 class ViewerAssociation {
  public:
-  explicit ViewerAssociation(std::vector<std::string> extensions);
+  // The viewer is the fixture program unless program names another (one that may not exist).
+  explicit ViewerAssociation(std::vector<std::string> extensions, const std::string& program = FixturePath());
   ~ViewerAssociation();
   ViewerAssociation(const ViewerAssociation&) = delete;
   ViewerAssociation& operator=(const ViewerAssociation&) = delete;

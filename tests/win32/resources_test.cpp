@@ -60,6 +60,7 @@ const StringCase kStrings[] = {
     {IDS_LOG_PAGE_UNWRITTEN, " の\r\n記録のページを書けませんでした。", 37},
     {IDS_LOG_FALLBACK, " に\r\nセッションを記録しました（記録のファイルに書けませんでした）。", 67},
     {IDS_CHECKER_MISSING, " が\r\n無いので、記録のページを作れません。", 41},
+    {IDS_LOG_PAGE_UNOPENED, " の\r\n記録のページを書きましたが、ブラウザーで開けませんでした。", 63},
     {IDS_SAVE_READ_ONLY, " は\r\n読み取り専用なので保存できませんでした。", 45},
     {IDS_SAVE_HELD, " は\r\n他のプログラムが使用中なので保存できませんでした。", 55},
     {IDS_SAVE_NO_ACCESS, " に\r\n書き込む権限が無いので保存できませんでした。", 49},
