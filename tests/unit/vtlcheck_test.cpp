@@ -238,6 +238,29 @@ TEST(VtlcheckSectionKeys, TheKeyLineWhoseSectionRunsIsTheOneReported) {
   }
 }
 
+// The note on a negative duration comes where the program takes a minus, before digits, and
+// nowhere else: a dash behind the value or in its explanation leaves the reading as written.
+TEST(VtlcheckValues, ANegativeIsNotedOnlyWhereTheReadingTakesTheMinus) {
+  const struct {
+    const char* value;
+    bool negative;
+  } cases[] = {
+      {"-5", true},          {"5-10", true},       {"1:-30", true},  {"1:00:00 -1", true},
+      {"30:00 -", false},    {"1:00-", false},     {"10:00 --", false},
+      {"30:00 - 30", false},  // a blank between the dash and the digits: they join unsigned
+  };
+  for (const auto& c : cases) {
+    for (const char* key : {":時限:", ":警告:", ":延長:"}) {
+      const std::string text = std::string("Vantorel\r\n:時限:2:00:00\r\n") + key + c.value + "\r\n";
+      Report report;
+      CheckScriptText(text, &report);
+      bool noted = false;
+      for (const Finding& f : report.findings) noted = noted || (f.line == 3 && std::strcmp(f.code, "negative") == 0);
+      EXPECT_EQ(noted, c.negative) << SjisToUtf8(key) << c.value;
+    }
+  }
+}
+
 // The scripts shipped to users check clean: no warning, no error.
 TEST(VtlcheckExamples, EveryExampleChecksWithoutWarnings) {
   std::filesystem::path examples = TreeFolder("examples");
