@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "script/app_state.h"
+#include "script/paths.h"
 #include "script/settings.h"
 #include "script/text.h"
 #include "vtlcheck/encoding_report.h"
@@ -99,6 +100,10 @@ void CheckScriptFile(const char* path, Report* report) {
     case ScriptFileRead::kUnreadable: AddFinding(report, 0, FindingId::kUnreadable); return;
     case ScriptFileRead::kRead: break;
   }
+  // By the last four bytes alone: none of ".VTL" is part of a double-byte character, in a
+  // Shift-JIS name or in the UTF-8 one of a Unix file.
+  const std::size_t length = std::strlen(path);
+  if (length < 4 || !EndsWithScriptExtension(path + length - 4, 4)) AddFinding(report, 0, FindingId::kNotScriptName);
   if (bytes.empty()) {
     AddFinding(report, 0, FindingId::kEmptyScript);
     return;
