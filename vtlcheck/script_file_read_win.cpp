@@ -9,8 +9,8 @@ ScriptFileRead ReadScriptFile(const char* path, std::string* bytes) {
   HANDLE file = OpenFileRetried(path, GENERIC_READ, 0, OPEN_EXISTING);
   if (file == INVALID_HANDLE_VALUE) {
     const DWORD error = GetLastError();
-    // The system's own answer: the C library's stat takes the second byte 0x5C of a name
-    // ending in 表 or ソ for a trailing backslash and finds no folder there.
+    // The system's own answer: the C library's stat finds no folder whose name ends in 表 or
+    // ソ, whose second byte is 0x5C, the backslash.
     const DWORD attributes = GetFileAttributesA(path);
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
       return ScriptFileRead::kFolder;
