@@ -122,6 +122,17 @@ bool SameLetters(const char* a, const char* b, std::size_t length) {
   return true;
 }
 
+// Appends text (length bytes) at out[*used]; false when the 259-byte limit would be passed.
+bool Append(ResolvedScript* out, std::size_t* used, const char* text, std::size_t length) {
+  if (*used + length > sizeof out->path - 1) return false;
+  std::memcpy(out->path + *used, text, length);
+  *used += length;
+  out->path[*used] = '\0';
+  return true;
+}
+
+}  // namespace
+
 bool EndsWithScriptExtension(const char* path, std::size_t length) {
   if (length < 4) return false;
   const char* ext = path + length - 4;
@@ -133,17 +144,6 @@ bool EndsWithScriptExtension(const char* path, std::size_t length) {
   }
   return true;
 }
-
-// Appends text (length bytes) at out[*used]; false when the 259-byte limit would be passed.
-bool Append(ResolvedScript* out, std::size_t* used, const char* text, std::size_t length) {
-  if (*used + length > sizeof out->path - 1) return false;
-  std::memcpy(out->path + *used, text, length);
-  *used += length;
-  out->path[*used] = '\0';
-  return true;
-}
-
-}  // namespace
 
 bool ProgramPathWithExtension(const char* programPath, const char* extension, char* out,
                               std::size_t capacity) {

@@ -51,6 +51,10 @@ char* FileNamePart(char* path);
 // character); the name's NUL when it has none.
 const char* ExtensionPart(const char* path);
 
+// True when the first length bytes of path end in the script extension: the name's own dot
+// and "VTL" in any letter case. To any other name a load adds the extension.
+bool EndsWithScriptExtension(const char* path, std::size_t length);
+
 // Copies source with its NUL; returns the position of the copied NUL in destination.
 char* CopyString(char* destination, const char* source);
 

@@ -1,19 +1,16 @@
 #include "vtlcheck/check.h"
 
-#include <sys/stat.h>
-
-#include <cerrno>
-#include <cstdio>
 #include <cstring>
 
 #include "script/app_state.h"
+#include "script/paths.h"
 #include "script/settings.h"
 #include "script/text.h"
 #include "vtlcheck/encoding_report.h"
-#include "vtlcheck/file_bytes.h"
 #include "vtlcheck/findings.h"
 #include "vtlcheck/key_report.h"
 #include "vtlcheck/line_index.h"
+#include "vtlcheck/script_file_read.h"
 #include "vtlcheck/section_report.h"
 
 namespace {
@@ -96,23 +93,17 @@ void CheckScriptText(const std::string& bytes, Report* report) {
 }
 
 void CheckScriptFile(const char* path, Report* report) {
-  // The C library's stat and fopen take the name as the system's code page has it (a
-  // Shift-JIS 予定表.VTL on Windows), where std::filesystem would read its bytes as another.
-  struct stat status;
-  const bool known = stat(path, &status) == 0;
-  if (!known && (errno == ENOENT || errno == ENOTDIR)) {
-    AddFinding(report, 0, FindingId::kNotFound);
-    return;
-  }
-  if (known && (status.st_mode & S_IFMT) == S_IFDIR) {
-    AddFinding(report, 0, FindingId::kDirectory);
-    return;
-  }
   std::string bytes;
-  if (!ReadWholeFile(path, &bytes)) {
-    AddFinding(report, 0, FindingId::kUnreadable);
-    return;
+  switch (ReadScriptFile(path, &bytes)) {
+    case ScriptFileRead::kNotFound: AddFinding(report, 0, FindingId::kNotFound); return;
+    case ScriptFileRead::kFolder: AddFinding(report, 0, FindingId::kDirectory); return;
+    case ScriptFileRead::kUnreadable: AddFinding(report, 0, FindingId::kUnreadable); return;
+    case ScriptFileRead::kRead: break;
   }
+  // By the last four bytes alone: none of ".VTL" is part of a double-byte character, in a
+  // Shift-JIS name or in the UTF-8 one of a Unix file.
+  const std::size_t length = std::strlen(path);
+  if (length < 4 || !EndsWithScriptExtension(path + length - 4, 4)) AddFinding(report, 0, FindingId::kNotScriptName);
   if (bytes.empty()) {
     AddFinding(report, 0, FindingId::kEmptyScript);
     return;

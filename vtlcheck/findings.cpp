@@ -16,6 +16,8 @@ constexpr FindingRule kRules[] = {
     {F::kNotFound, kError, "not-found", "ファイルが有りません"},
     {F::kDirectory, kError, "directory", "フォルダです。スクリプトのファイルを指定して下さい"},
     {F::kUnreadable, kError, "unreadable", "ファイルを読めません（読む権限が無いか、使用中です）"},
+    {F::kNotScriptName, kError, "not-script-name",
+     "名前が「.VTL」で終わらないので、Vantorel はこのファイルを読み込みません（名前に「.VTL」を足したファイルを探します）。名前の終わりを「.VTL」にして下さい"},
     {F::kEmptyScript, kError, "empty-script", "空のファイルです。Vantorel は読み込みません"},
     {F::kUtf16, kError, "utf16", "UTF-16 のファイルです。Vantorel は読めないので、UTF-8 か Shift-JIS で保存して下さい"},
     {F::kNotDecodableCharacter, kError, "not-decodable",

@@ -9,7 +9,7 @@
 
 enum class FindingId {
   // The file and its encoding.
-  kNotFound, kDirectory, kUnreadable, kEmptyScript, kUtf16, kNotDecodableCharacter, kNotDecodable,
+  kNotFound, kDirectory, kUnreadable, kNotScriptName, kEmptyScript, kUtf16, kNotDecodableCharacter, kNotDecodable,
   kNotDecodableAfterBom, kUtf8WithBom, kUtf8, kCrOnly, kUtf8Text, kNulByteConverted, kNulByte,
   kHeader, kNoHeader, kLineCut, kIgnoredLine, kFullWidthColon, kFullWidthColonGuess,
   kSectionEndsEarly, kStrayCr, kOutsideLaunch, kOutsideCommand,

@@ -52,30 +52,34 @@ bool IsPlainAvoidValue(const char* value) {
 
 const char* SectionName(ScriptKey key) { return key == ScriptKey::kStart ? "起動" : "終了"; }
 
-// True when it reports that the lines after the empty line are not run.
+// True when it reports that the lines after the empty line are not run. A key line after the
+// one that opens the section opens nothing itself and leaves that section in force.
 bool ReportSectionKey(const ScriptKeys& keys, const LineIndex& index, int number, ScriptKey key,
                       Report* report) {
   const char* section = key == ScriptKey::kStart ? keys.settings.startSection : keys.settings.quitSection;
   const char* name = SectionName(key);
-  if (section != nullptr) {
+  const int sectionLine = LineNumberAt(index, section);
+  if (section != nullptr && keys.decidingLine[Slot(key)] == number) {
     AddFinding(report, number, key == ScriptKey::kStart ? FindingId::kStartSection : FindingId::kQuitSection,
-               {NumberText(LineNumberAt(index, section))});
+               {NumberText(sectionLine)});
     return false;
   }
+  const std::string kept = section != nullptr ? Formatted("（%d行目からの%sセクションが残ります）", sectionLine, name) : "";
   int next = number + 1;
   int length = LineLength(index, next);
   if (length < 0) {
-    AddFinding(report, number, FindingId::kSectionNoNextLine, {name});
+    AddFinding(report, number, FindingId::kSectionNoNextLine, {name}).text += kept;
   } else if (length > 0) {
     unsigned char first = static_cast<unsigned char>(index.starts[next - 1][0]);
-    AddFinding(report, number, FindingId::kSectionControlByte, {NumberText(next), Formatted("%02X", first), name});
+    AddFinding(report, number, FindingId::kSectionControlByte, {NumberText(next), Formatted("%02X", first), name})
+        .text += kept;
   } else {
     int filled = FirstFilledLineAfter(index, next);
     if (filled != 0 && index.starts[filled - 1][0] != ':') {
-      AddFinding(report, number, FindingId::kSectionEmptyLineSkips, {name, NumberText(filled)});
+      AddFinding(report, number, FindingId::kSectionEmptyLineSkips, {name, NumberText(filled)}).text += kept;
       return true;
     }
-    AddFinding(report, number, FindingId::kSectionEmptyLine, {name});
+    AddFinding(report, number, FindingId::kSectionEmptyLine, {name}).text += kept;
   }
   return false;
 }
@@ -259,8 +263,13 @@ ScriptKeys ReadScriptKeys(const char* text, const LineIndex& index) {
     ReadScriptLine(&cursor, line, sizeof line);
     keys.decidingLine[Slot(KeyOfLine(line))] = n;
   }
-  // An empty monitor value leaves the earlier one in force.
+  // An empty monitor value leaves the earlier one in force, and so does a start or quit line
+  // that opens no section: the line that decides a section is the one before it.
   keys.decidingLine[Slot(ScriptKey::kMonitor)] = LineNumberAt(index, keys.settings.monitorSpec);
+  for (ScriptKey key : {ScriptKey::kStart, ScriptKey::kQuit}) {
+    const char* section = key == ScriptKey::kStart ? keys.settings.startSection : keys.settings.quitSection;
+    if (section != nullptr) keys.decidingLine[Slot(key)] = LineNumberAt(index, section) - 1;
+  }
   return keys;
 }
 
@@ -287,11 +296,10 @@ bool ReportKeyLine(const ScriptKeys& keys, const LineIndex& index, int number, c
     return false;
   }
   ReportValue(index, number, line, key, report);
-  if (deciding != number) {
-    AddFinding(report, number, FindingId::kKeyOverridden, {NumberText(deciding)});
-  } else if (key == ScriptKey::kStart || key == ScriptKey::kQuit) {
+  if ((key == ScriptKey::kStart || key == ScriptKey::kQuit) && deciding <= number) {
     return ReportSectionKey(keys, index, number, key, report);
   }
+  if (deciding != number) AddFinding(report, number, FindingId::kKeyOverridden, {NumberText(deciding)});
   return false;
 }
 

@@ -83,6 +83,14 @@ bool ReportForeignText(int number, const char* value, const char* allowed, const
   return false;
 }
 
+// A minus the reading takes: one right before digits, which it negates.
+bool HasMinusBeforeDigit(const char* text) {
+  for (const char* p = text; *p != '\0'; ++p) {
+    if (p[0] == '-' && IsAsciiDigit(static_cast<unsigned char>(p[1]))) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 bool HasFullWidthDigitOrColon(const char* text) {
@@ -104,7 +112,7 @@ void ReportDurationText(int number, const char* value, std::uint32_t seconds, Re
   ReportForeignText(number, value, ":-,", reading, FindingId::kDurationText, report);
   if (std::strchr(value, ',') != nullptr) {
     AddFinding(report, number, FindingId::kDurationComma, {NumberText(seconds), NumberText(seconds / 3600u)});
-  } else if (std::strchr(value, '-') != nullptr) {
+  } else if (HasMinusBeforeDigit(value)) {
     AddFinding(report, number, FindingId::kNegative, {NumberText(seconds), NumberText(seconds / 3600u)});
   }
 }

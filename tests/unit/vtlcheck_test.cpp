@@ -3,6 +3,7 @@
 // UTF-8 console; the same comparison runs under Wine with the Windows conversion.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -190,6 +191,74 @@ TEST(VtlcheckLarge, EveryCopyOfTheMistakesIsFoundOnItsOwnLines) {
   std::vector<std::string> found = warnings(report, 0);
   ASSERT_EQ(found.size(), expected.size());
   for (std::size_t i = 0; i < found.size(); ++i) ASSERT_EQ(SjisToUtf8(found[i]), SjisToUtf8(expected[i])) << i;
+}
+
+// A start or quit key line whose next line opens no section leaves an earlier line's section
+// in force. The checker names the key line the program takes, and calls no such line overridden
+// nor says there is no section while one runs.
+TEST(VtlcheckSectionKeys, TheKeyLineWhoseSectionRunsIsTheOneReported) {
+  const char* const cases[] = {
+      "Vantorel\r\n:起動:\r\nnotepad.exe\r\n\r\n:起動:\r\n",
+      "Vantorel\n:起動:\nnotepad.exe\n:起動:\n\n:位置:1,1\n",
+      "Vantorel\r\n:終了:\r\n/0Notepad\r\n:終了:\r\n\tx.exe\r\n",
+      "Vantorel\r\n:起動:\r\na.exe\r\n:起動:\r\nb.exe\r\n:起動:",
+      "Vantorel\r\n:終了:\r\n/W100\r\n\r\n:終了:\r\n\r\nc.exe\r\n",
+  };
+  for (const char* text : cases) {
+    Settings settings{};
+    char lineBuffer[kPathSize];
+    ReadScriptSettings(text, &settings, lineBuffer);
+    Report report;
+    CheckScriptText(text, &report);
+    for (const char* section : {settings.startSection, settings.quitSection}) {
+      if (section == nullptr) continue;
+      const bool start = section == settings.startSection;
+      const int sectionLine = 1 + static_cast<int>(std::count(text, section, '\n'));
+      const int keyLine = sectionLine - 1;
+      const std::string named = std::to_string(sectionLine) + "行目";
+      int taken = 0;
+      for (const Finding& f : report.findings) {
+        const std::string code = f.code;
+        if (code == (start ? "start-section" : "quit-section")) {
+          EXPECT_EQ(f.line, keyLine) << SjisToUtf8(text);
+          EXPECT_NE(f.text.find(named), std::string::npos) << SjisToUtf8(f.text) << "\n" << SjisToUtf8(text);
+          ++taken;
+        }
+        if (f.line == keyLine) {
+          EXPECT_NE(code, "key-overridden") << SjisToUtf8(f.text) << "\n" << SjisToUtf8(text);
+        }
+        // A later key line of the same kind that opens nothing says the section stays.
+        const bool sameKind = SjisToUtf8(f.text).find(start ? u8"起動セクション" : u8"終了セクション") != std::string::npos;
+        if ((code == "section-empty" || code == "section-missing") && f.line > keyLine && sameKind) {
+          EXPECT_NE(f.text.find(named), std::string::npos) << SjisToUtf8(f.text) << "\n" << SjisToUtf8(text);
+        }
+      }
+      EXPECT_EQ(taken, 1) << SjisToUtf8(text);
+    }
+  }
+}
+
+// The note on a negative duration comes where the program takes a minus, before digits, and
+// nowhere else: a dash behind the value or in its explanation leaves the reading as written.
+TEST(VtlcheckValues, ANegativeIsNotedOnlyWhereTheReadingTakesTheMinus) {
+  const struct {
+    const char* value;
+    bool negative;
+  } cases[] = {
+      {"-5", true},          {"5-10", true},       {"1:-30", true},  {"1:00:00 -1", true},
+      {"30:00 -", false},    {"1:00-", false},     {"10:00 --", false},
+      {"30:00 - 30", false},  // a blank between the dash and the digits: they join unsigned
+  };
+  for (const auto& c : cases) {
+    for (const char* key : {":時限:", ":警告:", ":延長:"}) {
+      const std::string text = std::string("Vantorel\r\n:時限:2:00:00\r\n") + key + c.value + "\r\n";
+      Report report;
+      CheckScriptText(text, &report);
+      bool noted = false;
+      for (const Finding& f : report.findings) noted = noted || (f.line == 3 && std::strcmp(f.code, "negative") == 0);
+      EXPECT_EQ(noted, c.negative) << SjisToUtf8(key) << c.value;
+    }
+  }
 }
 
 // The scripts shipped to users check clean: no warning, no error.
