@@ -98,6 +98,26 @@ TEST(TimeLimit, ReachedWhileASectionShowsABoxLetsTheSectionEndThenRunsTheQuitSec
   EXPECT_EQ(WaitForDebugLine(program.Id(), "Vantorel ends: "), "time limit");
 }
 
+// A question of the start section that the end takes away was never answered: the section
+// goes on with the branch of No.
+TEST(TimeLimit, ReachedWhileASectionAsksTakesTheUnansweredQuestionAsNo) {
+  TempFolder folder;
+  const std::string script = folder.File("ask.VTL");
+  const std::string yes = folder.File("yes.txt");
+  const std::string no = folder.File("no.txt");
+  const std::string quit = folder.File("quit.txt");
+  WriteFileBytes(script, ScriptText({":時限:4", ":起動:", "/?予定表のソフトを始めますか?", FixtureLine(yes), "/-",
+                                     FixtureLine(no), "/.", "", ":終了:", FixtureLine(quit)}));
+  Process program(ProgramPath(), script);
+  HWND timer = WaitForTimerWindow(program.Id());
+  ASSERT_NE(timer, nullptr);
+  ASSERT_NE(WaitForUnownedBox(program.Id()), nullptr) << "the question is asked";
+  ASSERT_TRUE(program.WaitExit(15000)) << "the limit ended the program with the question open";
+  EXPECT_TRUE(Appears(no)) << "the unanswered question took the branch of Yes";
+  EXPECT_FALSE(FileExists(yes));
+  EXPECT_TRUE(Appears(quit));
+}
+
 TEST(Shift, HeldAtStartSkipsTheStartSectionButNotTheQuitSection) {
   TempFolder folder;
   const std::string script = folder.File("shift.VTL");
