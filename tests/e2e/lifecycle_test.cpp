@@ -12,14 +12,23 @@
 namespace e2e {
 namespace {
 
-enum class Ending { kCloseMessage, kCloseMessageWithPaneOpen, kEndSession, kTimeLimit, kCloseCommand, kExitEntry };
+enum class Ending {
+  kCloseMessage,
+  kCloseMessageWithPaneOpen,
+  kEndSession,
+  kEndSessionWithMenuOpen,
+  kTimeLimit,
+  kCloseCommand,
+  kExitEntry
+};
 
 // The line the program leaves on the debug output for each way it ends.
 const char* EndLine(Ending ending) {
   switch (ending) {
     case Ending::kCloseMessage:
     case Ending::kCloseMessageWithPaneOpen: return "WM_CLOSE";
-    case Ending::kEndSession: return "end of session";
+    case Ending::kEndSession:
+    case Ending::kEndSessionWithMenuOpen: return "end of session";
     case Ending::kTimeLimit: return "time limit";
     case Ending::kCloseCommand: return "close command";
     case Ending::kExitEntry: return "exit entry";
@@ -49,6 +58,9 @@ TEST_P(QuitSection, RunsAfterTheWindowIsGoneAndTheExitCodeIsZero) {
       ASSERT_NE(OpenPane(timer), nullptr);
       PostMessageA(timer, WM_CLOSE, 0, 0);
       break;
+    case Ending::kEndSessionWithMenuOpen:  // the menu's loop must not keep the end to itself
+      ASSERT_NE(OpenMenu(timer), nullptr);
+      [[fallthrough]];
     case Ending::kEndSession: {
       DWORD_PTR answer = 0;
       ASSERT_TRUE(SendMessageTimeoutA(timer, WM_QUERYENDSESSION, 0, 0, SMTO_ABORTIFHUNG, 5000, &answer));
@@ -72,8 +84,8 @@ TEST_P(QuitSection, RunsAfterTheWindowIsGoneAndTheExitCodeIsZero) {
 
 INSTANTIATE_TEST_SUITE_P(E2e, QuitSection,
                          ::testing::Values(Ending::kCloseMessage, Ending::kCloseMessageWithPaneOpen,
-                                           Ending::kEndSession, Ending::kTimeLimit, Ending::kCloseCommand,
-                                           Ending::kExitEntry));
+                                           Ending::kEndSession, Ending::kEndSessionWithMenuOpen,
+                                           Ending::kTimeLimit, Ending::kCloseCommand, Ending::kExitEntry));
 
 // The time limit falls due while the start section shows a box: the box goes with the window,
 // the section runs to its end, then the quit section; the exit code is 0.
