@@ -45,12 +45,6 @@ int OnPopupMenuRequest(WindowHandle window, std::intptr_t screenPoint) {
   const UINT command = static_cast<UINT>(
       TrackPopupMenu(ToMenu(g_app.popupMenu), TPM_RETURNCMD, x, y, 0, ToHwnd(window), nullptr));
   g_app.uiMode &= ~kUiMenuOpen;
-  // The program ended while the menu was open (a logoff): the menu's loop may have taken the
-  // quit message, without which the main loop would wait for ever. Nothing is chosen then.
-  if (g_app.mainWindow == kNoWindow) {
-    PostQuitMessage(0);
-    return 0;
-  }
   DoCommand(command);
   return 0;
 }

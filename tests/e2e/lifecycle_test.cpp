@@ -17,6 +17,8 @@ enum class Ending {
   kCloseMessageWithPaneOpen,
   kEndSession,
   kEndSessionWithMenuOpen,
+  kEndSessionWithWindowMenuOpen,
+  kEndSessionWithPaneMenuOpen,
   kTimeLimit,
   kCloseCommand,
   kExitEntry
@@ -28,12 +30,31 @@ const char* EndLine(Ending ending) {
     case Ending::kCloseMessage:
     case Ending::kCloseMessageWithPaneOpen: return "WM_CLOSE";
     case Ending::kEndSession:
-    case Ending::kEndSessionWithMenuOpen: return "end of session";
+    case Ending::kEndSessionWithMenuOpen:
+    case Ending::kEndSessionWithWindowMenuOpen:
+    case Ending::kEndSessionWithPaneMenuOpen: return "end of session";
     case Ending::kTimeLimit: return "time limit";
     case Ending::kCloseCommand: return "close command";
     case Ending::kExitEntry: return "exit entry";
   }
   return "";
+}
+
+// Opens the menu an end is to come through: the program's menu, the window menu (Alt+Space)
+// or the pane's own; the menu, or null.
+HWND OpenMenuOf(Ending ending, HWND timer) {
+  if (ending == Ending::kEndSessionWithMenuOpen) return OpenMenu(timer);
+  if (ending == Ending::kEndSessionWithWindowMenuOpen) {
+    PostMessageA(timer, WM_SYSCOMMAND, SC_KEYMENU, ' ');
+  } else {
+    HWND editor = OpenPane(timer);
+    if (editor == nullptr) return nullptr;
+    const RECT rect = WindowRect(editor);
+    PostMessageA(editor, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(editor), MAKELPARAM(rect.left + 20, rect.top + 20));
+  }
+  HWND menu = nullptr;
+  WaitUntil([&] { return (menu = VisibleMenu(ProcessOf(timer))) != nullptr; });
+  return menu;
 }
 
 class QuitSection : public ::testing::TestWithParam<Ending> {};
@@ -58,8 +79,10 @@ TEST_P(QuitSection, RunsAfterTheWindowIsGoneAndTheExitCodeIsZero) {
       ASSERT_NE(OpenPane(timer), nullptr);
       PostMessageA(timer, WM_CLOSE, 0, 0);
       break;
-    case Ending::kEndSessionWithMenuOpen:  // the menu's loop must not keep the end to itself
-      ASSERT_NE(OpenMenu(timer), nullptr);
+    case Ending::kEndSessionWithMenuOpen:
+    case Ending::kEndSessionWithWindowMenuOpen:
+    case Ending::kEndSessionWithPaneMenuOpen:  // a menu's loop must not keep the end to itself
+      ASSERT_NE(OpenMenuOf(GetParam(), timer), nullptr);
       [[fallthrough]];
     case Ending::kEndSession: {
       DWORD_PTR answer = 0;
@@ -85,6 +108,7 @@ TEST_P(QuitSection, RunsAfterTheWindowIsGoneAndTheExitCodeIsZero) {
 INSTANTIATE_TEST_SUITE_P(E2e, QuitSection,
                          ::testing::Values(Ending::kCloseMessage, Ending::kCloseMessageWithPaneOpen,
                                            Ending::kEndSession, Ending::kEndSessionWithMenuOpen,
+                                           Ending::kEndSessionWithWindowMenuOpen, Ending::kEndSessionWithPaneMenuOpen,
                                            Ending::kTimeLimit, Ending::kCloseCommand, Ending::kExitEntry));
 
 // The time limit falls due while the start section shows a box: the box goes with the window,
