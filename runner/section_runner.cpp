@@ -177,9 +177,11 @@ void TestCommand(SectionRun* run, CommandKind kind, char* line) {
       const char* text;
       const char* caption;
       SplitBoxLine(line, &text, &caption);
-      if (run->ops->MessageBoxA(kNoWindow, text, caption, kQuestionBoxType) == kIdNo) {
-        run->conditions.Fail();
-      }
+      const bool programUp = run->app->mainWindow != kNoWindow;
+      const int answer = run->ops->MessageBoxA(kNoWindow, text, caption, kQuestionBoxType);
+      // A box the program's end took away was never answered: only a Yes passes then.
+      const bool unanswered = programUp && run->app->mainWindow == kNoWindow && answer != kIdYes;
+      if (answer == kIdNo || unanswered) run->conditions.Fail();
       break;
     }
     default:

@@ -128,7 +128,7 @@ struct AppState {
   Point32 paneOffset;                  // where the window stands from position while the open pane is kept on screen
   int placeWhenRestored;               // position changed while minimised: the restore goes there
   int paneEdited;                      // the pane holds typed text in no file: never applied, or
-                                       // applied by the exit or load question whose save failed
+                                       // applied and its save failed or is not through yet
   ScriptEncoding scriptEncoding;       // encoding of the script last loaded: how a save writes it
   const char* endReason;               // why the timer window goes, the first path that ended it; null none
   SupervisionRun supervision;          // the password box's refusals and the extensions taken

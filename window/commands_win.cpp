@@ -55,13 +55,13 @@ bool PaneHoldsAppliedText() {
 // The applied script saved to path (every save goes through OpenScript, whose box tells a
 // failure); true once it is written. A pane that holds the very text saved has nothing left
 // to ask about; text applied from the pane that the save refused is in no file, so it is
-// asked about at the exit and kept by an end that nobody answers.
+// asked about at the exit and kept by an end that nobody answers, one that comes while the
+// failure's box is open included.
 bool SaveAppliedTo(const char* path) {
-  if (OpenScript(path, kOpenSave) <= 0) {
-    if (!NothingApplied(g_app)) g_app.paneEdited = 1;
-    return false;
-  }
-  if (g_app.paneEdited != 0 && PaneHoldsAppliedText()) g_app.paneEdited = 0;
+  const int edited = g_app.paneEdited;
+  if (!NothingApplied(g_app)) g_app.paneEdited = 1;
+  if (OpenScript(path, kOpenSave) <= 0) return false;
+  g_app.paneEdited = edited != 0 && !PaneHoldsAppliedText() ? 1 : 0;
   return true;
 }
 
@@ -85,12 +85,11 @@ bool MayDropPaneText() {
 }  // namespace
 
 // The Yes of the question and Ctrl+S. A save that fails or is cancelled leaves the text applied
-// but in no file.
+// but in no file; so does an end while its dialog is open.
 bool ApplyAndSave() {
   if (!ApplyEditorText()) return false;
-  if (SaveApplied()) return true;
   g_app.paneEdited = 1;
-  return false;
+  return SaveApplied();
 }
 
 // By hand; an automatic end keeps unapplied pane text in a file instead of asking.

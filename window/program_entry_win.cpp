@@ -89,6 +89,9 @@ void RunMessageLoop() {
   while (GetMessageA(&message, nullptr, 0, 0) > 0) {
     TranslateMessage(&message);
     DispatchMessageA(&message);
+    // A loop the end came through (a menu's, a window move's) may have taken the quit message
+    // for itself; posted again, it is still the one quit message.
+    if (g_app.mainWindow == kNoWindow) PostQuitMessage(0);
   }
 }
 

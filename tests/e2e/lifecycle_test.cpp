@@ -12,19 +12,49 @@
 namespace e2e {
 namespace {
 
-enum class Ending { kCloseMessage, kCloseMessageWithPaneOpen, kEndSession, kTimeLimit, kCloseCommand, kExitEntry };
+enum class Ending {
+  kCloseMessage,
+  kCloseMessageWithPaneOpen,
+  kEndSession,
+  kEndSessionWithMenuOpen,
+  kEndSessionWithWindowMenuOpen,
+  kEndSessionWithPaneMenuOpen,
+  kTimeLimit,
+  kCloseCommand,
+  kExitEntry
+};
 
 // The line the program leaves on the debug output for each way it ends.
 const char* EndLine(Ending ending) {
   switch (ending) {
     case Ending::kCloseMessage:
     case Ending::kCloseMessageWithPaneOpen: return "WM_CLOSE";
-    case Ending::kEndSession: return "end of session";
+    case Ending::kEndSession:
+    case Ending::kEndSessionWithMenuOpen:
+    case Ending::kEndSessionWithWindowMenuOpen:
+    case Ending::kEndSessionWithPaneMenuOpen: return "end of session";
     case Ending::kTimeLimit: return "time limit";
     case Ending::kCloseCommand: return "close command";
     case Ending::kExitEntry: return "exit entry";
   }
   return "";
+}
+
+// Opens the menu an end is to come through: the program's menu, the window menu (Alt+Space)
+// or the pane's own; the menu, or null.
+HWND OpenMenuOf(Ending ending, HWND timer) {
+  if (ending == Ending::kEndSessionWithMenuOpen) return OpenMenu(timer);
+  if (ending == Ending::kEndSessionWithWindowMenuOpen) {
+    PostMessageA(timer, WM_SYSCOMMAND, SC_KEYMENU, ' ');
+  } else {
+    HWND editor = OpenPane(timer);
+    if (editor == nullptr) return nullptr;
+    const RECT rect = WindowRect(editor);
+    PostMessageA(editor, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(editor), MAKELPARAM(rect.left + 20, rect.top + 20));
+  }
+  HWND menu = nullptr;
+  WaitUntil([&] { return (menu = VisibleMenu(ProcessOf(timer))) != nullptr; });
+  return menu;
 }
 
 class QuitSection : public ::testing::TestWithParam<Ending> {};
@@ -49,6 +79,11 @@ TEST_P(QuitSection, RunsAfterTheWindowIsGoneAndTheExitCodeIsZero) {
       ASSERT_NE(OpenPane(timer), nullptr);
       PostMessageA(timer, WM_CLOSE, 0, 0);
       break;
+    case Ending::kEndSessionWithMenuOpen:
+    case Ending::kEndSessionWithWindowMenuOpen:
+    case Ending::kEndSessionWithPaneMenuOpen:  // a menu's loop must not keep the end to itself
+      ASSERT_NE(OpenMenuOf(GetParam(), timer), nullptr);
+      [[fallthrough]];
     case Ending::kEndSession: {
       DWORD_PTR answer = 0;
       ASSERT_TRUE(SendMessageTimeoutA(timer, WM_QUERYENDSESSION, 0, 0, SMTO_ABORTIFHUNG, 5000, &answer));
@@ -72,8 +107,9 @@ TEST_P(QuitSection, RunsAfterTheWindowIsGoneAndTheExitCodeIsZero) {
 
 INSTANTIATE_TEST_SUITE_P(E2e, QuitSection,
                          ::testing::Values(Ending::kCloseMessage, Ending::kCloseMessageWithPaneOpen,
-                                           Ending::kEndSession, Ending::kTimeLimit, Ending::kCloseCommand,
-                                           Ending::kExitEntry));
+                                           Ending::kEndSession, Ending::kEndSessionWithMenuOpen,
+                                           Ending::kEndSessionWithWindowMenuOpen, Ending::kEndSessionWithPaneMenuOpen,
+                                           Ending::kTimeLimit, Ending::kCloseCommand, Ending::kExitEntry));
 
 // The time limit falls due while the start section shows a box: the box goes with the window,
 // the section runs to its end, then the quit section; the exit code is 0.
@@ -96,6 +132,26 @@ TEST(TimeLimit, ReachedWhileASectionShowsABoxLetsTheSectionEndThenRunsTheQuitSec
   EXPECT_TRUE(Appears(rest)) << "the section went on after its box";
   EXPECT_TRUE(Appears(quit));
   EXPECT_EQ(WaitForDebugLine(program.Id(), "Vantorel ends: "), "time limit");
+}
+
+// A question of the start section that the end takes away was never answered: the section
+// goes on with the branch of No.
+TEST(TimeLimit, ReachedWhileASectionAsksTakesTheUnansweredQuestionAsNo) {
+  TempFolder folder;
+  const std::string script = folder.File("ask.VTL");
+  const std::string yes = folder.File("yes.txt");
+  const std::string no = folder.File("no.txt");
+  const std::string quit = folder.File("quit.txt");
+  WriteFileBytes(script, ScriptText({":時限:4", ":起動:", "/?予定表のソフトを始めますか?", FixtureLine(yes), "/-",
+                                     FixtureLine(no), "/.", "", ":終了:", FixtureLine(quit)}));
+  Process program(ProgramPath(), script);
+  HWND timer = WaitForTimerWindow(program.Id());
+  ASSERT_NE(timer, nullptr);
+  ASSERT_NE(WaitForUnownedBox(program.Id()), nullptr) << "the question is asked";
+  ASSERT_TRUE(program.WaitExit(15000)) << "the limit ended the program with the question open";
+  EXPECT_TRUE(Appears(no)) << "the unanswered question took the branch of Yes";
+  EXPECT_FALSE(FileExists(yes));
+  EXPECT_TRUE(Appears(quit));
 }
 
 TEST(Shift, HeldAtStartSkipsTheStartSectionButNotTheQuitSection) {

@@ -123,37 +123,44 @@ TEST(FailedSave, TheSaveEntrySaysWhyAndTheFileStaysAsItWas) {
 }
 
 // Typed text applied and then refused by the save (the save entry, or Ctrl+S in the pane) is
-// in no file: an end from outside keeps it beside the script, as after the exit question's Yes.
+// in no file: an end from outside keeps it beside the script, as after the exit question's Yes,
+// also when the end (here a logoff) comes while the box that says so is still open.
 TEST(FailedSave, AnAppliedTextTheSaveRefusedIsKeptByAnEndFromOutside) {
-  for (bool controlS : {false, true}) {
-    SCOPED_TRACE(controlS ? "Ctrl+S" : "save entry");
-    TypedInPane t;
-    ASSERT_NE(t.editor, nullptr);
-    if (controlS) {
-      SetForegroundWindow(t.program.timer);
-      ASSERT_TRUE(WaitUntil(
-          [&] { return GetForegroundWindow() == t.program.timer && FocusOf(t.program.timer) == t.editor; }));
-      ASSERT_TRUE(t.script.Make(Fault::kReadOnly));
-      {
-        ControlDown control;
-        ASSERT_TRUE(control.Held());
-        TapKey('S');
+  for (bool boxOpen : {false, true}) {
+    for (bool controlS : {false, true}) {
+      SCOPED_TRACE(std::string(controlS ? "Ctrl+S" : "save entry") + (boxOpen ? ", box open" : ""));
+      TypedInPane t;
+      ASSERT_NE(t.editor, nullptr);
+      if (controlS) {
+        SetForegroundWindow(t.program.timer);
+        ASSERT_TRUE(WaitUntil(
+            [&] { return GetForegroundWindow() == t.program.timer && FocusOf(t.program.timer) == t.editor; }));
+        ASSERT_TRUE(t.script.Make(Fault::kReadOnly));
+        {
+          ControlDown control;
+          ASSERT_TRUE(control.Held());
+          TapKey('S');
+        }
+        ASSERT_TRUE(ReleaseModifiers());
+      } else {
+        ASSERT_TRUE(Choose(t.program.timer, Entry(IDM_APPLY)));
+        ASSERT_TRUE(t.script.Make(Fault::kReadOnly));
+        ASSERT_TRUE(Choose(t.program.timer, Entry(IDM_SAVE)));
       }
-      ASSERT_TRUE(ReleaseModifiers());
-    } else {
-      ASSERT_TRUE(Choose(t.program.timer, Entry(IDM_APPLY)));
-      ASSERT_TRUE(t.script.Make(Fault::kReadOnly));
-      ASSERT_TRUE(Choose(t.program.timer, Entry(IDM_SAVE)));
+      HWND box = WaitForOwnedBoxSaying(t.program.timer, kFaults[0].reason);
+      ASSERT_NE(box, nullptr) << "the failed save is told";
+      if (boxOpen) {
+        DWORD_PTR answer = 0;
+        ASSERT_TRUE(SendMessageTimeoutA(t.program.timer, WM_QUERYENDSESSION, 0, 0, SMTO_ABORTIFHUNG, kWaitMs, &answer));
+      } else {
+        PressOk(box);
+        EXPECT_TRUE(WaitUntil([&] { return !IsWindow(box); }));
+        PostMessageA(t.program.timer, WM_CLOSE, 0, 0);
+      }
+      ASSERT_TRUE(t.program.process.WaitExit());
+      EXPECT_EQ(ReadFileBytes(t.script.UnsavedPath()), t.typed) << "the text the save refused was not kept";
+      EXPECT_EQ(t.script.Undo(), t.original);
     }
-    HWND box = WaitForOwnedBoxSaying(t.program.timer, kFaults[0].reason);
-    ASSERT_NE(box, nullptr) << "the failed save is told";
-    PressOk(box);
-    EXPECT_TRUE(WaitUntil([&] { return !IsWindow(box); }));
-
-    PostMessageA(t.program.timer, WM_CLOSE, 0, 0);
-    ASSERT_TRUE(t.program.process.WaitExit());
-    EXPECT_EQ(ReadFileBytes(t.script.UnsavedPath()), t.typed) << "the text the save refused was not kept";
-    EXPECT_EQ(t.script.Undo(), t.original);
   }
 }
 

@@ -355,5 +355,36 @@ TEST(TypedWorkE2e, WithoutAScriptTheTextIsKeptBesideTheProgramOrElseInTheLocalAp
   EXPECT_TRUE(next.WaitExit());
 }
 
+// Ctrl+S without a script applies the text and asks where to save it: a logoff while that
+// dialog is open keeps the text, which is then in no file, beside the program.
+TEST(TypedWorkE2e, AnEndWhileCtrlSAsksWhereToSaveKeepsTheText) {
+  TempFolder folder;
+  const std::string name = "能書き" + std::to_string(GetCurrentProcessId());
+  const std::string program = folder.File(name + ".exe");
+  ASSERT_TRUE(CopyFileA(ProgramPath().c_str(), program.c_str(), FALSE));
+  Process started(program);
+  HWND timer = WaitForTimerWindow(started.Id());
+  ASSERT_NE(timer, nullptr);
+  HWND editor = OpenPane(timer);
+  ASSERT_NE(editor, nullptr);
+  ASSERT_TRUE(TypeAtEnd(editor, ';'));
+  const std::string typed = WindowText(editor);
+  ASSERT_TRUE(BringToFront(timer));
+  ASSERT_TRUE(WaitUntil([&] { return FocusOf(timer) == editor; }));
+  {
+    ControlDown control;
+    ASSERT_TRUE(control.Held());
+    TapKey('S');
+  }
+  ASSERT_TRUE(ReleaseModifiers());
+  ASSERT_NE(TypeIntoFileDialog(timer, " VTL ファイルの保存", folder.File("予定表.VTL")), nullptr);
+
+  DWORD_PTR answer = 0;
+  ASSERT_TRUE(SendMessageTimeoutA(timer, WM_QUERYENDSESSION, 0, 0, SMTO_ABORTIFHUNG, kWaitMs, &answer));
+  ASSERT_TRUE(started.WaitExit());
+  EXPECT_EQ(ReadFileBytes(folder.File(name + ".unsaved.VTL")), typed) << "the applied text was in no file";
+  EXPECT_FALSE(FileExists(folder.File("予定表.VTL")));
+}
+
 }  // namespace
 }  // namespace e2e

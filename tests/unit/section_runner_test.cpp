@@ -216,21 +216,29 @@ TEST_F(SectionRunnerTest, TestsInsideASkippedBlockAreNotEvaluated) {
   EXPECT_EQ(desk_.CallsNamed("PostMessageA"), (Strings{Close(pad)}));
 }
 
+// An answer of 0 is a box that could not be shown. A box the program's end took away (the
+// timer window went while it was open, as its WM_DESTROY notes) was not answered: without a
+// Yes the run takes the branch of No.
 TEST_F(SectionRunnerTest, QuestionAnswers) {
   struct Case {
     int answer;
+    bool programEnds;
     Strings launched;
   };
-  const Case cases[] = {{kIdNo, {"no"}}, {6, {"yes"}}, {0, {"yes"}}};
+  const Case cases[] = {{kIdNo, false, {"no"}}, {6, false, {"yes"}}, {0, false, {"yes"}},
+                        {0, true, {"no"}},      {2, true, {"no"}},     {6, true, {"yes"}}};
   for (const Case& c : cases) {
     sim::SimDesktop desk;
     sim::SimStringMessages messages(&desk, app_.messageBuffer);
-    desk.PushBoxAnswer({c.answer, {}});
+    app_.mainWindow = 0x100;
+    std::function<void()> during;
+    if (c.programEnds) during = [&] { app_.mainWindow = kNoWindow; };
+    desk.PushBoxAnswer({c.answer, during});
     std::string text = "/?Quit now?''Sure'''\tAsk''\nyes\n/-\nno\n/.";
     RunSection(&app_, &desk, &messages, text.c_str());
     Strings files;
     for (const sim::Launch& launch : desk.Launches()) files.push_back(*launch.file);
-    EXPECT_EQ(files, c.launched) << "answer " << c.answer;
+    EXPECT_EQ(files, c.launched) << "answer " << c.answer << (c.programEnds ? ", the program ended" : "");
     EXPECT_EQ(desk.CallsNamed("MessageBoxA"), (Strings{"null,\"Quit now?\r\nSure\r\n'\",\"Ask''\",0x51024"}));
   }
 }
