@@ -98,6 +98,26 @@ TEST(TimeLimit, ReachedWhileASectionShowsABoxLetsTheSectionEndThenRunsTheQuitSec
   EXPECT_EQ(WaitForDebugLine(program.Id(), "Vantorel ends: "), "time limit");
 }
 
+// The limit falls due while the start section asks: the question goes with the window
+// unanswered, which is no Yes; the lines after its block still run, then the quit section.
+TEST(TimeLimit, ReachedWhileTheStartSectionAsksRunsNothingOfTheQuestionsBlock) {
+  TempFolder folder;
+  const std::string script = folder.File("ask.VTL");
+  const std::string yes = folder.File("yes.txt");
+  const std::string rest = folder.File("rest-of-start.txt");
+  const std::string quit = folder.File("quit.txt");
+  WriteFileBytes(script, ScriptText({":時限:4", ":起動:", "/?続けますか", FixtureLine(yes), "/.", FixtureLine(rest), "",
+                                     ":終了:", FixtureLine(quit)}));
+  Process program(ProgramPath(), script);
+  ASSERT_NE(WaitForTimerWindow(program.Id()), nullptr);
+  ASSERT_NE(WaitForUnownedBox(program.Id()), nullptr) << "the question is asked";
+  ASSERT_TRUE(program.WaitExit(15000)) << "the limit ended the program with the question open";
+  EXPECT_EQ(program.ExitCode(), 0u);
+  EXPECT_TRUE(Appears(rest)) << "the section went on after its block";
+  EXPECT_TRUE(Appears(quit));
+  EXPECT_FALSE(Appears(yes, kQuietMs)) << "the unanswered question counted as a Yes";
+}
+
 TEST(Shift, HeldAtStartSkipsTheStartSectionButNotTheQuitSection) {
   TempFolder folder;
   const std::string script = folder.File("shift.VTL");

@@ -235,6 +235,17 @@ TEST_F(SectionRunnerTest, QuestionAnswers) {
   }
 }
 
+// The timer window ends (the time limit) while the start section asks: its box, and every box
+// after it, closes unanswered, which is no Yes; the lines outside the questions still run.
+TEST_F(SectionRunnerTest, QuestionsTheProgramsEndClosedAreNoYes) {
+  app_.mainWindow = desk_.AddWindow("Timer", "0:00:04");
+  desk_.PushBoxAnswer({1, [&] { app_.mainWindow = kNoWindow; }});  // as the box closed by the end gives
+  desk_.PushBoxAnswer({1, {}});
+  Run("/?Go on?\nyes.exe\n/.\nalways.exe\n/?And then?\nthen.exe\n/-\nelse.exe\n/.");
+  EXPECT_EQ(desk_.Boxes().size(), 2u);
+  EXPECT_EQ(LaunchedFiles(), (Strings{"always.exe", "else.exe"}));
+}
+
 // ---- one-line commands ----
 
 TEST_F(SectionRunnerTest, CommandsAndTheirLetterCase) {
