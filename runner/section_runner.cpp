@@ -71,6 +71,7 @@ struct SectionRun {
   DesktopOps* ops;
   StringMessages* messages;
   SessionEndRule sessionEnds;
+  WindowHandle timerAtStart;               // the timer window when the run began, or none
   ConditionStack conditions;
   WindowHandle targetWindow;
   bool launchPending;
@@ -177,11 +178,10 @@ void TestCommand(SectionRun* run, CommandKind kind, char* line) {
       const char* text;
       const char* caption;
       SplitBoxLine(line, &text, &caption);
-      const bool programUp = run->app->mainWindow != kNoWindow;
       const int answer = run->ops->MessageBoxA(kNoWindow, text, caption, kQuestionBoxType);
-      // A box the program's end took away was never answered: only a Yes passes then.
-      const bool unanswered = programUp && run->app->mainWindow == kNoWindow && answer != kIdYes;
-      if (answer == kIdNo || unanswered) run->conditions.Fail();
+      // The program's end under the run closes this box and every later one unanswered.
+      const bool ended = run->timerAtStart != kNoWindow && run->app->mainWindow == kNoWindow;
+      if (answer == kIdNo || ended) run->conditions.Fail();
       break;
     }
     default:
@@ -351,7 +351,7 @@ void RunSection(AppState* app, DesktopOps* ops, StringMessages* messages, const 
   if (section == nullptr) return;
   // Keeps the text under `cursor` alive should a box of this run let a new script in.
   BeginSectionRun(app);
-  SectionRun run{app, ops, messages, sessionEnds, {0, 0}, kNoWindow, false, kNoWindow, 0, {}};
+  SectionRun run{app, ops, messages, sessionEnds, app->mainWindow, {0, 0}, kNoWindow, false, kNoWindow, 0, {}};
   const char* cursor = section;
   char* line = app->messageBuffer;
   for (;;) {

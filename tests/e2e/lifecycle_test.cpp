@@ -134,24 +134,27 @@ TEST(TimeLimit, ReachedWhileASectionShowsABoxLetsTheSectionEndThenRunsTheQuitSec
   EXPECT_EQ(WaitForDebugLine(program.Id(), "Vantorel ends: "), "time limit");
 }
 
-// A question of the start section that the end takes away was never answered: the section
-// goes on with the branch of No.
-TEST(TimeLimit, ReachedWhileASectionAsksTakesTheUnansweredQuestionAsNo) {
+// The limit falls due while the start section asks: the question goes with the window
+// unanswered, which is no Yes; its branch of No and the lines after its block run, then the
+// quit section.
+TEST(TimeLimit, ReachedWhileTheStartSectionAsksTakesTheUnansweredQuestionAsNo) {
   TempFolder folder;
   const std::string script = folder.File("ask.VTL");
   const std::string yes = folder.File("yes.txt");
   const std::string no = folder.File("no.txt");
+  const std::string rest = folder.File("rest-of-start.txt");
   const std::string quit = folder.File("quit.txt");
   WriteFileBytes(script, ScriptText({":時限:4", ":起動:", "/?予定表のソフトを始めますか?", FixtureLine(yes), "/-",
-                                     FixtureLine(no), "/.", "", ":終了:", FixtureLine(quit)}));
+                                     FixtureLine(no), "/.", FixtureLine(rest), "", ":終了:", FixtureLine(quit)}));
   Process program(ProgramPath(), script);
-  HWND timer = WaitForTimerWindow(program.Id());
-  ASSERT_NE(timer, nullptr);
+  ASSERT_NE(WaitForTimerWindow(program.Id()), nullptr);
   ASSERT_NE(WaitForUnownedBox(program.Id()), nullptr) << "the question is asked";
   ASSERT_TRUE(program.WaitExit(15000)) << "the limit ended the program with the question open";
-  EXPECT_TRUE(Appears(no)) << "the unanswered question took the branch of Yes";
-  EXPECT_FALSE(FileExists(yes));
+  EXPECT_EQ(program.ExitCode(), 0u);
+  EXPECT_TRUE(Appears(no)) << "the unanswered question did not take the branch of No";
+  EXPECT_TRUE(Appears(rest)) << "the section went on after its block";
   EXPECT_TRUE(Appears(quit));
+  EXPECT_FALSE(Appears(yes, kQuietMs)) << "the unanswered question counted as a Yes";
 }
 
 TEST(Shift, HeldAtStartSkipsTheStartSectionButNotTheQuitSection) {

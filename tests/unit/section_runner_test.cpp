@@ -217,8 +217,8 @@ TEST_F(SectionRunnerTest, TestsInsideASkippedBlockAreNotEvaluated) {
 }
 
 // An answer of 0 is a box that could not be shown. A box the program's end took away (the
-// timer window went while it was open, as its WM_DESTROY notes) was not answered: without a
-// Yes the run takes the branch of No.
+// timer window went while it was open, as its WM_DESTROY notes) was not answered, whatever it
+// gave back: the run takes the branch of No, since the session is over.
 TEST_F(SectionRunnerTest, QuestionAnswers) {
   struct Case {
     int answer;
@@ -226,7 +226,7 @@ TEST_F(SectionRunnerTest, QuestionAnswers) {
     Strings launched;
   };
   const Case cases[] = {{kIdNo, false, {"no"}}, {6, false, {"yes"}}, {0, false, {"yes"}},
-                        {0, true, {"no"}},      {2, true, {"no"}},     {6, true, {"yes"}}};
+                        {0, true, {"no"}},      {2, true, {"no"}},     {6, true, {"no"}}};
   for (const Case& c : cases) {
     sim::SimDesktop desk;
     sim::SimStringMessages messages(&desk, app_.messageBuffer);
@@ -241,6 +241,17 @@ TEST_F(SectionRunnerTest, QuestionAnswers) {
     EXPECT_EQ(files, c.launched) << "answer " << c.answer << (c.programEnds ? ", the program ended" : "");
     EXPECT_EQ(desk.CallsNamed("MessageBoxA"), (Strings{"null,\"Quit now?\r\nSure\r\n'\",\"Ask''\",0x51024"}));
   }
+}
+
+// The timer window ends (the time limit) while the start section asks: its box, and every box
+// after it, closes unanswered, which is no Yes; the lines outside the questions still run.
+TEST_F(SectionRunnerTest, QuestionsTheProgramsEndClosedAreNoYes) {
+  app_.mainWindow = desk_.AddWindow("Timer", "0:00:04");
+  desk_.PushBoxAnswer({1, [&] { app_.mainWindow = kNoWindow; }});  // as the box closed by the end gives
+  desk_.PushBoxAnswer({1, {}});
+  Run("/?Go on?\nyes.exe\n/.\nalways.exe\n/?And then?\nthen.exe\n/-\nelse.exe\n/.");
+  EXPECT_EQ(desk_.Boxes().size(), 2u);
+  EXPECT_EQ(LaunchedFiles(), (Strings{"always.exe", "else.exe"}));
 }
 
 // ---- one-line commands ----
