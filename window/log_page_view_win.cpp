@@ -14,10 +14,10 @@ namespace {
 
 constexpr UINT kLogBoxType = MB_OK | MB_ICONEXCLAMATION | MB_TASKMODAL | MB_SETFOREGROUND | MB_TOPMOST;
 constexpr char kCheckerName[] = "vtlcheck.exe";
-// The checker's exit codes for the log command.
-constexpr DWORD kLogUnreadable = 3;
-constexpr DWORD kPageUnwritten = 4;
-constexpr DWORD kPageUnopened = 5;
+// The box for each failing exit code of the checker's log command, from its first, 3 (the log
+// unreadable), then 4 (the page unwritten) and 5 (the page written, no browser opened it).
+constexpr DWORD kFirstFailure = 3;
+constexpr UINT kFailureBoxes[] = {IDS_LOG_UNREADABLE, IDS_LOG_PAGE_UNWRITTEN, IDS_LOG_PAGE_UNOPENED};
 
 // The checker beside the program file, found by the module's own path.
 bool CheckerPath(char* out) {
@@ -93,7 +93,6 @@ void ShowLogPage() {
   const bool ended = WaitWithMessages(process.hProcess, &exitCode);
   CloseHandle(process.hProcess);
   if (!ended) return;
-  if (exitCode == kLogUnreadable) SayFile(logPath, IDS_LOG_UNREADABLE);
-  if (exitCode == kPageUnwritten) SayFile(logPath, IDS_LOG_PAGE_UNWRITTEN);
-  if (exitCode == kPageUnopened) SayFile(logPath, IDS_LOG_PAGE_UNOPENED);
+  const DWORD failure = exitCode - kFirstFailure;  // wraps for 0, 1 and 2
+  if (failure < sizeof kFailureBoxes / sizeof kFailureBoxes[0]) SayFile(logPath, kFailureBoxes[failure]);
 }
