@@ -10,6 +10,7 @@
 #include "tests/e2e/driver.h"
 #include "vtlcheck/check.h"
 #include "vtlcheck/console_output.h"
+#include "vtlcheck/log_command.h"
 #include "vtlcheck/report.h"
 
 namespace {
@@ -148,6 +149,19 @@ TEST_F(VtlcheckOutput, OptionsAfterTheNamesAndUnknownOnes) {
   EXPECT_EQ(wrong.exitCode, 2u);
   EXPECT_EQ(wrong.output.find(kMistaken), std::string::npos) << "no script is checked";
   EXPECT_NE(wrong.output.find("--encoding=latin1"), std::string::npos) << wrong.output;
+}
+
+// A batch file that runs "--log LOG --open" learns what each exit code means from --help.
+TEST_F(VtlcheckOutput, TheHelpNamesEveryExitCodeOfTheLogCommand) {
+  CheckerRun help = RunChecker(folder_.Path(), "--help --encoding=utf-8");
+  ASSERT_TRUE(help.finished);
+  EXPECT_EQ(help.exitCode, 0u);
+  const std::size_t from = help.output.find("--log LOG");
+  ASSERT_NE(from, std::string::npos) << help.output;
+  const std::string logPart = help.output.substr(from, help.output.find("-q, --quiet") - from);
+  for (int code : {kLogPageWritten, kLogUnreadable, kLogPageUnwritten, kLogPageUnopened}) {
+    EXPECT_NE(logPart.find(std::to_string(code) + " "), std::string::npos) << code << "\n" << logPart;
+  }
 }
 
 // "echo 表ソ能予| vtlcheck --password", twice, from a prompt of code page 932 or 65001: the
