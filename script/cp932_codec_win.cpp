@@ -1,6 +1,7 @@
 #include <windows.h>
 
 #include <climits>
+#include <cstdlib>
 
 #include "script/cp932_codec.h"
 
@@ -13,7 +14,7 @@ struct WideText {
   WCHAR* chars = nullptr;
   int count = 0;
   ~WideText() {
-    if (chars != nullptr) HeapFree(GetProcessHeap(), 0, chars);
+    std::free(chars);
   }
 };
 
@@ -21,7 +22,7 @@ bool ToWide(UINT codePage, const char* in, std::size_t length, WideText* wide) {
   if (length > static_cast<std::size_t>(INT_MAX)) return false;
   int count = MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, in, static_cast<int>(length), nullptr, 0);
   if (count <= 0) return false;
-  wide->chars = static_cast<WCHAR*>(HeapAlloc(GetProcessHeap(), 0, sizeof(WCHAR) * static_cast<std::size_t>(count)));
+  wide->chars = static_cast<WCHAR*>(std::malloc(sizeof(WCHAR) * static_cast<std::size_t>(count)));
   if (wide->chars == nullptr) return false;
   wide->count = MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, in, static_cast<int>(length), wide->chars, count);
   return wide->count == count;

@@ -42,24 +42,25 @@ FileFailure OpenFailure(DWORD error) {
 // The whole file as a fresh block with a NUL after it, or null with the reason. Refuses an
 // empty file and any size the result cannot report, so the block's size + 1 always fits.
 char* ReadWholeFile(HANDLE file, DWORD* size, FileFailure* failure) {
-  DWORD high = 0;
-  DWORD low = GetFileSize(file, &high);  // INVALID_FILE_SIZE is above INT_MAX too
-  if (low == 0 && high == 0) {
+  LARGE_INTEGER whole{};
+  const bool known = GetFileSizeEx(file, &whole) != 0;  // a size unknown is taken as too large
+  if (known && whole.QuadPart == 0) {
     *failure = FileFailure::kEmpty;
     return nullptr;
   }
   *failure = FileFailure::kTooLarge;
-  if (high != 0 || low > kLargestScriptBytes) return nullptr;
-  char* bytes = AllocScriptText(low);
+  if (!known || whole.QuadPart > static_cast<LONGLONG>(kLargestScriptBytes)) return nullptr;
+  const DWORD length = static_cast<DWORD>(whole.QuadPart);
+  char* bytes = AllocScriptText(length);
   if (bytes == nullptr) return nullptr;
   DWORD read = 0;
-  if (!ReadFile(file, bytes, low, &read, nullptr) || read != low) {
+  if (!ReadFile(file, bytes, length, &read, nullptr) || read != length) {
     FreeScriptText(bytes);
     *failure = FileFailure::kCannotOpen;
     return nullptr;
   }
-  bytes[low] = '\0';
-  *size = low;
+  bytes[length] = '\0';
+  *size = length;
   *failure = FileFailure::kNone;
   return bytes;
 }

@@ -81,7 +81,7 @@ bool AppendLocked(HANDLE file, const char* bytes, std::size_t length) {
   const bool unended = header == nullptr && !EndsWithLineEnd(file, size);
   LARGE_INTEGER zero{};
   if (!SetFilePointerEx(file, zero, nullptr, FILE_END)) return false;
-  if ((header == nullptr || WriteAll(file, header, lstrlenA(header))) &&
+  if ((header == nullptr || WriteAll(file, header, std::strlen(header))) &&
       (!unended || WriteAll(file, "\r\n", 2)) && WriteAll(file, bytes, length)) {
     return true;
   }

@@ -53,9 +53,11 @@ def object_sizes(map_path):
         if re.match(r"^ \.\S+$", line) and i + 1 < len(lines):
             line = line + " " + lines[i + 1].strip()
             i += 1
-        entry = re.match(r"^ \.\S+\s+0x[0-9a-f]+\s+0x([0-9a-f]+)\s+(\S+)", line)
-        if entry and output in KINDS:
-            sizes[(owner_of(entry.group(2)), output)] += int(entry.group(1), 16)
+        # Counted by the input section's own kind: the unwind information is linked into the
+        # read-only data section (cmake/read_only_data.ld).
+        entry = re.match(r"^ (\.[^\s$]+)\S*\s+0x[0-9a-f]+\s+0x([0-9a-f]+)\s+(\S+)", line)
+        if entry and output is not None and entry.group(1) in KINDS:
+            sizes[(owner_of(entry.group(3)), entry.group(1))] += int(entry.group(2), 16)
         i += 1
     return sizes
 

@@ -1,5 +1,6 @@
 #include "win32/file_contents_win.h"
 
+#include <cstdlib>
 #include <cstring>
 
 #include "script/paths.h"
@@ -64,7 +65,7 @@ DWORD WriteAndClose(const FileReplaceOps& ops, HANDLE file, const char* bytes, D
 
 // From the start of the file: the bytes, the end of the file behind them, and on the disk.
 DWORD WriteFromStart(const FileReplaceOps& ops, HANDLE file, const char* bytes, DWORD size) {
-  if (SetFilePointer(file, 0, nullptr, FILE_BEGIN) != 0) return LastError();
+  if (!SetFilePointerEx(file, LARGE_INTEGER{}, nullptr, FILE_BEGIN)) return LastError();
   DWORD error = WriteAll(ops, file, bytes, size);
   if (error == ERROR_SUCCESS) error = ErrorOf(SetEndOfFile(file));
   if (error == ERROR_SUCCESS) error = ErrorOf(FlushFileBuffers(file));
@@ -159,12 +160,13 @@ Outcome ReplaceThroughTemporary(const FileReplaceOps& ops, const char* path, con
 DWORD WriteInPlace(const FileReplaceOps& ops, const char* path, const char* bytes, DWORD size) {
   HANDLE file = OpenFileRetried(path, GENERIC_READ | GENERIC_WRITE, 0, OPEN_EXISTING, ops);
   if (file == INVALID_HANDLE_VALUE) return LastError();
-  DWORD high = 0;
-  const DWORD oldSize = GetFileSize(file, &high);
+  LARGE_INTEGER whole{};
+  const bool fits = GetFileSizeEx(file, &whole) && whole.QuadPart < static_cast<LONGLONG>(INVALID_FILE_SIZE);
+  const DWORD oldSize = fits ? static_cast<DWORD>(whole.QuadPart) : 0;
   char* old = nullptr;
-  DWORD error = oldSize != INVALID_FILE_SIZE && high == 0 ? ERROR_SUCCESS : ERROR_FILE_TOO_LARGE;
+  DWORD error = fits ? ERROR_SUCCESS : ERROR_FILE_TOO_LARGE;
   if (error == ERROR_SUCCESS && oldSize > 0) {
-    old = static_cast<char*>(HeapAlloc(GetProcessHeap(), 0, oldSize));
+    old = static_cast<char*>(std::malloc(oldSize));
     DWORD read = 0;
     if (old == nullptr) {
       error = ERROR_NOT_ENOUGH_MEMORY;
@@ -177,7 +179,7 @@ DWORD WriteInPlace(const FileReplaceOps& ops, const char* path, const char* byte
     error = WriteFromStart(ops, file, bytes, size);
     if (error != ERROR_SUCCESS) WriteFromStart(ops, file, old, oldSize);
   }
-  if (old != nullptr) HeapFree(GetProcessHeap(), 0, old);
+  std::free(old);
   const DWORD closed = ErrorOf(CloseHandle(file));
   return error != ERROR_SUCCESS ? error : closed;
 }

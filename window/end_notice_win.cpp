@@ -115,13 +115,14 @@ LRESULT CALLBACK NoticeProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
 
 void RegisterNoticeClass(HINSTANCE instance) {
   if (g_classRegistered) return;
-  WNDCLASSA noticeClass{};
+  WNDCLASSEXA noticeClass{};
+  noticeClass.cbSize = sizeof noticeClass;
   noticeClass.style = CS_DROPSHADOW;
   noticeClass.lpfnWndProc = NoticeProc;
   noticeClass.hInstance = instance;
   noticeClass.hCursor = LoadCursorA(nullptr, IDC_HAND);  // it can be clicked
   noticeClass.lpszClassName = kEndNoticeClass;
-  g_classRegistered = RegisterClassA(&noticeClass) != 0;
+  g_classRegistered = RegisterClassExA(&noticeClass) != 0;
 }
 
 }  // namespace

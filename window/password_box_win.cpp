@@ -29,7 +29,7 @@ struct PasswordAsk {
 void SetPrompt(HWND box, UINT stringId) {
   char text[kStringTextSize];
   LoadTableString(stringId, text);
-  SetDlgItemTextA(box, IDC_PASSWORD_PROMPT, text);
+  SetWindowTextA(GetDlgItem(box, IDC_PASSWORD_PROMPT), text);
 }
 
 // The box takes a password again once the refusal is over, and refuses until then.
@@ -52,8 +52,9 @@ void ShowRefusal(HWND box, std::uint64_t left) {
 void WipeTyped(HWND box, char* typed) {
   const std::size_t length = std::strlen(typed);
   std::memset(typed, '*', length);
-  SetDlgItemTextA(box, IDC_PASSWORD_EDIT, typed);
-  SetDlgItemTextA(box, IDC_PASSWORD_EDIT, "");
+  HWND edit = GetDlgItem(box, IDC_PASSWORD_EDIT);
+  SetWindowTextA(edit, typed);
+  SetWindowTextA(edit, "");
   SecureZeroMemory(typed, kTypedSize);
 }
 
@@ -68,7 +69,7 @@ void Place(HWND box) {
 
 void CheckTyped(HWND box, const PasswordAsk& ask) {
   char typed[kTypedSize];
-  GetDlgItemTextA(box, IDC_PASSWORD_EDIT, typed, kTypedSize);
+  GetWindowTextA(GetDlgItem(box, IDC_PASSWORD_EDIT), typed, kTypedSize);
   if (!ask.check) {
     std::memcpy(ask.typed, typed, kTypedSize);
     WipeTyped(box, typed);
@@ -106,7 +107,7 @@ INT_PTR CALLBACK PasswordProc(HWND box, UINT message, WPARAM wParam, LPARAM lPar
     case WM_INITDIALOG: {
       SetWindowLongPtrA(box, DWLP_USER, lParam);
       const PasswordAsk& ask = *reinterpret_cast<const PasswordAsk*>(lParam);
-      SendDlgItemMessageA(box, IDC_PASSWORD_EDIT, EM_LIMITTEXT, kTypedSize - 1, 0);
+      SendMessageA(GetDlgItem(box, IDC_PASSWORD_EDIT), EM_LIMITTEXT, kTypedSize - 1, 0);
       Place(box);
       SetPrompt(box, ask.prompt);
       SetFocus(GetDlgItem(box, IDC_PASSWORD_EDIT));

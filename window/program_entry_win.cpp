@@ -2,6 +2,8 @@
 
 #include <objbase.h>
 
+#include <cstring>
+
 #include "resources/resource.h"
 #include "script/app_state.h"
 #include "script/kept_text.h"
@@ -193,7 +195,7 @@ void ProgramEntry() {
     WriteSessionLog();
     // Shift skips the quit section only where no password guards the session. Windows ending
     // the session itself needs no lock or shutdown of ours.
-    const bool endOfSession = g_app.endReason != nullptr && lstrcmpA(g_app.endReason, kEndOfSession) == 0;
+    const bool endOfSession = g_app.endReason != nullptr && std::strcmp(g_app.endReason, kEndOfSession) == 0;
     if (PasswordHeld(g_app.settings) || !KeyHeld(VK_SHIFT)) {
       RunScriptSection(g_app.settings.quitSection, endOfSession ? SessionEndRule::kRefuse : SessionEndRule::kAllow);
     }

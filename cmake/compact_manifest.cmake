@@ -1,0 +1,26 @@
+# Writes the application manifest as the program embeds it: without comments and without the
+# blanks between and inside tags that only make the source readable (some 300 bytes less in
+# the program's resources). Texts and attribute values are kept as they are.
+#   cmake -DFROM=resources/vantorel.manifest -DTO=FILE -P cmake/compact_manifest.cmake
+cmake_minimum_required(VERSION 3.25)
+file(READ "${FROM}" xml)
+while(TRUE)
+  string(FIND "${xml}" "<!--" open)
+  if(open EQUAL -1)
+    break()
+  endif()
+  string(SUBSTRING "${xml}" ${open} -1 rest)
+  string(FIND "${rest}" "-->" close)
+  if(close EQUAL -1)
+    message(FATAL_ERROR "compact_manifest.cmake: a comment in ${FROM} is not closed")
+  endif()
+  string(SUBSTRING "${xml}" 0 ${open} before)
+  math(EXPR after "${close} + 3")
+  string(SUBSTRING "${rest}" ${after} -1 rest)
+  set(xml "${before}${rest}")
+endwhile()
+string(REGEX REPLACE "[ \t\r\n]+" " " xml "${xml}")
+string(REPLACE "> <" "><" xml "${xml}")
+string(REPLACE " />" "/>" xml "${xml}")
+string(STRIP "${xml}" xml)
+file(WRITE "${TO}" "${xml}")
