@@ -23,6 +23,7 @@
 #include "win32/win32_handles.h"
 #include "win32/win_util.h"
 #include "window/script_view.h"
+#include "window/start_lock_win.h"
 
 namespace {
 
@@ -166,6 +167,7 @@ void ProgramEntry() {
 
   HWND timerWindow = nullptr;
   int loaded = 0;
+  TakeStartLock();
   const FileFailure failure = OpenStartScript(&loaded);
   const bool usedUp = loaded > 0 && ContinueKeptSession();
   if (loaded >= 0) timerWindow = CreateTimerWindow(instance);
@@ -177,6 +179,7 @@ void ProgramEntry() {
     SetTimer(timerWindow, kTickTimerId, kTickPeriod, TickProc);
     char markerName[kInstanceMarkerSize];
     SetPropA(timerWindow, InstanceMarkerName(g_app.currentScriptPath, markerName), reinterpret_cast<HANDLE>(1));
+    LetStartLockGo();
     g_app.syncFlags = kSyncEditorCurrent | kSyncNothingApplied;
     if (UnsavedTextLeft()) PostMessageA(timerWindow, MSG_UNSAVED_NOTICE, 0, 0);
     if (LogFallbackNoticeDue()) PostMessageA(timerWindow, MSG_LOG_FALLBACK, 0, 0);
