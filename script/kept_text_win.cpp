@@ -42,14 +42,19 @@ bool WriteFirstFree(const char* owner, const char* bytes, DWORD size) {
   return false;
 }
 
-// owner's stand-in in the Vantorel folder of the local application data: its own name, or
-// where the kept texts' names would not fit there, a hash of its whole path.
+// owner's stand-in in the Vantorel folder of the local application data: its own name and a
+// hash of its whole path, so that scripts of one name in other folders keep apart; where the
+// kept texts' names would not fit there, the hash alone.
 bool OwnerElsewhere(const char* owner, char* out, bool make) {
+  const char* ownerName = FileNamePart(owner);
+  const char* extension = ExtensionPart(ownerName);
+  const std::size_t stem = static_cast<std::size_t>(extension - ownerName);
+  char name[kPathSize + 24];
+  std::memcpy(name, ownerName, stem);
+  name[stem] = '-';
+  CopyString(WriteHashDigits(name + stem + 1, CaseFoldedHash(owner)), extension);
   char longest[kPathSize];
-  if (ProgramDataPath(FileNamePart(owner), out, make) && UnsavedTextPath(out, kMostKeptTexts, longest, sizeof longest)) {
-    return true;
-  }
-  char name[24];
+  if (ProgramDataPath(name, out, make) && UnsavedTextPath(out, kMostKeptTexts, longest, sizeof longest)) return true;
   CopyString(WriteHashDigits(name, CaseFoldedHash(owner)), ".VTL");
   return ProgramDataPath(name, out, make);
 }
@@ -115,5 +120,9 @@ const char* NewestKeptText(char* out, bool* besideScript) {
   *besideScript = FindNewest(owner, out, &newest);
   char elsewhere[kPathSize];
   if (OwnerElsewhere(owner, elsewhere, false) && FindNewest(elsewhere, out, &newest)) *besideScript = false;
+  // Where an earlier version kept them, under the script's name alone.
+  if (ProgramDataPath(FileNamePart(owner), elsewhere, false) && FindNewest(elsewhere, out, &newest)) {
+    *besideScript = false;
+  }
   return newest.dwLowDateTime != 0 || newest.dwHighDateTime != 0 ? out : nullptr;
 }

@@ -14,6 +14,9 @@ namespace {
 
 constexpr int kLockTries = 40;     // with kLockPause: at most about a second before the fallback
 constexpr DWORD kLockPause = 25;   // milliseconds
+// The writers' turn is waited for longer: a room's PCs that end at one clock time take it one
+// after another, each for a few network round trips.
+constexpr int kTurnTries = 200;    // with kLockPause: about five seconds
 // Writers lock one byte far past any log's end: the lines themselves stay readable meanwhile.
 constexpr DWORD kLockOffsetHigh = 0x7FFFFFFF;
 
@@ -38,7 +41,7 @@ bool LockWriters(HANDLE file, OVERLAPPED* region) {
   *region = OVERLAPPED{};
   region->Offset = 0xFFFFFFFF;
   region->OffsetHigh = kLockOffsetHigh;
-  for (int attempt = 0; attempt < kLockTries; ++attempt) {
+  for (int attempt = 0; attempt < kTurnTries; ++attempt) {
     if (LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, region)) return true;
     Sleep(kLockPause);
   }

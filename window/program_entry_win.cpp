@@ -25,6 +25,7 @@
 #include "win32/win32_handles.h"
 #include "win32/win_util.h"
 #include "window/script_view.h"
+#include "window/start_lock_win.h"
 
 namespace {
 
@@ -168,6 +169,7 @@ void ProgramEntry() {
 
   HWND timerWindow = nullptr;
   int loaded = 0;
+  TakeStartLock();
   const FileFailure failure = OpenStartScript(&loaded);
   const bool usedUp = loaded > 0 && ContinueKeptSession();
   if (loaded >= 0) timerWindow = CreateTimerWindow(instance);
@@ -179,6 +181,7 @@ void ProgramEntry() {
     SetTimer(timerWindow, kTickTimerId, kTickPeriod, TickProc);
     char markerName[kInstanceMarkerSize];
     SetPropA(timerWindow, InstanceMarkerName(g_app.currentScriptPath, markerName), reinterpret_cast<HANDLE>(1));
+    LetStartLockGo();
     g_app.syncFlags = kSyncEditorCurrent | kSyncNothingApplied;
     if (UnsavedTextLeft()) PostMessageA(timerWindow, MSG_UNSAVED_NOTICE, 0, 0);
     if (LogFallbackNoticeDue()) PostMessageA(timerWindow, MSG_LOG_FALLBACK, 0, 0);

@@ -21,6 +21,7 @@
 #include "win32/win32_handles.h"
 #include "win32/win_util.h"
 #include "window/private_messages.h"
+#include "window/start_lock_win.h"
 #include "window/string_message.h"
 
 namespace {
@@ -64,6 +65,8 @@ bool RefusedAsHeldElsewhere(const char* path) {
   HWND window = nullptr;
   while ((window = FindWindowExA(nullptr, window, kProgramTitle, nullptr)) != nullptr) {
     if (window != own && GetPropA(window, name) != nullptr) {
+      // A refused start waits for its box with the lock let go: other starts need not wait.
+      LetStartLockGo();
       ShowStringMessage(IDS_DUPLICATE, kDuplicateBoxType);
       return true;
     }

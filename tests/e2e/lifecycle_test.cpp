@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "tests/e2e/debug_output.h"
 #include "tests/e2e/driver.h"
@@ -288,6 +290,44 @@ TEST(SingleInstance, AnotherSpellingOfTheSamePathIsRefusedToo) {
     EXPECT_TRUE(first.WaitExit());
   }
   RemoveDirectoryA(spare.c_str());
+}
+
+// Started at one moment (a double click taken twice, a list of programs started together),
+// the same script runs once: each start either shows its timer window or is refused.
+TEST(SingleInstance, StartsAtTheSameMomentRunTheScriptOnce) {
+  TempFolder folder;
+  const std::string script = folder.File("予定表ソ.VTL");
+  WriteFileBytes(script, ScriptText({":位置:100,100"}));
+  constexpr int kRounds = 4;
+  constexpr int kStarts = 3;
+  for (int round = 0; round < kRounds; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    std::vector<std::unique_ptr<Process>> starts;
+    for (int i = 0; i < kStarts; ++i) starts.push_back(std::make_unique<Process>(ProgramPath(), script));
+    std::vector<HWND> timers;
+    std::vector<HWND> refusals;
+    const bool decided = WaitUntil([&] {
+      timers.clear();
+      refusals.clear();
+      for (const auto& start : starts) {
+        const std::vector<HWND> own = TopLevelWindows("　Vantorel", start->Id());
+        if (!own.empty()) {
+          timers.push_back(own.front());
+        } else if (HWND box = WaitForUnownedBox(start->Id(), 0)) {
+          refusals.push_back(box);
+        }
+      }
+      return timers.size() + refusals.size() == starts.size();
+    });
+    EXPECT_TRUE(decided);
+    EXPECT_EQ(timers.size(), 1u);
+    for (HWND refusal : refusals) {
+      EXPECT_EQ(BoxText(refusal), "同一 VTL での二重起動は\r\n出来ません。");
+      PressOk(refusal);
+    }
+    for (HWND timer : timers) PostMessageA(timer, WM_CLOSE, 0, 0);
+    for (const auto& start : starts) EXPECT_TRUE(start->WaitExit());
+  }
 }
 
 TEST(FailedLaunch, ShowsTheFileNameAndTheReasonInABoxOfTheTimerWindow) {

@@ -1,6 +1,6 @@
 // The session log on the real program: one correct line for each way a session ends, several
-// programs ending together on one log losing no line, an unwritable log kept in the fallback
-// file and told of once, and the log page entry.
+// programs ending together on one log losing no line, one waiting its turn behind others, an
+// unwritable log kept in the fallback file and told of once, and the log page entry.
 #include <gtest/gtest.h>
 
 #include <regex>
@@ -307,6 +307,37 @@ TEST(SessionLog, UnwritableLogGoesToTheFallbackAndTheNextStartSaysSoOnce) {
     PostMessageA(timer, WM_CLOSE, 0, 0);
     ASSERT_TRUE(program.WaitExit());
   }
+}
+
+// A room's PCs that end at one clock time write the shared log in turn, and over a network
+// each holds the turn for a while: a PC behind more than a second of them still writes its
+// line into the log, not into the fallback.
+TEST(SessionLog, ALineWaitsItsTurnBehindTheRoomsOtherWriters) {
+  Fallback fallback;
+  TempFolder folder;
+  const std::string log = folder.File("教室表.csv");
+  const std::string script = folder.File("席ソ.VTL");
+  WriteFileBytes(script, ScriptText({":記録:" + log}));
+  Process program(ProgramPath(), script);
+  HWND timer = WaitForTimerWindow(program.Id());
+  ASSERT_NE(timer, nullptr);
+  HANDLE ahead = CreateFileA(log.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                             OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(ahead, INVALID_HANDLE_VALUE);
+  // The writers' turn, as the PCs ahead take it: the one byte far past any log's end.
+  OVERLAPPED turn{};
+  turn.Offset = 0xFFFFFFFF;
+  turn.OffsetHigh = 0x7FFFFFFF;
+  EXPECT_TRUE(LockFileEx(ahead, LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &turn));
+  PostMessageA(timer, WM_CLOSE, 0, 0);
+  EXPECT_FALSE(WaitUntil([&] { return FileExists(fallback.log); }, kQuietMs)) << "the line went to the fallback";
+  UnlockFileEx(ahead, 0, 1, 0, &turn);
+  CloseHandle(ahead);
+  ASSERT_TRUE(program.WaitExit());
+  const auto lines = LogLines(log);
+  ASSERT_EQ(1u, lines.size());
+  EXPECT_EQ(Utf8(script), lines[0][2]);
+  EXPECT_FALSE(FileExists(fallback.log));
 }
 
 // Copies the program and the checker into folder, as a user unpacks the zip.

@@ -10,6 +10,7 @@
 
 #include "tests/e2e/driver.h"
 #include "resources/resource.h"
+#include "script/script_file.h"
 #include "tests/e2e/menu_driver.h"
 
 namespace e2e {
@@ -309,7 +310,11 @@ TEST(TypedWorkE2e, WithoutAScriptTheTextIsKeptBesideTheProgramOrElseInTheLocalAp
   const std::string appData = LocalAppData();
   ASSERT_FALSE(appData.empty());
   const std::string beside = folder.File(name + ".unsaved.VTL");
-  const std::string elsewhere = appData + "\\Vantorel\\" + name + ".unsaved.VTL";
+  // Named with a hash of the default script's whole path, apart from programs of that name
+  // in other folders.
+  char hash[17];
+  WriteHashDigits(hash, CaseFoldedHash(folder.File(name + ".VTL").c_str()));
+  const std::string elsewhere = appData + "\\Vantorel\\" + name + "-" + hash + ".unsaved.VTL";
   struct Cleanup {
     std::string path;
     ~Cleanup() { DeleteFileA(path.c_str()); }

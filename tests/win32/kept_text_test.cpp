@@ -75,4 +75,33 @@ TEST_F(KeptTextTest, AScriptNameTooLongForTheApplicationDataStillKeepsItsText) {
   EXPECT_TRUE(DeleteFileA(found));
 }
 
+// Two scripts of one name in folders nobody may write to (two classes' shares) keep their texts
+// apart in the application data: neither start names the other's text as its own. A text an
+// earlier version kept there under the script's name alone is still named.
+TEST_F(KeptTextTest, ScriptsOfOneNameInUnwritableFoldersKeepTheirTextsApart) {
+  const std::string name = "予定表" + std::to_string(GetCurrentProcessId());  // apart from other runs
+  const std::string first = "C:\\書けない組ソ\\" + name + ".VTL";
+  const std::string second = "C:\\書けない組能\\" + name + ".VTL";
+  char found[kPathSize];
+  bool beside = true;
+  std::strcpy(g_app.currentScriptPath, first.c_str());
+  EXPECT_EQ(KeepUnsavedText("；first class\r\n"), 15);
+  ASSERT_NE(NewestKeptText(found, &beside), nullptr);
+  const std::string kept = found;
+  EXPECT_FALSE(beside);
+  EXPECT_EQ(ReadWholeFile(kept), "；first class\r\n");
+
+  std::strcpy(g_app.currentScriptPath, second.c_str());
+  EXPECT_EQ(NewestKeptText(found, &beside), nullptr) << "the other script's text: " << found;
+
+  char appData[MAX_PATH] = "";
+  ASSERT_NE(GetEnvironmentVariableA("LOCALAPPDATA", appData, MAX_PATH), 0u);
+  const std::string earlier = std::string(appData) + "\\Vantorel\\" + name + ".unsaved.VTL";
+  ASSERT_TRUE(WriteWholeFile(earlier, "kept by an earlier version"));
+  ASSERT_NE(NewestKeptText(found, &beside), nullptr);
+  EXPECT_EQ(std::string(found), earlier);
+  EXPECT_TRUE(DeleteFileA(earlier.c_str()));
+  EXPECT_TRUE(DeleteFileA(kept.c_str()));
+}
+
 }  // namespace

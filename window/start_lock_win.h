@@ -1,0 +1,12 @@
+// Windows only: defined in start_lock_win.cpp.
+// One start of a script at a time looks for another instance on it and marks its own window:
+// two starts of the same script at one moment would each find no marker yet.
+#pragma once
+
+// Waits (bounded) until no other start of the command line's script in this logon holds the
+// lock, then holds it. Starts of other scripts never wait; a start that waited in vain goes on
+// as before, unserialised.
+void TakeStartLock();
+// Lets the lock go, once the timer window carries its marker or the start was refused; nothing
+// when it is not held.
+void LetStartLockGo();
