@@ -10,7 +10,9 @@ struct CommandLineParts {
   std::size_t argumentLength;    // without the blanks and the closing quote that end it
 };
 
-CommandLineParts SplitCommandLine(const char* commandLine);
+// programPath, the program file's own full path, tells where an unquoted program path with
+// spaces ends.
+CommandLineParts SplitCommandLine(const char* commandLine, const char* programPath);
 
 // Drive path ("C:\...") or network path ("\\...").
 bool IsAbsolutePath(const char* path);

@@ -239,7 +239,7 @@ FileFailure OpenStartScript(int* result) {
   FileFailure failure;
   *result = OpenScriptExplained(nullptr, kOpenLoad, &failure);
   // Without an argument a missing default script is the normal case: a plain timer.
-  bool named = SplitCommandLine(GetCommandLineA()).argument != nullptr;
+  bool named = SplitCommandLine(GetCommandLineA(), ProgramFilePath()).argument != nullptr;
   return failure == FileFailure::kNotFound && !named ? FileFailure::kNone : failure;
 }
 
@@ -261,7 +261,7 @@ void ShowFileFailure(const char* path, FileFailure failure) {
     CopyBounded(shown, sizeof shown, path);
   } else {
     // Too long to resolve: the argument as given, as much as fits.
-    CommandLineParts parts = SplitCommandLine(GetCommandLineA());
+    CommandLineParts parts = SplitCommandLine(GetCommandLineA(), ProgramFilePath());
     std::size_t room = parts.argument != nullptr && parts.argumentLength < sizeof shown ? parts.argumentLength + 1
                                                                                          : sizeof shown;
     CopyBounded(shown, room, parts.argument != nullptr ? parts.argument : "");
