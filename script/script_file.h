@@ -62,9 +62,9 @@ constexpr std::size_t kInstanceMarkerSize = 260;
 
 // The window property name that marks the instance holding the script at path: the path
 // itself, or its plain full form where path takes another way to the same file ("." or ".."
-// parts, forward slashes), or, for a path too long to be a property name, a fixed prefix and
-// a hash of its letter-case-folded text. out holds kInstanceMarkerSize bytes; returns path or
-// out.
+// parts, forward slashes, the long-path prefix, the short name of a file that exists), or, for
+// a path too long to be a property name, a fixed prefix and a hash of its letter-case-folded
+// text. out holds kInstanceMarkerSize bytes; returns path or out.
 const char* InstanceMarkerName(const char* path, char* out);
 
 // A hash of path's text with its letters folded to one case, as the system compares names.

@@ -201,11 +201,18 @@ char* WriteHashDigits(char* out, std::uint64_t hash) {
 
 const char* InstanceMarkerName(const char* path, char* out) {
   // Two spellings of one script, one marker: a second instance given the other is refused too.
+  // The long-path prefix and, of a file that exists, the short names are spellings as well.
+  const char* plain = std::strncmp(path, "\\\\?\\", 4) == 0 && path[5] == ':' ? path + 4 : path;
   char full[kPathSize];
-  const DWORD fullLength = IsAbsolutePath(path) ? GetFullPathNameA(path, sizeof full, full, nullptr) : 0;
-  if (fullLength > 0 && fullLength < sizeof full && std::strcmp(full, path) != 0) {
-    CopyString(out, full);
-    path = out;  // a hash below is taken before out is written again
+  char longName[kPathSize];
+  const DWORD fullLength = IsAbsolutePath(plain) ? GetFullPathNameA(plain, sizeof full, full, nullptr) : 0;
+  if (fullLength > 0 && fullLength < sizeof full) {
+    const DWORD longLength = GetLongPathNameA(full, longName, sizeof longName);
+    const char* spelled = longLength > 0 && longLength < sizeof longName ? longName : full;
+    if (std::strcmp(spelled, path) != 0) {
+      CopyString(out, spelled);
+      path = out;  // a hash below is taken before out is written again
+    }
   }
   if (std::strlen(path) <= kPropertyNameLimit) return path;
   const std::uint64_t hash = CaseFoldedHash(path);
