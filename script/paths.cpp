@@ -79,9 +79,16 @@ CommandLineParts SplitCommandLine(const char* commandLine, const char* programPa
   return parts;
 }
 
+namespace {
+
+// The system takes a slash for a backslash; neither is ever the second byte of a character.
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+}  // namespace
+
 bool IsAbsolutePath(const char* path) {
-  if (path[0] == '\\' && path[1] == '\\') return true;
-  return path[0] != '\0' && path[1] == ':' && path[2] == '\\';
+  if (IsSeparator(path[0]) && IsSeparator(path[1])) return true;
+  return path[0] != '\0' && path[1] == ':' && IsSeparator(path[2]);
 }
 
 const char* FileNamePart(const char* path) {
@@ -151,10 +158,11 @@ namespace {
 // Between a kept text's name and its extension, before its number.
 constexpr char kUnsavedMark[] = ".unsaved";
 
-// Appends text (length bytes) at out[*used]; false when the 259-byte limit would be passed.
+// Appends text (length bytes) at out[*used], its slashes as backslashes so that the name, its
+// folder and the caption are found; false when the 259-byte limit would be passed.
 bool Append(ResolvedScript* out, std::size_t* used, const char* text, std::size_t length) {
   if (*used + length > sizeof out->path - 1) return false;
-  std::memcpy(out->path + *used, text, length);
+  for (std::size_t i = 0; i < length; ++i) out->path[*used + i] = text[i] == '/' ? '\\' : text[i];
   *used += length;
   out->path[*used] = '\0';
   return true;
