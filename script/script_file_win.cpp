@@ -171,8 +171,11 @@ void RecordCurrentScript(const ResolvedScript& resolved) {
   std::size_t length = std::strlen(resolved.caption) - kExtensionLength;
   std::memcpy(caption, resolved.caption, length);
   caption[length] = '\0';
-  g_scriptView.madeCurrent(resolved.path, caption);
-  CopyString(g_app.currentScriptPath, resolved.path);
+  // One path for each script, however it was named: its kept session is found by it.
+  char plain[kPathSize];
+  const char* path = PlainScriptPath(resolved.path, plain);
+  g_scriptView.madeCurrent(path, caption);
+  CopyString(g_app.currentScriptPath, path);
   g_app.syncFlags = kSyncEditorCurrent | kSyncNothingApplied;
 }
 
@@ -199,9 +202,7 @@ char* WriteHashDigits(char* out, std::uint64_t hash) {
   return out;
 }
 
-const char* InstanceMarkerName(const char* path, char* out) {
-  // Two spellings of one script, one marker: a second instance given the other is refused too.
-  // The long-path prefix and, of a file that exists, the short names are spellings as well.
+const char* PlainScriptPath(const char* path, char* out) {
   const char* plain = std::strncmp(path, "\\\\?\\", 4) == 0 && path[5] == ':' ? path + 4 : path;
   char full[kPathSize];
   char longName[kPathSize];
@@ -211,9 +212,15 @@ const char* InstanceMarkerName(const char* path, char* out) {
     const char* spelled = longLength > 0 && longLength < sizeof longName ? longName : full;
     if (std::strcmp(spelled, path) != 0) {
       CopyString(out, spelled);
-      path = out;  // a hash below is taken before out is written again
+      path = out;
     }
   }
+  return path;
+}
+
+const char* InstanceMarkerName(const char* path, char* out) {
+  // Two spellings of one script, one marker: a second instance given the other is refused too.
+  path = PlainScriptPath(path, out);  // a hash below is taken before out is written again
   if (std::strlen(path) <= kPropertyNameLimit) return path;
   const std::uint64_t hash = CaseFoldedHash(path);
   WriteHashDigits(CopyString(out, kLongPathMarkerPrefix), hash);
