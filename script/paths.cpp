@@ -57,10 +57,15 @@ CommandLineParts SplitCommandLine(const char* commandLine, const char* programPa
     while (static_cast<unsigned char>(*end) > 0x20) ++end;
     // An unquoted path with spaces (a Run entry, a scheduled task): the system ran the first
     // words that name a program file, so the program path ends where they name this one.
-    for (const char* words = end; *words == ' ' && !NamesProgram(p, static_cast<std::size_t>(end - p), programPath);) {
-      ++words;
-      while (static_cast<unsigned char>(*words) > 0x20) ++words;
-      if (NamesProgram(p, static_cast<std::size_t>(words - p), programPath)) end = words;
+    if (!NamesProgram(p, static_cast<std::size_t>(end - p), programPath)) {
+      for (const char* words = end; *words == ' ';) {
+        ++words;
+        while (static_cast<unsigned char>(*words) > 0x20) ++words;
+        if (NamesProgram(p, static_cast<std::size_t>(words - p), programPath)) {
+          end = words;
+          break;
+        }
+      }
     }
   }
   parts.programLength = static_cast<std::size_t>(end - parts.program);

@@ -203,7 +203,8 @@ char* WriteHashDigits(char* out, std::uint64_t hash) {
 }
 
 const char* PlainScriptPath(const char* path, char* out) {
-  const char* plain = std::strncmp(path, "\\\\?\\", 4) == 0 && path[5] == ':' ? path + 4 : path;
+  const bool prefixed = std::strncmp(path, "\\\\?\\", 4) == 0 && path[4] != '\0' && path[5] == ':';
+  const char* plain = prefixed ? path + 4 : path;
   char full[kPathSize];
   char longName[kPathSize];
   const DWORD fullLength = IsAbsolutePath(plain) ? GetFullPathNameA(plain, sizeof full, full, nullptr) : 0;
