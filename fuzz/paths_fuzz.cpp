@@ -77,7 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const char* line = commandLine.c_str();
   const char* lineEnd = line + std::strlen(line);
 
-  CommandLineParts parts = SplitCommandLine(line);
+  CommandLineParts parts = SplitCommandLine(line, program.c_str());
   FUZZ_CHECK(Within(parts.program, line, lineEnd) && Within(parts.program + parts.programLength, line, lineEnd));
   if (parts.argument != nullptr) {
     FUZZ_CHECK(parts.argumentLength > 0 && parts.argument >= parts.program + parts.programLength);

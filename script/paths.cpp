@@ -4,7 +4,46 @@
 
 #include "script/text.h"
 
-CommandLineParts SplitCommandLine(const char* commandLine) {
+namespace {
+
+// The first length bytes of a and b name the same file: ASCII letters in either case, every
+// double-byte character exactly (its second byte may look like a letter).
+bool SameLetters(const char* a, const char* b, std::size_t length) {
+  for (std::size_t i = 0; i < length;) {
+    const std::size_t width = CharacterWidth(a + i);
+    if (width == 2) {
+      if (i + 1 >= length || a[i] != b[i] || a[i + 1] != b[i + 1]) return false;
+    } else {
+      const char x = (a[i] >= 'a' && a[i] <= 'z') ? static_cast<char>(a[i] - 0x20) : a[i];
+      const char y = (b[i] >= 'a' && b[i] <= 'z') ? static_cast<char>(b[i] - 0x20) : b[i];
+      if (x != y) return false;
+    }
+    i += width;
+  }
+  return true;
+}
+
+// The first length bytes of text name the program file at programPath: the whole path, or its
+// end after a backslash, with or without the extension; letter case ignored.
+bool NamesProgram(const char* text, std::size_t length, const char* programPath) {
+  const char* extension = ExtensionPart(programPath);
+  const char* end = extension + std::strlen(extension);
+  const char* start = programPath;
+  for (const char* p = programPath;; p += CharacterWidth(p)) {
+    if (start != nullptr) {
+      const auto whole = static_cast<std::size_t>(end - start);
+      const auto stem = static_cast<std::size_t>(extension - start);
+      if ((length == whole || length == stem) && SameLetters(text, start, length)) return true;
+      start = nullptr;
+    }
+    if (*p == '\0') return false;
+    if (*p == '\\') start = p + 1;
+  }
+}
+
+}  // namespace
+
+CommandLineParts SplitCommandLine(const char* commandLine, const char* programPath) {
   CommandLineParts parts{};
   const char* p = commandLine;
   const char* end;
@@ -16,6 +55,18 @@ CommandLineParts SplitCommandLine(const char* commandLine) {
     parts.program = p;
     end = p;
     while (static_cast<unsigned char>(*end) > 0x20) ++end;
+    // An unquoted path with spaces (a Run entry, a scheduled task): the system ran the first
+    // words that name a program file, so the program path ends where they name this one.
+    if (!NamesProgram(p, static_cast<std::size_t>(end - p), programPath)) {
+      for (const char* words = end; *words == ' ';) {
+        ++words;
+        while (static_cast<unsigned char>(*words) > 0x20) ++words;
+        if (NamesProgram(p, static_cast<std::size_t>(words - p), programPath)) {
+          end = words;
+          break;
+        }
+      }
+    }
   }
   parts.programLength = static_cast<std::size_t>(end - parts.program);
   const char* arg = end;
@@ -33,9 +84,16 @@ CommandLineParts SplitCommandLine(const char* commandLine) {
   return parts;
 }
 
+namespace {
+
+// The system takes a slash for a backslash; neither is ever the second byte of a character.
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+}  // namespace
+
 bool IsAbsolutePath(const char* path) {
-  if (path[0] == '\\' && path[1] == '\\') return true;
-  return path[0] != '\0' && path[1] == ':' && path[2] == '\\';
+  if (IsSeparator(path[0]) && IsSeparator(path[1])) return true;
+  return path[0] != '\0' && path[1] == ':' && IsSeparator(path[2]);
 }
 
 const char* FileNamePart(const char* path) {
@@ -105,27 +163,11 @@ namespace {
 // Between a kept text's name and its extension, before its number.
 constexpr char kUnsavedMark[] = ".unsaved";
 
-// The first length bytes of a and b name the same file: ASCII letters in either case, every
-// double-byte character exactly (its second byte may look like a letter).
-bool SameLetters(const char* a, const char* b, std::size_t length) {
-  for (std::size_t i = 0; i < length;) {
-    const std::size_t width = CharacterWidth(a + i);
-    if (width == 2) {
-      if (i + 1 >= length || a[i] != b[i] || a[i + 1] != b[i + 1]) return false;
-    } else {
-      const char x = (a[i] >= 'a' && a[i] <= 'z') ? static_cast<char>(a[i] - 0x20) : a[i];
-      const char y = (b[i] >= 'a' && b[i] <= 'z') ? static_cast<char>(b[i] - 0x20) : b[i];
-      if (x != y) return false;
-    }
-    i += width;
-  }
-  return true;
-}
-
-// Appends text (length bytes) at out[*used]; false when the 259-byte limit would be passed.
+// Appends text (length bytes) at out[*used], its slashes as backslashes so that the name, its
+// folder and the caption are found; false when the 259-byte limit would be passed.
 bool Append(ResolvedScript* out, std::size_t* used, const char* text, std::size_t length) {
   if (*used + length > sizeof out->path - 1) return false;
-  std::memcpy(out->path + *used, text, length);
+  for (std::size_t i = 0; i < length; ++i) out->path[*used + i] = text[i] == '/' ? '\\' : text[i];
   *used += length;
   out->path[*used] = '\0';
   return true;
@@ -209,7 +251,7 @@ bool ResolveScriptPath(const char* path, const char* commandLine, const char* pr
   const char* given = path;
   std::size_t givenLength = path != nullptr ? std::strlen(path) : 0;
   if (given == nullptr) {
-    CommandLineParts parts = SplitCommandLine(commandLine);
+    CommandLineParts parts = SplitCommandLine(commandLine, programPath);
     if (parts.argument == nullptr) {
       // The default script: the program file's name with the extension VTL.
       if (!ProgramPathWithExtension(programPath, "VTL", out->path, sizeof out->path)) return false;

@@ -10,9 +10,11 @@ struct CommandLineParts {
   std::size_t argumentLength;    // without the blanks and the closing quote that end it
 };
 
-CommandLineParts SplitCommandLine(const char* commandLine);
+// programPath, the program file's own full path, tells where an unquoted program path with
+// spaces ends.
+CommandLineParts SplitCommandLine(const char* commandLine, const char* programPath);
 
-// Drive path ("C:\...") or network path ("\\...").
+// Drive path ("C:\...") or network path ("\\..."), either with slashes for backslashes.
 bool IsAbsolutePath(const char* path);
 
 // A resolved script path and the tail of it that names the script in the file submenu.
@@ -21,10 +23,10 @@ struct ResolvedScript {
   const char* caption;  // points into path; ends with the extension
 };
 
-// Resolves path (or, when null, the command line's argument or the default script) and adds
-// ".VTL" when missing. The default script and the folder of a relative path come from
-// programPath, the program file's own full path. Returns false, leaving out unusable, when the
-// result would not fit in 259 bytes.
+// Resolves path (or, when null, the command line's argument or the default script), turns its
+// slashes into backslashes and adds ".VTL" when missing. The default script and the folder of
+// a relative path come from programPath, the program file's own full path. Returns false,
+// leaving out unusable, when the result would not fit in 259 bytes.
 bool ResolveScriptPath(const char* path, const char* commandLine, const char* programPath, ResolvedScript* out);
 
 // programPath with its name's extension replaced by `extension` ("HLP", "VTL", "html"), or

@@ -60,10 +60,14 @@ int ChooseScriptFile(int kind);
 // Bytes InstanceMarkerName may write to out: a whole path.
 constexpr std::size_t kInstanceMarkerSize = 260;
 
-// The window property name that marks the instance holding the script at path: the path
-// itself, or its plain full form where path takes another way to the same file ("." or ".."
-// parts, forward slashes), or, for a path too long to be a property name, a fixed prefix and
-// a hash of its letter-case-folded text. out holds kInstanceMarkerSize bytes; returns path or
+// The plain full form of an absolute path where path takes another way to the same file ("."
+// or ".." parts, forward slashes, the long-path prefix, the short name of a file that exists),
+// into out (kPathSize bytes); returns path itself where it is that form already, or out.
+const char* PlainScriptPath(const char* path, char* out);
+
+// The window property name that marks the instance holding the script at path: its plain full
+// form (PlainScriptPath), or, for a path too long to be a property name, a fixed prefix and a
+// hash of its letter-case-folded text. out holds kInstanceMarkerSize bytes; returns path or
 // out.
 const char* InstanceMarkerName(const char* path, char* out);
 

@@ -172,8 +172,11 @@ void RecordCurrentScript(const ResolvedScript& resolved) {
   std::size_t length = std::strlen(resolved.caption) - kExtensionLength;
   std::memcpy(caption, resolved.caption, length);
   caption[length] = '\0';
-  g_scriptView.madeCurrent(resolved.path, caption);
-  CopyString(g_app.currentScriptPath, resolved.path);
+  // One path for each script, however it was named: its kept session is found by it.
+  char plain[kPathSize];
+  const char* path = PlainScriptPath(resolved.path, plain);
+  g_scriptView.madeCurrent(path, caption);
+  CopyString(g_app.currentScriptPath, path);
   g_app.syncFlags = kSyncEditorCurrent | kSyncNothingApplied;
 }
 
@@ -200,14 +203,26 @@ char* WriteHashDigits(char* out, std::uint64_t hash) {
   return out;
 }
 
+const char* PlainScriptPath(const char* path, char* out) {
+  const bool prefixed = std::strncmp(path, "\\\\?\\", 4) == 0 && path[4] != '\0' && path[5] == ':';
+  const char* plain = prefixed ? path + 4 : path;
+  char full[kPathSize];
+  char longName[kPathSize];
+  const DWORD fullLength = IsAbsolutePath(plain) ? GetFullPathNameA(plain, sizeof full, full, nullptr) : 0;
+  if (fullLength > 0 && fullLength < sizeof full) {
+    const DWORD longLength = GetLongPathNameA(full, longName, sizeof longName);
+    const char* spelled = longLength > 0 && longLength < sizeof longName ? longName : full;
+    if (std::strcmp(spelled, path) != 0) {
+      CopyString(out, spelled);
+      path = out;
+    }
+  }
+  return path;
+}
+
 const char* InstanceMarkerName(const char* path, char* out) {
   // Two spellings of one script, one marker: a second instance given the other is refused too.
-  char full[kPathSize];
-  const DWORD fullLength = IsAbsolutePath(path) ? GetFullPathNameA(path, sizeof full, full, nullptr) : 0;
-  if (fullLength > 0 && fullLength < sizeof full && std::strcmp(full, path) != 0) {
-    CopyString(out, full);
-    path = out;  // a hash below is taken before out is written again
-  }
+  path = PlainScriptPath(path, out);  // a hash below is taken before out is written again
   if (std::strlen(path) <= kPropertyNameLimit) return path;
   const std::uint64_t hash = CaseFoldedHash(path);
   WriteHashDigits(CopyString(out, kLongPathMarkerPrefix), hash);
@@ -240,7 +255,7 @@ FileFailure OpenStartScript(int* result) {
   FileFailure failure;
   *result = OpenScriptExplained(nullptr, kOpenLoad, &failure);
   // Without an argument a missing default script is the normal case: a plain timer.
-  bool named = SplitCommandLine(GetCommandLineA()).argument != nullptr;
+  bool named = SplitCommandLine(GetCommandLineA(), ProgramFilePath()).argument != nullptr;
   return failure == FileFailure::kNotFound && !named ? FileFailure::kNone : failure;
 }
 
@@ -262,7 +277,7 @@ void ShowFileFailure(const char* path, FileFailure failure) {
     CopyBounded(shown, sizeof shown, path);
   } else {
     // Too long to resolve: the argument as given, as much as fits.
-    CommandLineParts parts = SplitCommandLine(GetCommandLineA());
+    CommandLineParts parts = SplitCommandLine(GetCommandLineA(), ProgramFilePath());
     std::size_t room = parts.argument != nullptr && parts.argumentLength < sizeof shown ? parts.argumentLength + 1
                                                                                          : sizeof shown;
     CopyBounded(shown, room, parts.argument != nullptr ? parts.argument : "");

@@ -23,6 +23,10 @@ bool KeyHeldForInput(int virtualKey);
 // in MAX_PATH bytes.
 const char* ProgramFilePath();
 
+// The file named name in the program file's folder, into out (kPathSize bytes); false when
+// the program's path is unknown or the result does not fit.
+bool PathBesideProgram(const char* name, char* out);
+
 // The DPI of the monitor window is on (the system's DPI where the system cannot say, or for
 // no window).
 int WindowDpi(HWND window);

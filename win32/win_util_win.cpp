@@ -87,6 +87,15 @@ const char* ProgramFilePath() {
   return path;
 }
 
+bool PathBesideProgram(const char* name, char* out) {
+  const char* program = ProgramFilePath();
+  const std::size_t folder = static_cast<std::size_t>(FileNamePart(program) - program);
+  if (program[0] == '\0' || folder + std::strlen(name) + 1 > kPathSize) return false;
+  CopyBounded(out, folder + 1, program);
+  CopyString(out + folder, name);
+  return true;
+}
+
 void LoadTableString(std::uint32_t stringId, char* out) {
   if (LoadStringA(ToInstance(g_app.instance), stringId, out, static_cast<int>(kStringTextSize)) <= 0) {
     out[0] = '\0';

@@ -4,5 +4,6 @@
 #pragma once
 
 // Asks the shell to open HelpFilePath(); when the shell's result is 32 or less, opens the
-// program path with the extension "html" instead. Neither failure shows a message.
+// program path with the extension "html" instead, and failing that the guide under its shipped
+// name beside the program. No failure shows a message.
 void OpenHelp();

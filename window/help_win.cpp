@@ -11,6 +11,8 @@
 
 namespace {
 
+constexpr char kShippedGuideName[] = "Vantorel.html";
+
 // ShellExecuteA's result is an error code of 32 or less when nothing was opened.
 bool ShellOpen(const char* path) {
   if (path[0] == '\0') return false;
@@ -25,5 +27,7 @@ bool ShellOpen(const char* path) {
 void OpenHelp() {
   if (ShellOpen(HelpFilePath())) return;
   char guide[kPathSize];
-  if (ProgramPathWithExtension(ProgramFilePath(), "html", guide, sizeof guide)) ShellOpen(guide);
+  if (ProgramPathWithExtension(ProgramFilePath(), "html", guide, sizeof guide) && ShellOpen(guide)) return;
+  // A renamed copy ("Vantorel (2).exe" of a second download) finds the guide by its own name.
+  if (PathBesideProgram(kShippedGuideName, guide)) ShellOpen(guide);
 }

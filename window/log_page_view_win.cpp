@@ -19,16 +19,6 @@ constexpr char kCheckerName[] = "vtlcheck.exe";
 constexpr DWORD kFirstFailure = 3;
 constexpr UINT kFailureBoxes[] = {IDS_LOG_UNREADABLE, IDS_LOG_PAGE_UNWRITTEN, IDS_LOG_PAGE_UNOPENED};
 
-// The checker beside the program file, found by the module's own path.
-bool CheckerPath(char* out) {
-  const char* program = ProgramFilePath();
-  const std::size_t folder = static_cast<std::size_t>(FileNamePart(program) - program);
-  if (program[0] == '\0' || folder + sizeof kCheckerName > kPathSize) return false;
-  CopyBounded(out, folder + 1, program);
-  CopyString(out + folder, kCheckerName);
-  return true;
-}
-
 // The timer window goes on meanwhile (ticks, reports); an end of the program while the checker
 // runs leaves the checker to finish by itself.
 bool WaitWithMessages(HANDLE process, DWORD* exitCode) {
@@ -67,7 +57,7 @@ void ShowLogPage() {
     SayFile(line, IDS_LOG_UNREADABLE);
     return;
   }
-  if (!CheckerPath(checker)) {
+  if (!PathBesideProgram(kCheckerName, checker)) {
     SayFile(kCheckerName, IDS_CHECKER_MISSING);
     return;
   }

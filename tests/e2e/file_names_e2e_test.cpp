@@ -99,6 +99,32 @@ TEST(ProgramFindsItselfE2e, AJapaneseNamedProgramReadsItsOwnDefaultScriptHowever
   }
 }
 
+// A Run entry or a scheduled task may name the program by its path with spaces and no quotes:
+// the program still reads its own default script, or the script named after that path.
+TEST(ProgramFindsItselfE2e, AnUnquotedPathWithSpacesNamesTheProgramNotAScript) {
+  TempFolder folder;
+  const std::string spaced = folder.File("予定 表");
+  ASSERT_TRUE(CreateDirectoryA(spaced.c_str(), nullptr));
+  const std::string program = spaced + "\\能 ソ.exe";
+  ASSERT_TRUE(CopyFileA(ProgramPath().c_str(), program.c_str(), FALSE));
+  WriteFileBytes(spaced + "\\能 ソ.VTL", ScriptText({":位置:260,180"}));
+  WriteFileBytes(spaced + "\\十 表.VTL", ScriptText({":位置:300,220"}));
+  struct Case {
+    std::string arguments;
+    int x, y;
+  } cases[] = {{"", 260, 180}, {"十 表", 300, 220}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments);
+    Process started(program, c.arguments, program);
+    ASSERT_TRUE(started.Started());
+    HWND timer = TimerWindowAt(c.x, c.y);
+    ASSERT_NE(timer, nullptr) << "the script was not read";
+    PostMessageA(timer, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(WaitUntil([&] { return !IsWindow(timer); }));
+    EXPECT_TRUE(started.WaitExit());
+  }
+}
+
 // The checker reads a script of such a name in such a folder, and names it in its report.
 TEST(JapaneseNamesE2e, TheCheckerReadsAJapaneseNamedScript) {
   TempFolder folder;

@@ -62,6 +62,7 @@ struct HelpCase {
   bool helpFilePresent;
   const char* expectedFile;  // the file beside the program that the viewer must show
   const char* typedName;     // how the command line names the program; null: its full path
+  const char* programName = "Vantorel.exe";
 };
 
 class HelpOpens : public ::testing::TestWithParam<HelpCase> {};
@@ -69,7 +70,7 @@ class HelpOpens : public ::testing::TestWithParam<HelpCase> {};
 TEST_P(HelpOpens, TheHelpFileWhenTheShellCanOpenItElseTheHtmlGuide) {
   const HelpCase& c = GetParam();
   TempFolder folder;
-  const std::string program = folder.File("Vantorel.exe");
+  const std::string program = folder.File(c.programName);
   ASSERT_TRUE(CopyFileA(ProgramPath().c_str(), program.c_str(), FALSE)) << c.name;
   WriteFileBytes(folder.File("Vantorel.html"), "<!DOCTYPE html><title>guide</title>\r\n");
   if (c.helpFilePresent) WriteFileBytes(folder.File("Vantorel.HLP"), "help file\r\n");
@@ -100,7 +101,10 @@ INSTANTIATE_TEST_SUITE_P(
                       HelpCase{"help-usage-hlp", HelpRequest::kUsageEntry, true, "Vantorel.HLP", nullptr},
                       // Started as "vantorel" from a prompt: the help is still the full path
                       // beside the program, not a name the shell would look for on the PATH.
-                      HelpCase{"help-f1-typed-name", HelpRequest::kF1, true, "Vantorel.HLP", "vantorel"}),
+                      HelpCase{"help-f1-typed-name", HelpRequest::kF1, true, "Vantorel.HLP", "vantorel"},
+                      // A second download kept beside the first: the guide has its shipped name.
+                      HelpCase{"help-usage-renamed-copy", HelpRequest::kUsageEntry, false, "Vantorel.html", nullptr,
+                               "Vantorel (2).exe"}),
     [](const ::testing::TestParamInfo<HelpCase>& info) {
       std::string name = info.param.name;
       for (char& ch : name) {

@@ -264,6 +264,10 @@ TEST(SingleInstance, AnotherSpellingOfTheSamePathIsRefusedToo) {
   WriteFileBytes(script, ScriptText({":位置:100,100"}));
   const std::string spare = folder.File("予備");
   ASSERT_TRUE(CreateDirectoryA(spare.c_str(), nullptr));
+  char shortName[MAX_PATH];
+  const DWORD shortLength = GetShortPathNameA(script.c_str(), shortName, MAX_PATH);
+  ASSERT_TRUE(shortLength > 0 && shortLength < MAX_PATH);
+  ASSERT_NE(script, shortName) << "the temporary folder's name has a short form of its own";
   struct Case {
     const char* name;
     std::string first;
@@ -273,6 +277,9 @@ TEST(SingleInstance, AnotherSpellingOfTheSamePathIsRefusedToo) {
       {"the folder itself", script, folder.Path() + "\\.\\same"},
       {"slashes after the drive", script, WithSlashesAfterTheDrive(script)},
       {"the plain path second", spare + "\\..\\same.VTL", script},
+      {"the short name", script, shortName},
+      {"the short name first", shortName, script},
+      {"the long-path prefix", script, "\\\\?\\" + script},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -340,6 +340,44 @@ TEST(SupervisionE2e, ARestartWithinThePeriodGoesOnCounting) {
   EXPECT_EQ(state.timeLimit, 600u);
 }
 
+// The script started again under another spelling of its path (a shortcut's relative way, the
+// short name an old program passes) is the same script: the count goes on.
+TEST(SupervisionE2e, ARestartByAnotherSpellingOfThePathGoesOnCounting) {
+  TempFolder folder;
+  const std::string script = folder.File("続き表.VTL");
+  const std::string spare = folder.File("予備");
+  ASSERT_TRUE(CreateDirectoryA(spare.c_str(), nullptr));
+  WriteFileBytes(script, ScriptText({":時限:10:00", ":継続:1:00:00"}));
+  char shortName[MAX_PATH];
+  const DWORD shortLength = GetShortPathNameA(script.c_str(), shortName, MAX_PATH);
+  ASSERT_TRUE(shortLength > 0 && shortLength < MAX_PATH);
+  ASSERT_NE(script, shortName) << "the temporary folder's name has a short form of its own";
+  struct Case {
+    const char* name;
+    std::string first;
+    std::string again;
+  } cases[] = {
+      {"a folder and back", script, spare + "\\..\\続き表.VTL"},
+      {"the short name", script, shortName},
+      {"the short name first", shortName, script},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DeleteFileA(StateFileOf(script).c_str());
+    {
+      Program program(c.first);
+      ASSERT_NE(program.timer, nullptr);
+      ASSERT_TRUE(WaitForCaption(program.timer, "  0：00：04"));
+    }
+    Program again(c.again);
+    ASSERT_NE(again.timer, nullptr);
+    int seconds = -1;
+    ASSERT_TRUE(WaitUntil([&] { return (seconds = CaptionSeconds(again.timer)) > 0; }));
+    EXPECT_GE(seconds, 5) << "the count went on from where it was";
+  }
+  DeleteFileA(StateFileOf(script).c_str());
+}
+
 // Shift with the version entry gives the session its time afresh: the kept state says so at
 // once, not a minute later, so a program ended from Task Manager meanwhile does not go on from
 // the count before the restart.

@@ -35,7 +35,7 @@ TEST(SplitCommandLine, ProgramPathAndArgument) {
       {"", "", "<none>"},
   };
   for (const Case& c : cases) {
-    CommandLineParts parts = SplitCommandLine(c.commandLine);
+    CommandLineParts parts = SplitCommandLine(c.commandLine, "C:\\Tools\\timer.exe");
     EXPECT_EQ(View(parts.program, parts.programLength), c.program) << c.commandLine;
     EXPECT_EQ(View(parts.argument, parts.argumentLength), c.argument) << c.commandLine;
   }
@@ -49,6 +49,8 @@ TEST(IsAbsolutePath, DrivePathsAndNetworkPaths) {
       {"C:\\x", true}, {"d:\\", true},   {"\\\\server\\share", true}, {"C:x", false},
       {"C:", false},   {"\\x", false},   {"x", false},                {"", false},
       {"sub\\a", false},
+      // The system takes a slash for a backslash.
+      {"C:/x", true},  {"//server/share", true}, {"/\\server", true}, {"/x", false}, {"sub/a", false},
   };
   for (const Case& c : cases) EXPECT_EQ(IsAbsolutePath(c.path), c.absolute) << c.path;
 }
@@ -85,6 +87,22 @@ TEST(ResolveScriptPath, FromTheCommandLineAndTheProgramFile) {
       {"x ソ", "C:\\十\\x.exe", "C:\\十\\ソ.VTL", "ソ.VTL"},
       {"x D:\\十\\表.vtl", kProgram, "D:\\十\\表.vtl", "表.vtl"},
       {"x \\\\能\\申\\構", kProgram, "\\\\能\\申\\構.VTL", "構.VTL"},
+      // Started by its path with spaces unquoted (a Run entry, a scheduled task): the system
+      // ran the first words that name the program file, so the argument follows them.
+      {"C:\\My Tools\\timer.exe", "C:\\My Tools\\timer.exe", "C:\\My Tools\\timer.VTL", "timer.VTL"},
+      {"C:\\My Tools\\timer.exe work", "C:\\My Tools\\timer.exe", "C:\\My Tools\\work.VTL", "work.VTL"},
+      {"c:\\my tools\\TIMER D:\\a b", "C:\\My Tools\\timer.exe", "D:\\a b.VTL", "a b.VTL"},
+      {"My  Tools\\timer.exe  work", "C:\\x\\My  Tools\\timer.exe", "C:\\x\\My  Tools\\work.VTL", "work.VTL"},
+      {"C:\\予定 表\\能 ソ.exe 十 表", "C:\\予定 表\\能 ソ.exe", "C:\\予定 表\\十 表.VTL", "十 表.VTL"},
+      {"C:\\予定 表\\能 ソ", "C:\\予定 表\\能 ソ.exe", "C:\\予定 表\\能 ソ.VTL", "能 ソ.VTL"},
+      // Slashes, as a prompt that writes paths so passes them, name the same files.
+      {"x C:/Scripts/night", kProgram, "C:\\Scripts\\night.VTL", "night.VTL"},
+      {"x //server/share/plan", kProgram, "\\\\server\\share\\plan.VTL", "plan.VTL"},
+      {"x sub/work.vtl", kProgram, "C:\\Tools\\sub\\work.vtl", "sub\\work.vtl"},
+      {"x D:/予定表/ソ", kProgram, "D:\\予定表\\ソ.VTL", "ソ.VTL"},
+      // Words that name no program file of this name stay the argument.
+      {"C:\\My Tools\\other.exe", "C:\\My Tools\\timer.exe", "C:\\My Tools\\Tools\\other.exe.VTL",
+       "Tools\\other.exe.VTL"},
   };
   for (const Case& c : cases) {
     ResolvedScript out;
