@@ -57,7 +57,7 @@ DWORD WriteAll(const FileReplaceOps& ops, HANDLE file, const char* bytes, DWORD 
 // All the bytes into a file just opened, on the disk, and the handle closed.
 DWORD WriteAndClose(const FileReplaceOps& ops, HANDLE file, const char* bytes, DWORD size) {
   DWORD error = WriteAll(ops, file, bytes, size);
-  if (error == ERROR_SUCCESS) error = ErrorOf(FlushFileBuffers(file));
+  if (error == ERROR_SUCCESS) error = ErrorOf(ops.flushFileBuffers(file));
   const DWORD closed = ErrorOf(CloseHandle(file));
   return error != ERROR_SUCCESS ? error : closed;
 }
@@ -67,7 +67,7 @@ DWORD WriteFromStart(const FileReplaceOps& ops, HANDLE file, const char* bytes, 
   if (SetFilePointer(file, 0, nullptr, FILE_BEGIN) != 0) return LastError();
   DWORD error = WriteAll(ops, file, bytes, size);
   if (error == ERROR_SUCCESS) error = ErrorOf(SetEndOfFile(file));
-  if (error == ERROR_SUCCESS) error = ErrorOf(FlushFileBuffers(file));
+  if (error == ERROR_SUCCESS) error = ErrorOf(ops.flushFileBuffers(file));
   return error;
 }
 

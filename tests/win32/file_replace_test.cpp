@@ -22,7 +22,7 @@ constexpr char kScriptName[] = "予定表.VTL";
 constexpr char kMovedAwaySuffix[] = ".moved";  // where the fault that moves the old file puts it
 constexpr int kAlways = 1000;
 
-enum class Call { kTempName, kCreate, kWrite, kReplace, kMove, kDelete };
+enum class Call { kTempName, kCreate, kWrite, kFlush, kReplace, kMove, kDelete };
 
 // The replacement's documented partial failures, played on the real files.
 enum class Partial {
@@ -75,6 +75,8 @@ BOOL WINAPI Write(HANDLE file, LPCVOID bytes, DWORD size, LPDWORD written, LPOVE
   return Fails(Call::kWrite) ? FALSE : WriteFile(file, bytes, size, written, overlapped);
 }
 
+BOOL WINAPI Flush(HANDLE file) { return Fails(Call::kFlush) ? FALSE : FlushFileBuffers(file); }
+
 BOOL WINAPI Replace(LPCSTR replaced, LPCSTR replacement, LPCSTR backup, DWORD flags, LPVOID exclude,
                     LPVOID reserved) {
   const Fault* partial = PartialOf(Call::kReplace);
@@ -98,7 +100,7 @@ BOOL WINAPI Delete(LPCSTR name) { return Fails(Call::kDelete) ? FALSE : DeleteFi
 
 void WINAPI Wait(DWORD) { ++g_waits; }  // the retries' waits cost no time here
 
-const FileReplaceOps kFaultyOps = {TempName, Create, Write, Replace, Move, Delete, Wait};
+const FileReplaceOps kFaultyOps = {TempName, Create, Write, Flush, Replace, Move, Delete, Wait};
 
 // How the new text reached the file, as seen from outside. (A name given a new file after the
 // old one went may get the old one's number back, so that case is not told by the number.)
@@ -157,6 +159,8 @@ TEST(FileReplace, EachCallFailingInTurnLeavesTheScriptNamedAndWhole) {
        Outcome::kInPlace, ERROR_SUCCESS, false, false},
       {"disk full", {Failing(Call::kWrite, kAlways, ERROR_DISK_FULL)}, Outcome::kOldKept, ERROR_DISK_FULL, false,
        false},
+      {"flush refused after the bytes went", {Failing(Call::kFlush, kAlways, ERROR_DISK_FULL)}, Outcome::kOldKept,
+       ERROR_DISK_FULL, false, false},
       {"replacement held for a moment", {Failing(Call::kReplace, 2, ERROR_SHARING_VIOLATION)}, Outcome::kReplaced,
        ERROR_SUCCESS, true, false},
       {"replacement held for good", {Failing(Call::kReplace, kAlways, ERROR_SHARING_VIOLATION)}, Outcome::kInPlace,
@@ -194,6 +198,9 @@ TEST(FileReplace, EachCallFailingInTurnLeavesTheScriptNamedAndWhole) {
        Outcome::kOldKept, ERROR_SHARING_VIOLATION, true, false},
       {"disk full when written in place",
        {Failing(Call::kTempName, kAlways, ERROR_ACCESS_DENIED), Failing(Call::kWrite, 1, ERROR_DISK_FULL)},
+       Outcome::kOldKept, ERROR_DISK_FULL, false, false},
+      {"flush refused when written in place",
+       {Failing(Call::kTempName, kAlways, ERROR_ACCESS_DENIED), Failing(Call::kFlush, 1, ERROR_DISK_FULL)},
        Outcome::kOldKept, ERROR_DISK_FULL, false, false},
   };
   for (const Case& c : cases) {
