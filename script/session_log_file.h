@@ -4,11 +4,15 @@
 #pragma once
 #include <cstddef>
 
+struct FileReplaceOps;
+
 // Appends bytes (one whole line) to the log at path, with the header first when the file is
 // new or empty. Several programs, on several PCs sharing one log, never interleave their lines.
-// False when the file cannot be opened or locked in a short, bounded wait, or the write fails
-// (a cut-short line is taken back).
+// False when the file cannot be opened or locked in a short, bounded wait, or the write or its
+// flush to the disk fails (a cut-short line is taken back).
 bool AppendLogLine(const char* path, const char* bytes, std::size_t length);
+// The same, written and flushed through ops (a test's own calls).
+bool AppendLogLine(const char* path, const char* bytes, std::size_t length, const FileReplaceOps& ops);
 
 struct AppState;
 

@@ -9,6 +9,7 @@
 #include "script/session_log.h"
 #include "win32/late_bound_win.h"
 #include "win32/app_data_win.h"
+#include "win32/file_replace_ops_win.h"
 
 namespace {
 
@@ -48,9 +49,9 @@ bool LockWriters(HANDLE file, OVERLAPPED* region) {
   return false;
 }
 
-bool WriteAll(HANDLE file, const char* bytes, std::size_t length) {
+bool WriteAll(const FileReplaceOps& ops, HANDLE file, const char* bytes, std::size_t length) {
   DWORD written = 0;
-  return WriteFile(file, bytes, static_cast<DWORD>(length), &written, nullptr) && written == length;
+  return ops.writeFile(file, bytes, static_cast<DWORD>(length), &written, nullptr) && written == length;
 }
 
 bool ReadAt(HANDLE file, LONGLONG offset, char* out, DWORD count) {
@@ -74,9 +75,10 @@ bool OnlyByteOrderMark(HANDLE file, LARGE_INTEGER size) {
 }
 
 // Under the lock: the header when the file is empty, a line end when a writer that died left
-// its line unended (so that this line stays a line of its own), then the line at the end. A
-// write that fails is cut off again, so that no half line is left for the next writer.
-bool AppendLocked(HANDLE file, const char* bytes, std::size_t length) {
+// its line unended (so that this line stays a line of its own), then the line at the end, on
+// the disk. A write that fails is cut off again, so that no half line is left for the next
+// writer.
+bool AppendLocked(const FileReplaceOps& ops, HANDLE file, const char* bytes, std::size_t length) {
   LARGE_INTEGER size;
   if (!GetFileSizeEx(file, &size)) return false;
   const bool marked = OnlyByteOrderMark(file, size);
@@ -84,8 +86,9 @@ bool AppendLocked(HANDLE file, const char* bytes, std::size_t length) {
   const bool unended = header == nullptr && !EndsWithLineEnd(file, size);
   LARGE_INTEGER zero{};
   if (!SetFilePointerEx(file, zero, nullptr, FILE_END)) return false;
-  if ((header == nullptr || WriteAll(file, header, std::strlen(header))) &&
-      (!unended || WriteAll(file, "\r\n", 2)) && WriteAll(file, bytes, length)) {
+  if ((header == nullptr || WriteAll(ops, file, header, std::strlen(header))) &&
+      (!unended || WriteAll(ops, file, "\r\n", 2)) && WriteAll(ops, file, bytes, length) &&
+      ops.flushFileBuffers(file)) {
     return true;
   }
   SetFilePointerEx(file, size, nullptr, FILE_BEGIN);
@@ -133,17 +136,21 @@ bool ExpandedLogValue(const char* value, char* out) {
 
 }  // namespace
 
-bool AppendLogLine(const char* path, const char* bytes, std::size_t length) {
+bool AppendLogLine(const char* path, const char* bytes, std::size_t length, const FileReplaceOps& ops) {
   HANDLE file = OpenForAppend(path);
   if (file == INVALID_HANDLE_VALUE) return false;
   OVERLAPPED region;
   bool written = false;
   if (LockWriters(file, &region)) {
-    written = AppendLocked(file, bytes, length);
+    written = AppendLocked(ops, file, bytes, length);
     UnlockFileEx(file, 0, 1, 0, &region);
   }
   CloseHandle(file);
   return written;
+}
+
+bool AppendLogLine(const char* path, const char* bytes, std::size_t length) {
+  return AppendLogLine(path, bytes, length, SystemFileReplaceOps());
 }
 
 void StartSessionTally(AppState* app) {

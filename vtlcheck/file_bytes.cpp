@@ -17,5 +17,8 @@ bool WriteWholeFile(const char* path, const char* bytes, std::size_t length) {
   std::FILE* file = std::fopen(path, "wb");
   if (file == nullptr) return false;
   const bool whole = std::fwrite(bytes, 1, length, file) == length;
-  return std::fclose(file) == 0 && whole;
+  if (std::fclose(file) == 0 && whole) return true;
+  // A disk that filled up would leave the file cut short, to be taken for the whole.
+  std::remove(path);
+  return false;
 }

@@ -85,12 +85,21 @@ void WriteUsage(std::FILE* to, const Options& options) {
   WriteText(to, text + SjisToUtf8(kUsage), options.encoding);
 }
 
+// A report (or a password's line) that a file or a pipe did not take whole, a full disk's, does
+// not pass for written: the reason goes to the standard error, and the status is an error's.
+int OutputChecked(int status) {
+  if (std::fflush(stdout) == 0 && std::ferror(stdout) == 0) return status;
+  WriteText(stderr, SjisToUtf8("vtlcheck: 結果を書き切れませんでした（ディスクの空きなど）\n"),
+            OutputEncoding::kDefault);
+  return 2;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   // Whichever way it ends, the usage included, a console opened for it alone stays readable.
   std::atexit(HoldOwnConsoleForAKey);
-  if (argc == 2 && Is(argv[1], "--password")) return RunPasswordOption();
+  if (argc == 2 && Is(argv[1], "--password")) return OutputChecked(RunPasswordOption());
   Options options = ReadOptions(argc, argv);
   if (options.help && options.wrong == nullptr) {
     WriteUsage(stdout, options);
@@ -111,5 +120,5 @@ int main(int argc, char** argv) {
     int fileStatus = ExitStatus(report);
     if (fileStatus > status) status = fileStatus;
   }
-  return status;
+  return OutputChecked(status);
 }

@@ -58,7 +58,7 @@ DWORD WriteAll(const FileReplaceOps& ops, HANDLE file, const char* bytes, DWORD 
 // All the bytes into a file just opened, on the disk, and the handle closed.
 DWORD WriteAndClose(const FileReplaceOps& ops, HANDLE file, const char* bytes, DWORD size) {
   DWORD error = WriteAll(ops, file, bytes, size);
-  if (error == ERROR_SUCCESS) error = ErrorOf(FlushFileBuffers(file));
+  if (error == ERROR_SUCCESS) error = ErrorOf(ops.flushFileBuffers(file));
   const DWORD closed = ErrorOf(CloseHandle(file));
   return error != ERROR_SUCCESS ? error : closed;
 }
@@ -68,7 +68,7 @@ DWORD WriteFromStart(const FileReplaceOps& ops, HANDLE file, const char* bytes, 
   if (!SetFilePointerEx(file, LARGE_INTEGER{}, nullptr, FILE_BEGIN)) return LastError();
   DWORD error = WriteAll(ops, file, bytes, size);
   if (error == ERROR_SUCCESS) error = ErrorOf(SetEndOfFile(file));
-  if (error == ERROR_SUCCESS) error = ErrorOf(FlushFileBuffers(file));
+  if (error == ERROR_SUCCESS) error = ErrorOf(ops.flushFileBuffers(file));
   return error;
 }
 
@@ -105,15 +105,19 @@ void RemoveTemporary(const FileReplaceOps& ops, const char* temporary) {
   Retried(ops, false, [&] { return ErrorOf(ops.deleteFile(temporary)); });
 }
 
+// A write cut short (a full disk) leaves no file: part of a script would load as the whole.
 DWORD WriteAfresh(const FileReplaceOps& ops, const char* path, const char* bytes, DWORD size) {
   HANDLE file = ops.createFile(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return LastError();
-  return WriteAndClose(ops, file, bytes, size);
+  const DWORD error = WriteAndClose(ops, file, bytes, size);
+  if (error != ERROR_SUCCESS) ops.deleteFile(path);
+  return error;
 }
 
 // The replacement took the old file away from its name and left the temporary, which holds
 // the whole new text, where it was: the temporary takes the name, or the name gets the bytes
-// afresh. Where neither goes through the temporary stays, the only copy of the text.
+// afresh. Where neither goes through the temporary stays, the only copy of the text, and the
+// name has no file.
 DWORD RestoreName(const FileReplaceOps& ops, const char* stored, const char* temporary, const char* bytes,
                   DWORD size) {
   DWORD error = Retried(ops, true, [&] {

@@ -16,7 +16,7 @@
 // written in place, with the old contents held in memory and written back should the write
 // fail. ERROR_SUCCESS when the file holds the new bytes; else the error of the step that
 // failed, and the file holds its old ones (or, after a lost name that could not be given
-// back, the temporary holds the new ones).
+// back, the temporary holds the new ones and the name no file).
 DWORD ReplaceFileContents(const char* path, const char* bytes, DWORD size,
                           const FileReplaceOps& ops = SystemFileReplaceOps());
 

@@ -23,10 +23,12 @@ struct CheckerRun {
   std::string output;
 };
 
-// Runs the checker in folder with its standard output on a pipe and no console of its own,
-// and input, when given, on its standard input; reads until the checker closes its end
-// (bounded by the wait for its exit).
-CheckerRun RunChecker(const std::string& folder, const std::string& arguments, const std::string& input = "") {
+// Runs the checker in folder with its standard output on a pipe (or on output, when given, the
+// pipe then taking the standard error alone) and no console of its own, and input, when given,
+// on its standard input; reads until the checker closes its end (bounded by the wait for its
+// exit).
+CheckerRun RunChecker(const std::string& folder, const std::string& arguments, const std::string& input = "",
+                      HANDLE output = nullptr) {
   CheckerRun run;
   SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
   HANDLE readEnd = nullptr;
@@ -42,7 +44,7 @@ CheckerRun RunChecker(const std::string& folder, const std::string& arguments, c
   STARTUPINFOA startup{};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESTDHANDLES;
-  startup.hStdOutput = writeEnd;
+  startup.hStdOutput = output != nullptr ? output : writeEnd;
   startup.hStdError = writeEnd;
   startup.hStdInput = inputRead;
   PROCESS_INFORMATION process{};
@@ -178,6 +180,34 @@ TEST_F(VtlcheckOutput, APipedPasswordInEitherEncodingGivesItsLine) {
     line = line.substr(0, line.find_first_of("\r\n"));
     EXPECT_EQ(CheckPassword(line.c_str(), password.data(), password.size()), PasswordVerdict::kRight);
     EXPECT_EQ(CheckPassword(line.c_str(), "表ソ", 4), PasswordVerdict::kWrong);
+  }
+}
+
+// "vtlcheck a.VTL > 結果.txt" (or "--password > 暗証.txt") onto a file that takes none of the
+// bytes, as a full disk does: what was not written does not pass for written, and the standard
+// error says why.
+TEST_F(VtlcheckOutput, OutputTheFileDoesNotTakeIsAnErrorThatSaysSo) {
+  const std::string password = "表ソ能予\r\n表ソ能予\r\n";
+  const struct {
+    const char* arguments;
+    std::string input;
+  } cases[] = {{kClean, ""}, {"--password", password}};
+  const std::string kept = folder_.File("結果.txt");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.arguments);
+    ASSERT_EQ(RunChecker(folder_.Path(), c.arguments, c.input).exitCode, 0u) << "into a pipe it is written";
+    e2e::WriteFileBytes(kept, "");
+    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+    // Opened for reading only: every write to it is refused.
+    HANDLE file = CreateFileA(kept.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
+                              OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    CheckerRun run = RunChecker(folder_.Path(), c.arguments, c.input, file);
+    CloseHandle(file);
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.exitCode, 2u);
+    EXPECT_NE(run.output.find("結果を書き切れませんでした"), std::string::npos) << Utf8(Wide(run.output, 932));
+    EXPECT_EQ(e2e::ReadFileBytes(kept), "");
   }
 }
 

@@ -1,7 +1,8 @@
 // Replacing a script's contents while each call of the replacement fails in turn, through a
 // table of calls that forwards to the system's until the planned fault: the script keeps its
-// name, and holds either its old text or the new one whole; a temporary left behind holds the
-// new text.
+// name, and holds either its old text or the new one whole (or, where the old file went and the
+// name could take no whole text, the name has no file); a temporary left behind holds the new
+// text.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -22,13 +23,14 @@ constexpr char kScriptName[] = "予定表.VTL";
 constexpr char kMovedAwaySuffix[] = ".moved";  // where the fault that moves the old file puts it
 constexpr int kAlways = 1000;
 
-enum class Call { kTempName, kCreate, kWrite, kReplace, kMove, kDelete };
+enum class Call { kTempName, kCreate, kWrite, kFlush, kReplace, kMove, kDelete };
 
-// The replacement's documented partial failures, played on the real files.
+// The replacement's documented partial failures, and a write's, played on the real files.
 enum class Partial {
   kNone,
   kLosesName,   // ERROR_UNABLE_TO_MOVE_REPLACEMENT: the old file is gone, the temporary stays
   kMovesAway,   // ERROR_UNABLE_TO_MOVE_REPLACEMENT_2: the old file under another name
+  kCutShort,    // a write on a full disk under Wine: half the bytes taken, success answered
 };
 
 struct Fault {
@@ -36,7 +38,8 @@ struct Fault {
   int times;            // calls that fail before the system's call is made again
   DWORD error;
   DWORD disposition;    // kCreate only: the creation disposition that fails, 0 for any
-  Partial partial;      // kReplace only
+  Partial partial;      // kReplace and kWrite only
+  int passed = 0;       // calls that go through before the first that fails
 };
 
 std::vector<Fault> g_faults;
@@ -47,6 +50,10 @@ bool Fails(Call call, DWORD disposition = 0) {
   for (Fault& fault : g_faults) {
     if (fault.call != call || fault.times == 0) continue;
     if (fault.disposition != 0 && fault.disposition != disposition) continue;
+    if (fault.passed > 0) {
+      --fault.passed;
+      return false;
+    }
     --fault.times;
     SetLastError(fault.error);
     return true;
@@ -72,8 +79,12 @@ HANDLE WINAPI Create(LPCSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUT
 }
 
 BOOL WINAPI Write(HANDLE file, LPCVOID bytes, DWORD size, LPDWORD written, LPOVERLAPPED overlapped) {
-  return Fails(Call::kWrite) ? FALSE : WriteFile(file, bytes, size, written, overlapped);
+  const bool cut = PartialOf(Call::kWrite) != nullptr;
+  if (!Fails(Call::kWrite)) return WriteFile(file, bytes, size, written, overlapped);
+  return cut ? WriteFile(file, bytes, size / 2, written, overlapped) : FALSE;
 }
+
+BOOL WINAPI Flush(HANDLE file) { return Fails(Call::kFlush) ? FALSE : FlushFileBuffers(file); }
 
 BOOL WINAPI Replace(LPCSTR replaced, LPCSTR replacement, LPCSTR backup, DWORD flags, LPVOID exclude,
                     LPVOID reserved) {
@@ -98,11 +109,13 @@ BOOL WINAPI Delete(LPCSTR name) { return Fails(Call::kDelete) ? FALSE : DeleteFi
 
 void WINAPI Wait(DWORD) { ++g_waits; }  // the retries' waits cost no time here
 
-const FileReplaceOps kFaultyOps = {TempName, Create, Write, Replace, Move, Delete, Wait};
+const FileReplaceOps kFaultyOps = {TempName, Create, Write, Flush, Replace, Move, Delete, Wait};
 
 // How the new text reached the file, as seen from outside. (A name given a new file after the
 // old one went may get the old one's number back, so that case is not told by the number.)
-enum class Outcome { kReplaced, kInPlace, kOldKept, kWrittenAfresh };
+// kNameLost: the old file went and the name could be given no whole new text; the temporary
+// holds it.
+enum class Outcome { kReplaced, kInPlace, kOldKept, kWrittenAfresh, kNameLost };
 
 struct Case {
   const char* name;
@@ -118,6 +131,9 @@ Fault Failing(Call call, int times, DWORD error, DWORD disposition = 0) {
 }
 
 Fault ReplacePartly(Partial partial, DWORD error) { return {Call::kReplace, 1, error, 0, partial}; }
+
+// Every write cut short after the first passed ones.
+Fault WritesCutShortAfter(int passed) { return {Call::kWrite, kAlways, ERROR_SUCCESS, 0, Partial::kCutShort, passed}; }
 
 // The file's identity: the same one after a write in place, a new one after a replacement.
 std::string FileIdentity(const std::string& path) {
@@ -144,7 +160,7 @@ std::vector<std::string> Names(const std::string& folder) {
   return names;
 }
 
-TEST(FileReplace, EachCallFailingInTurnLeavesTheScriptNamedAndWhole) {
+TEST(FileReplace, EachCallFailingInTurnLeavesTheScriptWholeOrNotAtAll) {
   const Case cases[] = {
       {"nothing fails", {}, Outcome::kReplaced, ERROR_SUCCESS, false, false},
       {"no temporary name", {Failing(Call::kTempName, kAlways, ERROR_ACCESS_DENIED)}, Outcome::kInPlace,
@@ -157,6 +173,8 @@ TEST(FileReplace, EachCallFailingInTurnLeavesTheScriptNamedAndWhole) {
        Outcome::kInPlace, ERROR_SUCCESS, false, false},
       {"disk full", {Failing(Call::kWrite, kAlways, ERROR_DISK_FULL)}, Outcome::kOldKept, ERROR_DISK_FULL, false,
        false},
+      {"flush refused after the bytes went", {Failing(Call::kFlush, kAlways, ERROR_DISK_FULL)}, Outcome::kOldKept,
+       ERROR_DISK_FULL, false, false},
       {"replacement held for a moment", {Failing(Call::kReplace, 2, ERROR_SHARING_VIOLATION)}, Outcome::kReplaced,
        ERROR_SUCCESS, true, false},
       {"replacement held for good", {Failing(Call::kReplace, kAlways, ERROR_SHARING_VIOLATION)}, Outcome::kInPlace,
@@ -173,6 +191,10 @@ TEST(FileReplace, EachCallFailingInTurnLeavesTheScriptNamedAndWhole) {
        {ReplacePartly(Partial::kLosesName, ERROR_UNABLE_TO_MOVE_REPLACEMENT),
         Failing(Call::kMove, kAlways, ERROR_ACCESS_DENIED)},
        Outcome::kWrittenAfresh, ERROR_SUCCESS, true, false},
+      {"old file gone, the move refused for good, the name's text cut short by a full disk",
+       {ReplacePartly(Partial::kLosesName, ERROR_UNABLE_TO_MOVE_REPLACEMENT),
+        Failing(Call::kMove, kAlways, ERROR_ACCESS_DENIED), WritesCutShortAfter(1)},
+       Outcome::kNameLost, ERROR_DISK_FULL, true, true},
       {"old file moved away, temporary not moved",
        {ReplacePartly(Partial::kMovesAway, ERROR_UNABLE_TO_MOVE_REPLACEMENT_2)}, Outcome::kReplaced, ERROR_SUCCESS,
        false, false},
@@ -195,6 +217,9 @@ TEST(FileReplace, EachCallFailingInTurnLeavesTheScriptNamedAndWhole) {
       {"disk full when written in place",
        {Failing(Call::kTempName, kAlways, ERROR_ACCESS_DENIED), Failing(Call::kWrite, 1, ERROR_DISK_FULL)},
        Outcome::kOldKept, ERROR_DISK_FULL, false, false},
+      {"flush refused when written in place",
+       {Failing(Call::kTempName, kAlways, ERROR_ACCESS_DENIED), Failing(Call::kFlush, 1, ERROR_DISK_FULL)},
+       Outcome::kOldKept, ERROR_DISK_FULL, false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -209,18 +234,23 @@ TEST(FileReplace, EachCallFailingInTurnLeavesTheScriptNamedAndWhole) {
               c.error);
     g_faults.clear();
 
-    ASSERT_NE(GetFileAttributesA(script.c_str()), INVALID_FILE_ATTRIBUTES) << "the script lost its name";
-    EXPECT_EQ(ReadWholeFile(script), c.outcome == Outcome::kOldKept ? kOldText : kNewText);
+    if (c.outcome == Outcome::kNameLost) {
+      EXPECT_EQ(ReadWholeFile(script), "<missing>") << "no part of a text under the script's name";
+    } else {
+      ASSERT_NE(GetFileAttributesA(script.c_str()), INVALID_FILE_ATTRIBUTES) << "the script lost its name";
+      EXPECT_EQ(ReadWholeFile(script), c.outcome == Outcome::kOldKept ? kOldText : kNewText);
+    }
     EXPECT_EQ(g_waits > 0, c.retried) << g_waits << " waits";
     if (c.outcome == Outcome::kReplaced) {
       EXPECT_NE(FileIdentity(script), before) << "replaced through a temporary";
-    } else if (c.outcome != Outcome::kWrittenAfresh) {
+    } else if (c.outcome != Outcome::kWrittenAfresh && c.outcome != Outcome::kNameLost) {
       EXPECT_EQ(FileIdentity(script), before) << "the same file, written in place or not at all";
     }
 
     // Besides the script: a temporary only where it could not be removed, holding the new
     // text, and the old file where the replacement moved it.
-    std::vector<std::string> expected = {kScriptName};
+    std::vector<std::string> expected;
+    if (c.outcome != Outcome::kNameLost) expected.push_back(kScriptName);
     const std::string moved = std::string(kScriptName) + kMovedAwaySuffix;
     if (GetFileAttributesA((folder / moved).c_str()) != INVALID_FILE_ATTRIBUTES) expected.push_back(moved);
     bool temporaryLeft = false;
