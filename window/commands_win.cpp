@@ -36,6 +36,10 @@ constexpr UINT kQuestionBoxType = MB_YESNOCANCEL | MB_ICONQUESTION | MB_SETFOREG
 
 // A refused text is explained in a box: a beep goes unheard on a machine without sound.
 bool ApplyEditorText() {
+  if (!PaneTextHasCodePageForm()) {
+    ShowStringMessage(IDS_APPLY_UNENCODABLE, kRefusalBoxType);
+    return false;
+  }
   const int applied = ApplyScript(nullptr);
   if (applied < 0) ShowStringMessage(IDS_APPLY_REFUSED, kRefusalBoxType);
   if (applied <= 0) return false;

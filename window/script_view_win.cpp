@@ -124,6 +124,21 @@ char* TakeEditorText() {
   return text;
 }
 
+bool PaneTextHasCodePageForm() {
+  HWND editor = ToHwnd(g_app.editor);
+  // The class's own procedure: through the subclass the text would arrive converted already.
+  const WNDPROC control = reinterpret_cast<WNDPROC>(GetClassLongPtrW(editor, GCLP_WNDPROC));
+  const LRESULT count = CallWindowProcW(control, editor, WM_GETTEXTLENGTH, 0, 0);
+  if (count <= 0) return true;
+  WCHAR* wide = reinterpret_cast<WCHAR*>(AllocScriptText(2 * static_cast<std::size_t>(count) + 1));
+  if (wide == nullptr) return true;
+  const int got = static_cast<int>(CallWindowProcW(control, editor, WM_GETTEXT, count + 1, reinterpret_cast<LPARAM>(wide)));
+  BOOL lost = FALSE;
+  WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide, got, nullptr, 0, nullptr, &lost);
+  FreeScriptText(reinterpret_cast<char*>(wide));
+  return lost == FALSE;
+}
+
 bool FillEditor(const char* text) {
   HWND editor = ToHwnd(g_app.editor);
   if (editor == nullptr) return true;
