@@ -2,6 +2,8 @@
 
 #include <objbase.h>
 
+#include <cstring>
+
 #include "resources/resource.h"
 #include "script/app_state.h"
 #include "script/kept_text.h"
@@ -115,9 +117,15 @@ bool UnsavedTextLeft() {
 // outside): pane text they never applied is kept beside the script instead of being asked about.
 void KeepUnappliedPaneText() {
   if (g_app.paneEdited == 0) return;
-  char* text = TakeEditorText();
+  // A character the code page lacks would be kept as "?": such a text is kept as UTF-8.
+  const bool asUtf8 = !PaneTextHasCodePageForm();
+  char* text = asUtf8 ? TakeEditorTextAsUtf8File() : TakeEditorText();
   if (text == nullptr) return;
-  KeepUnsavedText(text);
+  if (asUtf8) {
+    KeepUnsavedBytes(text, std::strlen(text));
+  } else {
+    KeepUnsavedText(text);
+  }
   FreeScriptText(text);
   g_app.paneEdited = 0;
 }

@@ -16,6 +16,10 @@ char* TakeEditorText();
 // has "?" or a look-alike for each of those.
 bool PaneTextHasCodePageForm();
 
+// The pane's whole text as the bytes of a UTF-8 file with its mark, every character as the
+// control holds it, in a fresh block from AllocScriptText; null as TakeEditorText.
+char* TakeEditorTextAsUtf8File();
+
 // Makes text (not empty) the editor pane's whole text, as the program's own change, not an
 // edit of the user's. A control that cannot hold all of it is destroyed (g_app.editor none),
 // so that no part of a script is ever applied, saved or kept from it; false then. True
