@@ -4,7 +4,6 @@
 // (or the program), or in the local application data where that folder cannot be written.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -12,6 +11,7 @@
 #include "tests/e2e/driver.h"
 #include "resources/resource.h"
 #include "tests/e2e/menu_driver.h"
+#include "tests/tools/clipboard_text_win.h"
 
 namespace e2e {
 namespace {
@@ -293,24 +293,10 @@ TEST(TypedWorkE2e, ATimeLimitKeepsUnappliedEditsBesideTheScriptForTheNextStart) 
   PressOk(box);
 }
 
-// Text the user pastes: the clipboard's UTF-16 text, at the end of the pane's text. The edit
-// control takes it from the clipboard itself, so no character is converted on the way.
+// Text the user pastes at the end of the pane's text: the edit control takes it from the
+// clipboard itself, so no character is converted on the way.
 bool PasteAtEnd(HWND editor, const std::wstring& text) {
-  const std::size_t bytes = (text.size() + 1) * sizeof(wchar_t);
-  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, bytes);
-  if (block == nullptr) return false;
-  std::memcpy(GlobalLock(block), text.c_str(), bytes);
-  GlobalUnlock(block);
-  bool placed = false;
-  if (WaitUntil([] { return OpenClipboard(nullptr) != FALSE; })) {
-    EmptyClipboard();
-    placed = SetClipboardData(CF_UNICODETEXT, block) != nullptr;
-    CloseClipboard();
-  }
-  if (!placed) {
-    GlobalFree(block);
-    return false;
-  }
+  if (!PutTextOnClipboard(nullptr, text)) return false;
   DWORD_PTR result = 0;
   SendMessageTimeoutA(editor, EM_SETSEL, 0x7FFFFFFF, 0x7FFFFFFF, SMTO_ABORTIFHUNG, 1000, &result);
   return SendMessageTimeoutA(editor, WM_PASTE, 0, 0, SMTO_ABORTIFHUNG, 5000, &result) != 0;

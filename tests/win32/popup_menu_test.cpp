@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <cwchar>
 #include <string>
 #include <thread>
 #include <vector>
@@ -19,6 +18,7 @@
 #include "tests/win32/desktop_test_support.h"
 #include "tests/win32/box_watch.h"
 #include "tests/win32/editor_host_window.h"
+#include "tests/tools/clipboard_text_win.h"
 #include "window/commands.h"
 #include "window/editor_pane.h"
 #include "window/main_window_win.h"
@@ -149,24 +149,9 @@ class PopupMenuTest : public ::testing::Test {
     SendMessageA(host_.editor(), EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(text));
   }
 
-  // Text the user pastes: the clipboard's UTF-16 text, at the end of the open pane's text.
+  // Text the user pastes at the end of the open pane's text.
   bool PasteAtEnd(const wchar_t* text) {
-    const std::size_t bytes = (std::wcslen(text) + 1) * sizeof(wchar_t);
-    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, bytes);
-    if (block == nullptr) return false;
-    std::memcpy(GlobalLock(block), text, bytes);
-    GlobalUnlock(block);
-    if (!OpenClipboard(host_.window())) {
-      GlobalFree(block);
-      return false;
-    }
-    EmptyClipboard();
-    const bool placed = SetClipboardData(CF_UNICODETEXT, block) != nullptr;
-    CloseClipboard();
-    if (!placed) {
-      GlobalFree(block);
-      return false;
-    }
+    if (!PutTextOnClipboard(host_.window(), text)) return false;
     SendMessageA(host_.editor(), EM_SETSEL, 0x7FFFFFFF, 0x7FFFFFFF);
     SendMessageA(host_.editor(), WM_PASTE, 0, 0);
     return true;
