@@ -48,10 +48,12 @@ bool ApplyEditorText() {
   return true;
 }
 
+// A pasted character the code page lacks reads as its stand-in: the pane then differs all the same.
 bool PaneHoldsAppliedText() {
   char* text = TakeEditorText();
   if (text == nullptr) return false;
-  const bool same = g_app.scriptBuffer != nullptr && std::strcmp(text, g_app.scriptBuffer) == 0;
+  const bool same =
+      g_app.scriptBuffer != nullptr && std::strcmp(text, g_app.scriptBuffer) == 0 && PaneTextHasCodePageForm();
   FreeScriptText(text);
   return same;
 }

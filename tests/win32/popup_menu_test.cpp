@@ -330,6 +330,33 @@ TEST_F(PopupMenuTest, CtrlSWithPastedCharactersShiftJisLacksAppliesAndSavesNothi
   }
 }
 
+// The pane's text pasted again with a look-alike of one letter: its Shift-JIS form is the text
+// applied, but the pane shows another character, so a save leaves it to be asked about.
+TEST_F(PopupMenuTest, ASaveLeavesAPastedLookAlikeToBeAskedAboutAtTheExit) {
+  ScratchFolder folder;
+  const std::string script = folder / "表ソ.VTL";
+  const std::string loaded = "Vantorel\r\n\x81\x47" "cafe\r\n";
+  ASSERT_TRUE(WriteWholeFile(script, loaded));
+  host_.Toggle();
+  ASSERT_GT(OpenScript(script.c_str(), kOpenLoad), 0);
+  SendMessageA(host_.editor(), EM_SETSEL, 0, -1);
+  SendMessageA(host_.editor(), WM_CLEAR, 0, 0);
+  ASSERT_TRUE(PasteAtEnd(L"Vantorel\r\n\uFF1B" L"caf\u00E9\r\n"));
+  g_app.paneEdited = 1;  // as the pane's change notice marks an edit of the user's
+
+  DoCommand(IDM_SAVE);
+  EXPECT_EQ(ReadWholeFile(script), loaded) << "the applied text is saved";
+  EXPECT_EQ(g_app.paneEdited, 1) << "the pasted letter is in no file";
+  std::vector<BoxVisit> boxes;
+  std::thread watcher = box_watch::AnswerBoxes(GetCurrentThreadId(), {IDCANCEL}, &boxes, 5000);
+  DoCommand(IDM_EXIT);
+  watcher.join();
+  PumpMessages();
+  ASSERT_EQ(boxes.size(), 1u) << "the exit ended without a question";
+  EXPECT_NE(boxes[0].text.find("有効にされていません"), std::string::npos) << boxes[0].text;
+  EXPECT_TRUE(IsWindow(host_.window()));
+}
+
 TEST_F(PopupMenuTest, MinimisedGraysTheEditorEntryAndOffersRestore) {
   ShowWindow(host_.window(), SW_MINIMIZE);
   PumpMessages();
