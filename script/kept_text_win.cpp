@@ -59,14 +59,6 @@ bool OwnerElsewhere(const char* owner, char* out, bool make) {
   return ProgramDataPath(name, out, make);
 }
 
-bool KeepBytes(const char* bytes, DWORD size) {
-  char owner[kPathSize];
-  if (!OwnerScript(owner)) return false;
-  if (WriteFirstFree(owner, bytes, size)) return true;
-  char elsewhere[kPathSize];
-  return OwnerElsewhere(owner, elsewhere, true) && WriteFirstFree(elsewhere, bytes, size);
-}
-
 // The newest file in owner's folder whose name is one of owner's kept texts, into out when it
 // is newer than *newest.
 bool FindNewest(const char* owner, char* out, FILETIME* newest) {
@@ -101,14 +93,23 @@ bool FindNewest(const char* owner, char* out, FILETIME* newest) {
 
 }  // namespace
 
+bool KeepUnsavedBytes(const char* bytes, std::size_t length) {
+  char owner[kPathSize];
+  if (length > MAXDWORD || !OwnerScript(owner)) return false;
+  const DWORD size = static_cast<DWORD>(length);
+  if (WriteFirstFree(owner, bytes, size)) return true;
+  char elsewhere[kPathSize];
+  return OwnerElsewhere(owner, elsewhere, true) && WriteFirstFree(elsewhere, bytes, size);
+}
+
 int KeepUnsavedText(const char* text) {
   const std::size_t length = text != nullptr ? std::strlen(text) : 0;
   if (length == 0 || length > static_cast<std::size_t>(INT_MAX)) return 0;
   ConvertedScript encoded = EncodeScriptText(text, length, g_app.scriptEncoding);
   // An end that nobody answers shows no box: what the encoding cannot hold is kept as the
   // program holds it rather than lost.
-  const bool kept = encoded.block != nullptr ? KeepBytes(encoded.block, static_cast<DWORD>(encoded.length))
-                                             : KeepBytes(text, static_cast<DWORD>(length));
+  const bool kept = encoded.block != nullptr ? KeepUnsavedBytes(encoded.block, encoded.length)
+                                             : KeepUnsavedBytes(text, length);
   if (encoded.block != nullptr) FreeScriptText(encoded.block);
   return kept ? static_cast<int>(length) : 0;
 }

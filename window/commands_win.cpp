@@ -36,6 +36,10 @@ constexpr UINT kQuestionBoxType = MB_YESNOCANCEL | MB_ICONQUESTION | MB_SETFOREG
 
 // A refused text is explained in a box: a beep goes unheard on a machine without sound.
 bool ApplyEditorText() {
+  if (!PaneTextHasCodePageForm()) {
+    ShowStringMessage(IDS_APPLY_UNENCODABLE, kRefusalBoxType);
+    return false;
+  }
   const int applied = ApplyScript(nullptr);
   if (applied < 0) ShowStringMessage(IDS_APPLY_REFUSED, kRefusalBoxType);
   if (applied <= 0) return false;
@@ -44,10 +48,12 @@ bool ApplyEditorText() {
   return true;
 }
 
+// A pasted character the code page lacks reads as its stand-in: the pane then differs all the same.
 bool PaneHoldsAppliedText() {
   char* text = TakeEditorText();
   if (text == nullptr) return false;
-  const bool same = g_app.scriptBuffer != nullptr && std::strcmp(text, g_app.scriptBuffer) == 0;
+  const bool same =
+      g_app.scriptBuffer != nullptr && std::strcmp(text, g_app.scriptBuffer) == 0 && PaneTextHasCodePageForm();
   FreeScriptText(text);
   return same;
 }

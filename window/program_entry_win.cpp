@@ -118,9 +118,15 @@ bool UnsavedTextLeft() {
 // outside): pane text they never applied is kept beside the script instead of being asked about.
 void KeepUnappliedPaneText() {
   if (g_app.paneEdited == 0) return;
-  char* text = TakeEditorText();
+  // A character the code page lacks would be kept as "?": such a text is kept as UTF-8.
+  const bool asUtf8 = !PaneTextHasCodePageForm();
+  char* text = asUtf8 ? TakeEditorTextAsUtf8File() : TakeEditorText();
   if (text == nullptr) return;
-  KeepUnsavedText(text);
+  if (asUtf8) {
+    KeepUnsavedBytes(text, std::strlen(text));
+  } else {
+    KeepUnsavedText(text);
+  }
   FreeScriptText(text);
   g_app.paneEdited = 0;
 }

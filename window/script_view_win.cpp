@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -106,6 +107,20 @@ void ShowCurrentScript(const char* path, const char* caption) {
   if (editor != nullptr) SendMessageA(editor, EM_SETMODIFY, FALSE, 0);
 }
 
+// The pane's text as the control holds it, in UTF-16, and its count of units: a fresh block
+// from AllocScriptText, or null when there is none. The class's own procedure gives it, since
+// through the subclass the text would arrive converted already.
+WCHAR* PaneWideText(int* count) {
+  HWND editor = ToHwnd(g_app.editor);
+  const WNDPROC control = reinterpret_cast<WNDPROC>(GetClassLongPtrW(editor, GCLP_WNDPROC));
+  const LRESULT length = CallWindowProcW(control, editor, WM_GETTEXTLENGTH, 0, 0);
+  if (length <= 0 || length >= INT_MAX) return nullptr;
+  WCHAR* wide = reinterpret_cast<WCHAR*>(AllocScriptText(2 * static_cast<std::size_t>(length) + 1));
+  if (wide == nullptr) return nullptr;
+  *count = static_cast<int>(CallWindowProcW(control, editor, WM_GETTEXT, length + 1, reinterpret_cast<LPARAM>(wide)));
+  return wide;
+}
+
 }  // namespace
 
 void ConnectScriptView() {
@@ -125,6 +140,34 @@ char* TakeEditorText() {
       SendMessageA(editor, WM_GETTEXT, size + 1, reinterpret_cast<LPARAM>(text)));
   text[copied < size ? copied : size] = '\0';  // a text that shrank meanwhile stays terminated
   return text;
+}
+
+bool PaneTextHasCodePageForm() {
+  int count = 0;
+  WCHAR* wide = PaneWideText(&count);
+  if (wide == nullptr) return true;
+  BOOL lost = FALSE;
+  WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide, count, nullptr, 0, nullptr, &lost);
+  FreeScriptText(reinterpret_cast<char*>(wide));
+  return lost == FALSE;
+}
+
+char* TakeEditorTextAsUtf8File() {
+  int count = 0;
+  WCHAR* wide = PaneWideText(&count);
+  if (wide == nullptr) return nullptr;
+  // Three bytes at most for each UTF-16 unit, after the three of the mark.
+  const int room = count <= INT_MAX / 3 - 1 ? 3 * count : 0;
+  char* file = room > 0 ? AllocScriptText(3 + static_cast<std::size_t>(room)) : nullptr;
+  const int length = file != nullptr ? WideCharToMultiByte(CP_UTF8, 0, wide, count, file + 3, room, nullptr, nullptr) : 0;
+  FreeScriptText(reinterpret_cast<char*>(wide));
+  if (length <= 0) {
+    if (file != nullptr) FreeScriptText(file);
+    return nullptr;
+  }
+  std::memcpy(file, "\xEF\xBB\xBF", 3);
+  file[3 + length] = '\0';
+  return file;
 }
 
 bool FillEditor(const char* text) {

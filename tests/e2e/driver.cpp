@@ -159,6 +159,13 @@ std::string ReadFileBytes(const std::string& path) {
   return bytes;
 }
 
+std::string Utf8(const std::wstring& wide) {
+  int length = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
+  std::string out(static_cast<std::size_t>(length), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), &out[0], length, nullptr, nullptr);
+  return out;
+}
+
 Process::Process(const std::string& exe, const std::string& arguments, const std::string& typedName,
                  DWORD creationFlags) {
   std::string commandLine = typedName.empty() ? "\"" + exe + "\"" : typedName;

@@ -47,6 +47,8 @@ std::string ScriptText(std::initializer_list<std::string> lines);
 void WriteFileBytes(const std::string& path, const std::string& bytes);
 bool FileExists(const std::string& path);
 std::string ReadFileBytes(const std::string& path);
+// UTF-16 text as UTF-8 bytes.
+std::string Utf8(const std::wstring& wide);
 // Names of the entries directly in folder, in the order the folder lists them, space-separated;
 // "<none>" when it cannot be read.
 std::string Listing(const std::string& folder);

@@ -12,6 +12,7 @@
 #include "resources/resource.h"
 #include "script/script_file.h"
 #include "tests/e2e/menu_driver.h"
+#include "tests/tools/clipboard_text_win.h"
 
 namespace e2e {
 namespace {
@@ -291,6 +292,35 @@ TEST(TypedWorkE2e, ATimeLimitKeepsUnappliedEditsBesideTheScriptForTheNextStart) 
   EXPECT_EQ(BoxText(box).rfind("予定表.unsaved-2.VTL に", 0), 0u) << BoxText(box);
   SaveScreenshot("typed-work-unsaved-notice");
   PressOk(box);
+}
+
+// Text the user pastes at the end of the pane's text: the edit control takes it from the
+// clipboard itself, so no character is converted on the way.
+bool PasteAtEnd(HWND editor, const std::wstring& text) {
+  if (!PutTextOnClipboard(nullptr, text)) return false;
+  DWORD_PTR result = 0;
+  SendMessageTimeoutA(editor, EM_SETSEL, 0x7FFFFFFF, 0x7FFFFFFF, SMTO_ABORTIFHUNG, 1000, &result);
+  return SendMessageTimeoutA(editor, WM_PASTE, 0, 0, SMTO_ABORTIFHUNG, 5000, &result) != 0;
+}
+
+// Pasted characters that Shift-JIS lacks would be kept as "?": such a text is kept as UTF-8
+// with its mark, every character as the pane showed it.
+TEST(TypedWorkE2e, AnAutomaticEndKeepsPastedCharactersShiftJisLacksAsTheyWere) {
+  TempFolder folder;
+  const std::string script = folder.File("表ソ.VTL");
+  WriteFileBytes(script, ScriptText({":位置:200,150", ":時限:8"}));
+  Program program(script);
+  ASSERT_NE(program.timer, nullptr);
+  HWND editor = OpenPane(program.timer);
+  ASSERT_NE(editor, nullptr);
+  const std::wstring pasted = L"\uFF1B\U00020BB7\u91CE\u5BB6 \uD55C\uAE00 \U0001F600 caf\u00E9\r\n";
+  ASSERT_TRUE(PasteAtEnd(editor, pasted));
+  ASSERT_TRUE(WaitUntil([&] { return Modified(editor); }));
+  PostMessageA(program.timer, WM_SYSCOMMAND, SC_CLOSE, 0);  // with the pane open: closes the pane
+  ASSERT_TRUE(WaitUntil([&] { return PaneClosed(program.timer); }));
+  ASSERT_TRUE(program.process.WaitExit(20000)) << "the time limit ends the program without asking";
+  const std::wstring shown = L"Vantorel\r\n:\u4F4D\u7F6E:200,150\r\n:\u6642\u9650:8\r\n" + pasted;
+  EXPECT_EQ(ReadFileBytes(folder.File("表ソ.unsaved.VTL")), "\xEF\xBB\xBF" + Utf8(shown));
 }
 
 std::string LocalAppData() {

@@ -78,12 +78,7 @@ std::wstring Wide(const std::string& bytes, UINT codePage) {
   return wide;
 }
 
-std::string Utf8(const std::wstring& wide) {
-  int length = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
-  std::string out(static_cast<std::size_t>(length), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), &out[0], length, nullptr, nullptr);
-  return out;
-}
+using e2e::Utf8;
 
 std::string WithCrLf(const std::string& text) {
   std::string out;

@@ -18,6 +18,7 @@
 #include "tests/win32/desktop_test_support.h"
 #include "tests/win32/box_watch.h"
 #include "tests/win32/editor_host_window.h"
+#include "tests/tools/clipboard_text_win.h"
 #include "window/commands.h"
 #include "window/editor_pane.h"
 #include "window/main_window_win.h"
@@ -148,6 +149,14 @@ class PopupMenuTest : public ::testing::Test {
     SendMessageA(host_.editor(), EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(text));
   }
 
+  // Text the user pastes at the end of the open pane's text.
+  bool PasteAtEnd(const wchar_t* text) {
+    if (!PutTextOnClipboard(host_.window(), text)) return false;
+    SendMessageA(host_.editor(), EM_SETSEL, 0x7FFFFFFF, 0x7FFFFFFF);
+    SendMessageA(host_.editor(), WM_PASTE, 0, 0);
+    return true;
+  }
+
   // Opens the menu through the window procedure as the message would, presses keys in it
   // once it is idle, and returns what was seen inside.
   MenuVisit OpenMenu(UINT message, LPARAM point, std::vector<WPARAM> keys) {
@@ -267,6 +276,85 @@ TEST_F(PopupMenuTest, ApplyRefusedLeavesFlagsAndModifiedMark) {
   EXPECT_EQ(g_app.scriptBuffer, nullptr);
   EXPECT_EQ(g_app.syncFlags, kSyncEditorCurrent | kSyncNothingApplied);
   EXPECT_EQ(SendMessageA(host_.editor(), EM_GETMODIFY, 0, 0), 1);
+}
+
+// Text pasted into the pane keeps its own characters in the control, while the text an apply
+// takes is the control's Shift-JIS form: a character without one would be applied and saved
+// as "?" or a look-alike (a yen sign as the path separator) with nothing said.
+TEST_F(PopupMenuTest, CtrlSWithPastedCharactersShiftJisLacksAppliesAndSavesNothing) {
+  ScratchFolder folder;
+  const std::string script = folder / "予定表.VTL";
+  const std::string loaded = "Vantorel\r\n:時限:30\r\n";
+  char refusal[120];
+  ASSERT_GT(LoadStringA(GetModuleHandleA(nullptr), IDS_APPLY_UNENCODABLE, refusal, sizeof refusal), 0);
+  host_.Toggle();
+  struct Case {
+    const char* name;
+    const wchar_t* pasted;
+    const char* saved;  // the bytes of the pasted line in the file; null: refused
+  };
+  const Case cases[] = {
+      {"emoji", L"\U0001F600", nullptr},
+      {"character outside the BMP", L"\U00020BB7", nullptr},
+      {"Hangul", L"\uD55C", nullptr},
+      {"accented letter", L"\u00E9", nullptr},
+      {"combining mark", L"e\u0301", nullptr},
+      {"yen sign", L"\u00A5", nullptr},
+      {"characters of the NEC and IBM rows, half-width kana, a question mark",
+       L"\u3231\u9AD9\u2460\uFF5E\uFF71?", "\x87\x8A\xFB\xFC\x87\x40\x81\x60\xB1?"},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(WriteWholeFile(script, loaded)) << c.name;
+    ASSERT_GT(OpenScript(script.c_str(), kOpenLoad), 0) << c.name;
+    const std::wstring line = std::wstring(L"\uFF1B") + c.pasted + L"\r\n";
+    ASSERT_TRUE(PasteAtEnd(line.c_str())) << c.name;
+    g_app.paneEdited = 1;  // as the pane's change notice marks an edit of the user's
+
+    BoxVisit box;
+    std::thread watcher = WatchForBox(GetCurrentThreadId(), &box, 5000);
+    const bool saved = ApplyAndSave();
+    watcher.join();
+    PumpMessages();
+    if (c.saved == nullptr) {
+      EXPECT_FALSE(saved) << c.name;
+      EXPECT_TRUE(box.opened) << c.name << ": refused without a word";
+      EXPECT_EQ(box.text, refusal) << c.name;
+      EXPECT_EQ(ReadWholeFile(script), loaded) << c.name;
+      EXPECT_STREQ(g_app.scriptBuffer, loaded.c_str()) << c.name << ": nothing applied";
+      EXPECT_EQ(g_app.paneEdited, 1) << c.name << ": the text is still to be asked about";
+    } else {
+      EXPECT_TRUE(saved) << c.name;
+      EXPECT_FALSE(box.opened) << c.name << ": " << box.text;
+      EXPECT_EQ(ReadWholeFile(script), loaded + "\x81\x47" + c.saved + "\r\n") << c.name;
+    }
+  }
+}
+
+// The pane's text pasted again with a look-alike of one letter: its Shift-JIS form is the text
+// applied, but the pane shows another character, so a save leaves it to be asked about.
+TEST_F(PopupMenuTest, ASaveLeavesAPastedLookAlikeToBeAskedAboutAtTheExit) {
+  ScratchFolder folder;
+  const std::string script = folder / "表ソ.VTL";
+  const std::string loaded = "Vantorel\r\n\x81\x47" "cafe\r\n";
+  ASSERT_TRUE(WriteWholeFile(script, loaded));
+  host_.Toggle();
+  ASSERT_GT(OpenScript(script.c_str(), kOpenLoad), 0);
+  SendMessageA(host_.editor(), EM_SETSEL, 0, -1);
+  SendMessageA(host_.editor(), WM_CLEAR, 0, 0);
+  ASSERT_TRUE(PasteAtEnd(L"Vantorel\r\n\uFF1B" L"caf\u00E9\r\n"));
+  g_app.paneEdited = 1;  // as the pane's change notice marks an edit of the user's
+
+  DoCommand(IDM_SAVE);
+  EXPECT_EQ(ReadWholeFile(script), loaded) << "the applied text is saved";
+  EXPECT_EQ(g_app.paneEdited, 1) << "the pasted letter is in no file";
+  std::vector<BoxVisit> boxes;
+  std::thread watcher = box_watch::AnswerBoxes(GetCurrentThreadId(), {IDCANCEL}, &boxes, 5000);
+  DoCommand(IDM_EXIT);
+  watcher.join();
+  PumpMessages();
+  ASSERT_EQ(boxes.size(), 1u) << "the exit ended without a question";
+  EXPECT_NE(boxes[0].text.find("有効にされていません"), std::string::npos) << boxes[0].text;
+  EXPECT_TRUE(IsWindow(host_.window()));
 }
 
 TEST_F(PopupMenuTest, MinimisedGraysTheEditorEntryAndOffersRestore) {

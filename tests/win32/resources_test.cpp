@@ -48,6 +48,7 @@ const StringCase kStrings[] = {
     {IDS_UNSAVED_LEFT, " に\r\n有効にされなかったテキストが残っています。", 47},
     {IDS_UNSAVED_KEPT_ELSEWHERE, " に\r\n有効にされなかったテキストが残っています\r\n（元のフォルダには書き込めませんでした）。", 89},
     {IDS_APPLY_REFUSED, "テキストの一行目が Vantorel で始まらないので\r\n有効に出来ません。", 64},
+    {IDS_APPLY_UNENCODABLE, "テキストに Shift-JIS に無い文字が有るので\r\n有効に出来ません（別の文字に変わってしまいます）。", 93},
     {IDS_LOAD_NOT_FOUND, " が\r\n見つかりません。", 21},
     {IDS_LOAD_CANNOT_OPEN, " を\r\n開けません（使用中か、読む権限が有りません）。", 51},
     {IDS_LOAD_EMPTY, " は\r\n空のファイルです。", 23},
