@@ -108,7 +108,8 @@ int main(int argc, char** argv) {
   if (options.wrong == nullptr && options.log != nullptr && options.scripts.empty()) {
     return RunLogCommand(options.log, options.openPage, options.encoding);
   }
-  if (options.wrong != nullptr || options.scripts.empty()) {
+  // A log beside script names: neither the page nor a check is what the command asked for.
+  if (options.wrong != nullptr || options.scripts.empty() || options.log != nullptr) {
     WriteUsage(stderr, options);
     return 2;
   }

@@ -148,6 +148,18 @@ TEST_F(VtlcheckOutput, OptionsAfterTheNamesAndUnknownOnes) {
   EXPECT_NE(wrong.output.find("--encoding=latin1"), std::string::npos) << wrong.output;
 }
 
+// "--log LOG" checks no script: named scripts beside it make a wrong use, not a check that
+// passes while the page the batch file asked for is never written.
+TEST_F(VtlcheckOutput, ALogWithScriptNamesIsAWrongUse) {
+  const char* log = "記録表.csv";
+  e2e::WriteFileBytes(folder_.File(log), "\xEF\xBB\xBF");
+  CheckerRun run = RunChecker(folder_.Path(), std::string("--log ") + log + " " + kClean);
+  ASSERT_TRUE(run.finished);
+  EXPECT_EQ(run.exitCode, 2u) << run.output;
+  EXPECT_EQ(run.output.find(kClean), std::string::npos) << "no script is checked\n" << run.output;
+  EXPECT_NE(run.output.find("--log LOG"), std::string::npos) << "the usage is shown\n" << run.output;
+}
+
 // A batch file that runs "--log LOG --open" learns what each exit code means from --help.
 TEST_F(VtlcheckOutput, TheHelpNamesEveryExitCodeOfTheLogCommand) {
   CheckerRun help = RunChecker(folder_.Path(), "--help --encoding=utf-8");
