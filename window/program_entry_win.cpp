@@ -176,7 +176,6 @@ void ProgramEntry() {
 
   HWND timerWindow = nullptr;
   int loaded = 0;
-  TakeStartLock();
   const FileFailure failure = OpenStartScript(&loaded);
   const bool usedUp = loaded > 0 && ContinueKeptSession();
   if (loaded >= 0) timerWindow = CreateTimerWindow(instance);
