@@ -59,6 +59,12 @@ bool OwnerElsewhere(const char* owner, char* out, bool make) {
   return ProgramDataPath(name, out, make);
 }
 
+// True when time is no later than newest: the two halves compared as one unsigned count.
+bool NoNewerThan(const FILETIME& time, const FILETIME& newest) {
+  if (time.dwHighDateTime != newest.dwHighDateTime) return time.dwHighDateTime < newest.dwHighDateTime;
+  return time.dwLowDateTime <= newest.dwLowDateTime;
+}
+
 // The newest file in owner's folder whose name is one of owner's kept texts, into out when it
 // is newer than *newest.
 bool FindNewest(const char* owner, char* out, FILETIME* newest) {
@@ -80,7 +86,7 @@ bool FindNewest(const char* owner, char* out, FILETIME* newest) {
   do {
     if ((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) continue;
     if (UnsavedTextNumber(entry.cFileName, ownerName) == 0) continue;
-    if (CompareFileTime(&entry.ftLastWriteTime, newest) <= 0) continue;
+    if (NoNewerThan(entry.ftLastWriteTime, *newest)) continue;
     if (folderLength + std::strlen(entry.cFileName) + 1 > kPathSize) continue;
     std::memcpy(out, owner, folderLength);
     CopyString(out + folderLength, entry.cFileName);

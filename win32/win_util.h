@@ -48,6 +48,9 @@ int GuiFontHeight(int dpi);
 SIZE CompactTimerSize();
 SIZE CompactTimerSizeAt(int dpi);
 
+// The system's shared cursor id (IDC_...) at its default size, as LoadCursorA gives it.
+HCURSOR SystemCursor(const char* id);
+
 // String stringId of the program's string table into out (kStringTextSize bytes); empty when
 // the table lacks it.
 void LoadTableString(std::uint32_t stringId, char* out);

@@ -96,6 +96,10 @@ bool PathBesideProgram(const char* name, char* out) {
   return true;
 }
 
+HCURSOR SystemCursor(const char* id) {
+  return static_cast<HCURSOR>(LoadImageA(nullptr, id, IMAGE_CURSOR, 0, 0, LR_DEFAULTSIZE | LR_SHARED));
+}
+
 void LoadTableString(std::uint32_t stringId, char* out) {
   if (LoadStringA(ToInstance(g_app.instance), stringId, out, static_cast<int>(kStringTextSize)) <= 0) {
     out[0] = '\0';

@@ -85,7 +85,8 @@ void LayOut(HWND notice) {
   g_noticeDpi = WindowDpi(notice);
   g_layout = NoticeLayoutAt(g_noticeDpi);
   const SIZE size = NoticeSizeNow();
-  HWND timer = GetWindow(notice, GW_OWNER);
+  // A top-level window's parent field holds its owner.
+  HWND timer = reinterpret_cast<HWND>(GetWindowLongPtrA(notice, GWLP_HWNDPARENT));
   HWND box = timer != nullptr ? GetLastActivePopup(timer) : nullptr;
   Point32 at = PopupPlace(size.cx, size.cy);
   RECT boxRect;
@@ -120,7 +121,7 @@ void RegisterNoticeClass(HINSTANCE instance) {
   noticeClass.style = CS_DROPSHADOW;
   noticeClass.lpfnWndProc = NoticeProc;
   noticeClass.hInstance = instance;
-  noticeClass.hCursor = LoadCursorA(nullptr, IDC_HAND);  // it can be clicked
+  noticeClass.hCursor = SystemCursor(IDC_HAND);  // it can be clicked
   noticeClass.lpszClassName = kEndNoticeClass;
   g_classRegistered = RegisterClassExA(&noticeClass) != 0;
 }

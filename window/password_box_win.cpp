@@ -76,7 +76,7 @@ void CheckTyped(HWND box, const PasswordAsk& ask) {
     EndDialog(box, IDOK);
     return;
   }
-  HCURSOR old = SetCursor(LoadCursorA(nullptr, IDC_WAIT));
+  HCURSOR old = SetCursor(SystemCursor(IDC_WAIT));
   const PasswordVerdict verdict = CheckPassword(g_app.settings.supervision.password, typed, std::strlen(typed));
   SetCursor(old);
   WipeTyped(box, typed);

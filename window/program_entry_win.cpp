@@ -170,12 +170,12 @@ void ProgramEntry() {
   const bool skipStartSection = KeyHeld(VK_SHIFT);  // sampled before the script is loaded
   HMENU menu = LoadMenuA(instance, MAKEINTRESOURCEA(IDR_MAIN_MENU));
   g_app.popupMenu = GetSubMenu(menu, 0);
-  g_app.icon = LoadIconA(instance, MAKEINTRESOURCEA(IDI_MAIN));
+  // Shared, at the system's icon size: what LoadIconA gives, through a call imported already.
+  g_app.icon = LoadImageA(instance, MAKEINTRESOURCEA(IDI_MAIN), IMAGE_ICON, 0, 0, LR_DEFAULTSIZE | LR_SHARED);
   RegisterTimerClass(instance);
 
   HWND timerWindow = nullptr;
   int loaded = 0;
-  TakeStartLock();
   const FileFailure failure = OpenStartScript(&loaded);
   const bool usedUp = loaded > 0 && ContinueKeptSession();
   if (loaded >= 0) timerWindow = CreateTimerWindow(instance);

@@ -63,6 +63,8 @@ bool RefusedAsHeldElsewhere(const char* path) {
   char marker[kInstanceMarkerSize];
   const char* name = InstanceMarkerName(path, marker);
   HWND own = ToHwnd(g_app.mainWindow);
+  // At start, before the timer window exists, the search and the marking are one step.
+  if (own == nullptr) TakeStartLock(name);
   HWND window = nullptr;
   while ((window = FindWindowExA(nullptr, window, kProgramTitle, nullptr)) != nullptr) {
     if (window != own && GetPropA(window, name) != nullptr) {

@@ -4,7 +4,6 @@
 
 #include "script/paths.h"
 #include "script/script_file.h"
-#include "win32/win_util.h"
 
 namespace {
 
@@ -13,17 +12,17 @@ namespace {
 constexpr DWORD kStartLockWait = 10000;
 constexpr char kStartLockPrefix[] = "　Vantorel start ";
 
-HANDLE g_startLock;  // from TakeStartLock to LetStartLockGo
+HANDLE g_startLock;       // from TakeStartLock to LetStartLockGo
+bool g_startLockTaken;    // the start's one lock was taken (or tried): never a second
 
 }  // namespace
 
-void TakeStartLock() {
-  ResolvedScript resolved;
-  if (!ResolveScriptPath(nullptr, GetCommandLineA(), ProgramFilePath(), &resolved)) return;
+void TakeStartLock(const char* markerName) {
+  if (g_startLockTaken) return;
+  g_startLockTaken = true;
   // Named after the script's marker, which a mutex's name could not hold (its backslashes).
-  char marker[kInstanceMarkerSize];
   char name[sizeof kStartLockPrefix + 16];
-  WriteHashDigits(CopyString(name, kStartLockPrefix), CaseFoldedHash(InstanceMarkerName(resolved.path, marker)));
+  WriteHashDigits(CopyString(name, kStartLockPrefix), CaseFoldedHash(markerName));
   g_startLock = CreateMutexA(nullptr, FALSE, name);
   // Without a message mask this waits as WaitForSingleObject would; a start that ended without
   // letting go leaves the lock abandoned, which is taken all the same.

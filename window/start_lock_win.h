@@ -3,10 +3,11 @@
 // two starts of the same script at one moment would each find no marker yet.
 #pragma once
 
-// Waits (bounded) until no other start of the command line's script in this logon holds the
-// lock, then holds it. Starts of other scripts never wait; a start that waited in vain goes on
-// as before, unserialised.
-void TakeStartLock();
+// Waits (bounded) until no other start of the script whose instance marker is markerName, in
+// this logon, holds the lock, then holds it; once in a process, the later calls do nothing.
+// Starts of other scripts never wait; a start that waited in vain goes on as before,
+// unserialised.
+void TakeStartLock(const char* markerName);
 // Lets the lock go, once the timer window carries its marker or the start was refused; nothing
 // when it is not held.
 void LetStartLockGo();

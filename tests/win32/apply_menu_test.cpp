@@ -2,6 +2,7 @@
 #include <windows.h>
 
 #include <gtest/gtest.h>
+#include <malloc.h>
 
 #include <cstring>
 #include <string>
@@ -28,7 +29,8 @@ char* ScriptBlock(const char* text) {
 
 // A block still allocated from the heap, as opposed to one already freed.
 bool IsLiveBlock(const char* block) {
-  return HeapValidate(GetProcessHeap(), 0, block) != FALSE;
+  // Script blocks come from the C library's heap.
+  return HeapValidate(reinterpret_cast<HANDLE>(_get_heap_handle()), 0, block) != FALSE;
 }
 
 RECT WorkAreaAt(int x, int y) {
