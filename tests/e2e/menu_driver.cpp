@@ -235,11 +235,13 @@ std::string FixtureLine(const std::string& marker) {
 
 HWND FixtureWindow(const Process& fixture) {
   HWND window = nullptr;
-  WaitUntil([&] {
-    std::vector<HWND> windows = TopLevelWindows("VantorelFixture", fixture.Id());
-    window = windows.empty() ? nullptr : windows.front();
-    return window != nullptr;
-  });
+  WaitUntil(
+      [&] {
+        std::vector<HWND> windows = TopLevelWindows("VantorelFixture", fixture.Id());
+        window = windows.empty() ? nullptr : windows.front();
+        return window != nullptr;
+      },
+      kStartWaitMs);
   return window;
 }
 

@@ -62,7 +62,8 @@ bool FillFileDialog(HWND timer, const std::string& expectedTitle, const std::str
 
 // A line of a section that starts the fixture, which writes marker once it is up.
 std::string FixtureLine(const std::string& marker);
-bool Appears(const std::string& path, DWORD timeoutMs = kWaitMs);
+// A file is there; as long as a start is waited for, since most are a started fixture's marker.
+bool Appears(const std::string& path, DWORD timeoutMs = kStartWaitMs);
 // The main window of a fixture the driver started, or null once the wait is over.
 HWND FixtureWindow(const Process& fixture);
 
