@@ -142,23 +142,35 @@ TEST(SessionE2e, ALimitPassedWhileThePaneWasOpenExtendsFromTheCount) {
 }
 
 // The start section blocks the thread for 9 s, so hardly any ticks are counted before the
-// clock reaches the end, 7 s after the start.
+// clock reaches the end, 7 s after the script was written. The program reads that time as it
+// starts: a start slower than the time to it (a busy machine) takes it for tomorrow's, so such
+// a try shows nothing and is made again with a fresh time.
 TEST(SessionE2e, AClockTimeEndsTheProgramByTheRealClockThroughTheQuitSection) {
-  bool sameDay = false;
-  const std::string end = ClockTimeAhead(7, &sameDay);
-  if (!sameDay) GTEST_SKIP() << "the end would fall after midnight";
+  constexpr int kAhead = 7;
+  // The end is more than kAhead - 1 seconds away when the script is written; a second is left
+  // between the two clocks.
+  constexpr ULONGLONG kStartRoomMs = (kAhead - 2) * 1000;
   TempFolder folder;
-  const std::string script = folder.File("clock.VTL");
-  const std::string marker = folder.File("quit.txt");
-  WriteFileBytes(script, ScriptText({":定刻:" + end, ":起動:", "/W9000", "", ":終了:", FixtureLine(marker)}));
-  Program program(script);
-  ASSERT_NE(program.timer, nullptr);
-  std::vector<std::string> captions = CaptionsUntilGone(program.timer, 30000);
-  ASSERT_TRUE(program.process.WaitExit());
-  EXPECT_EQ(program.process.ExitCode(), 0u);
-  EXPECT_TRUE(Appears(marker));
-  ASSERT_FALSE(captions.empty());
-  EXPECT_LT(captions.back(), "  0：00：07") << "the ticks lost in the wait did not hold the end back";
+  for (int attempt = 1; attempt <= 3; ++attempt) {
+    const ULONGLONG written = GetTickCount64();
+    bool sameDay = false;
+    const std::string end = ClockTimeAhead(kAhead, &sameDay);
+    if (!sameDay) GTEST_SKIP() << "the end would fall after midnight";
+    const std::string script = folder.File("clock" + std::to_string(attempt) + ".VTL");
+    const std::string marker = folder.File("quit" + std::to_string(attempt) + ".txt");
+    WriteFileBytes(script, ScriptText({":定刻:" + end, ":起動:", "/W9000", "", ":終了:", FixtureLine(marker)}));
+    Program program(script);
+    ASSERT_NE(program.timer, nullptr);
+    if (GetTickCount64() - written > kStartRoomMs) continue;
+    std::vector<std::string> captions = CaptionsUntilGone(program.timer, 30000);
+    ASSERT_TRUE(program.process.WaitExit());
+    EXPECT_EQ(program.process.ExitCode(), 0u);
+    EXPECT_TRUE(Appears(marker));
+    ASSERT_FALSE(captions.empty());
+    EXPECT_LT(captions.back(), "  0：00：07") << "the ticks lost in the wait did not hold the end back";
+    return;
+  }
+  FAIL() << "no start of three showed its window within " << kStartRoomMs << " ms of its script";
 }
 
 // The start section, run from the test entry after the grace, blocks the thread for 7 s: the
