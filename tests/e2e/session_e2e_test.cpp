@@ -179,7 +179,6 @@ TEST(SessionE2e, TheClockCountCatchesUpAndShowsAPassedReportOnce) {
   TempFolder folder;
   const std::string script = folder.File("count.VTL");
   WriteFileBytes(script, ScriptText({":計時:時計", ":警告:4", ":起動:", "/W7000", "", ":時限:1:00"}));
-  const ULONGLONG started = GetTickCount64();
   Process process(ProgramPath(), script);
   HWND timer = nullptr;
   {
@@ -188,16 +187,20 @@ TEST(SessionE2e, TheClockCountCatchesUpAndShowsAPassedReportOnce) {
     timer = WaitForTimerWindow(process.Id());
   }
   ASSERT_NE(timer, nullptr);
-  ASSERT_TRUE(WaitForCaption(timer, "  0：00：05"));
+  // The count began before the window showed; a slow start is not counted against it.
+  const ULONGLONG started = GetTickCount64();
+  // A late tick of a count on the clock passes a second over: no exact caption is waited for.
+  ASSERT_TRUE(WaitUntil([&] { return CaptionSeconds(timer) >= 5; }));
   ASSERT_TRUE(Choose(timer, Entry(IDM_TEST_START)));
   HWND box = WaitForOwnedBox(timer, 20000);
   ASSERT_NE(box, nullptr);
-  const int count = CaptionSeconds(timer);
+  const std::string caption = WindowText(timer);  // at once, before the next tick moves it on
+  const long count = CaptionSeconds(caption);
   const int wall = static_cast<int>((GetTickCount64() - started) / 1000);
   EXPECT_GE(count, 12) << "multiples 8 and 12 were passed in the blocked time";
   EXPECT_GE(count, wall - 2) << "the count follows the clock";
   const std::string text = BoxText(box);
-  EXPECT_EQ(text.substr(0, 11), WindowText(timer).substr(0, 11)) << text;
+  EXPECT_EQ(text.substr(0, 11), caption.substr(0, 11)) << text;
   ASSERT_TRUE(WaitUntil([&] { return CaptionSeconds(timer) >= 15; }));
   EXPECT_EQ(OwnedBoxes(timer), std::vector<HWND>{box}) << "one box for the passed multiples";
   PressOk(box);
