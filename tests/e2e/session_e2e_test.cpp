@@ -46,7 +46,9 @@ TEST(SessionE2e, AWarningNoticeShowsBelowTheTimerTakesNoFocusAndCloses) {
   EXPECT_EQ(rect.top, timer.bottom);
   EXPECT_NE(GetForegroundWindow(), notice);
   EXPECT_TRUE(OwnedBoxes(program.timer).empty()) << "the notice is no box and leaves the count alone";
-  ASSERT_TRUE(WaitForCaption(program.timer, "  0：00：08"));
+  // At 8 or later: the screenshot's wait for a settled screen may outlast a tick.
+  ASSERT_TRUE(WaitUntil([&] { return CaptionSeconds(program.timer) >= 8; }));
+  ASSERT_TRUE(IsWindow(notice)) << "still shown, so that the click is what closes it";
 
   PostMessageA(notice, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 10));
   EXPECT_TRUE(WaitUntil([&] { return !IsWindow(notice); }));
@@ -141,28 +143,33 @@ TEST(SessionE2e, ALimitPassedWhileThePaneWasOpenExtendsFromTheCount) {
   EXPECT_LE(end, after + 10);
 }
 
-// The start section blocks the thread for 9 s, so hardly any ticks are counted before the
-// clock reaches the end, 7 s after the script was written. The program reads that time as it
-// starts: a start slower than the time to it (a busy machine) takes it for tomorrow's, so such
-// a try shows nothing and is made again with a fresh time.
+// The start section blocks the thread past the end, so hardly any ticks are counted before the
+// clock reaches it, 7 s after the script was written. The program reads that time as it starts:
+// a start slower than the time to it (a busy machine) takes it for tomorrow's, so such a try
+// shows nothing and is made again with an end that leaves that start's time as well.
 TEST(SessionE2e, AClockTimeEndsTheProgramByTheRealClockThroughTheQuitSection) {
-  constexpr int kAhead = 7;
-  // The end is more than kAhead - 1 seconds away when the script is written; a second is left
-  // between the two clocks.
-  constexpr ULONGLONG kStartRoomMs = (kAhead - 2) * 1000;
   TempFolder folder;
+  int ahead = 7;
   for (int attempt = 1; attempt <= 3; ++attempt) {
     const ULONGLONG written = GetTickCount64();
     bool sameDay = false;
-    const std::string end = ClockTimeAhead(kAhead, &sameDay);
+    const std::string end = ClockTimeAhead(ahead, &sameDay);
     if (!sameDay) GTEST_SKIP() << "the end would fall after midnight";
+    // A wait line holds the thread 10 s at most: as many of 9 s as reach 2 s past the end.
+    std::string block = "/W9000";
+    for (int held = 9; held < ahead + 2; held += 9) block += "\r\n/W9000";
     const std::string script = folder.File("clock" + std::to_string(attempt) + ".VTL");
     const std::string marker = folder.File("quit" + std::to_string(attempt) + ".txt");
-    WriteFileBytes(script, ScriptText({":定刻:" + end, ":起動:", "/W9000", "", ":終了:", FixtureLine(marker)}));
+    WriteFileBytes(script, ScriptText({":定刻:" + end, ":起動:", block, "", ":終了:", FixtureLine(marker)}));
     Program program(script);
     ASSERT_NE(program.timer, nullptr);
-    if (GetTickCount64() - written > kStartRoomMs) continue;
-    std::vector<std::string> captions = CaptionsUntilGone(program.timer, 30000);
+    // The end is more than ahead - 1 seconds away when written; a second is left between clocks.
+    const ULONGLONG took = GetTickCount64() - written;
+    if (took > static_cast<ULONGLONG>(ahead - 2) * 1000) {
+      ahead = static_cast<int>(took / 1000) + 7;
+      continue;
+    }
+    std::vector<std::string> captions = CaptionsUntilGone(program.timer, (ahead + 25) * 1000);
     ASSERT_TRUE(program.process.WaitExit());
     EXPECT_EQ(program.process.ExitCode(), 0u);
     EXPECT_TRUE(Appears(marker));
@@ -170,7 +177,7 @@ TEST(SessionE2e, AClockTimeEndsTheProgramByTheRealClockThroughTheQuitSection) {
     EXPECT_LT(captions.back(), "  0：00：07") << "the ticks lost in the wait did not hold the end back";
     return;
   }
-  FAIL() << "no start of three showed its window within " << kStartRoomMs << " ms of its script";
+  FAIL() << "three starts each took longer than the time to their end; the last allowed " << ahead << " s";
 }
 
 // The start section, run from the test entry after the grace, blocks the thread for 7 s: the
