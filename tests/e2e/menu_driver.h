@@ -4,6 +4,8 @@
 #pragma once
 #include <windows.h>
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -38,6 +40,22 @@ struct Program {
   Process process;
   HWND timer = nullptr;
 };
+
+// A program on a script that ends at a clock time `ahead` seconds after the script was written.
+// The program reads that time as it starts, and a start slower than the time to it takes it
+// for tomorrow's: such a start is left and made again (three at most), each end leaving the last
+// start's time as well. script(end, ahead, attempt) writes the script for the end "H:MM:SS" and
+// gives its path.
+struct ClockEndStart {
+  std::unique_ptr<Program> program;  // null after three slow starts or an end past midnight
+  bool pastMidnight = false;
+  int ahead = 0;                     // the seconds from the last writing to its end
+  ULONGLONG written = 0;             // GetTickCount64 when the last script was written
+};
+ClockEndStart StartBeforeClockEnd(
+    int ahead, const std::function<std::string(const std::string& end, int ahead, int attempt)>& script);
+// Start-section lines that hold the thread for at least seconds; one wait line holds 10 s at most.
+std::string HoldLines(int seconds);
 
 HWND Editor(HWND timer);
 // The window has a client area: the pane is open (closed, only the caption bar is left).

@@ -3,7 +3,6 @@
 // time, the count that follows the clock, and Shift+F10.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -14,18 +13,6 @@
 namespace e2e {
 namespace {
 
-
-// The local clock time `ahead` seconds from now as H:MM:SS, and whether the day stays the same.
-std::string ClockTimeAhead(int ahead, bool* sameDay) {
-  SYSTEMTIME now;
-  GetLocalTime(&now);
-  int seconds = (now.wHour * 60 + now.wMinute) * 60 + now.wSecond + ahead;
-  *sameDay = seconds < 86400;
-  seconds %= 86400;
-  char text[16];
-  std::snprintf(text, sizeof text, "%d:%02d:%02d", seconds / 3600, seconds % 3600 / 60, seconds % 60);
-  return text;
-}
 
 TEST(SessionE2e, AWarningNoticeShowsBelowTheTimerTakesNoFocusAndCloses) {
   TempFolder folder;
@@ -144,40 +131,26 @@ TEST(SessionE2e, ALimitPassedWhileThePaneWasOpenExtendsFromTheCount) {
 }
 
 // The start section blocks the thread past the end, so hardly any ticks are counted before the
-// clock reaches it, 7 s after the script was written. The program reads that time as it starts:
-// a start slower than the time to it (a busy machine) takes it for tomorrow's, so such a try
-// shows nothing and is made again with an end that leaves that start's time as well.
+// clock reaches it, 7 s after the script was written (later after a slow start).
 TEST(SessionE2e, AClockTimeEndsTheProgramByTheRealClockThroughTheQuitSection) {
   TempFolder folder;
-  int ahead = 7;
-  for (int attempt = 1; attempt <= 3; ++attempt) {
-    const ULONGLONG written = GetTickCount64();
-    bool sameDay = false;
-    const std::string end = ClockTimeAhead(ahead, &sameDay);
-    if (!sameDay) GTEST_SKIP() << "the end would fall after midnight";
-    // A wait line holds the thread 10 s at most: as many of 9 s as reach 2 s past the end.
-    std::string block = "/W9000";
-    for (int held = 9; held < ahead + 2; held += 9) block += "\r\n/W9000";
+  std::string marker;
+  ClockEndStart start = StartBeforeClockEnd(7, [&](const std::string& end, int ahead, int attempt) {
     const std::string script = folder.File("clock" + std::to_string(attempt) + ".VTL");
-    const std::string marker = folder.File("quit" + std::to_string(attempt) + ".txt");
-    WriteFileBytes(script, ScriptText({":定刻:" + end, ":起動:", block, "", ":終了:", FixtureLine(marker)}));
-    Program program(script);
-    ASSERT_NE(program.timer, nullptr);
-    // The end is more than ahead - 1 seconds away when written; a second is left between clocks.
-    const ULONGLONG took = GetTickCount64() - written;
-    if (took > static_cast<ULONGLONG>(ahead - 2) * 1000) {
-      ahead = static_cast<int>(took / 1000) + 7;
-      continue;
-    }
-    std::vector<std::string> captions = CaptionsUntilGone(program.timer, (ahead + 25) * 1000);
-    ASSERT_TRUE(program.process.WaitExit());
-    EXPECT_EQ(program.process.ExitCode(), 0u);
-    EXPECT_TRUE(Appears(marker));
-    ASSERT_FALSE(captions.empty());
-    EXPECT_LT(captions.back(), "  0：00：07") << "the ticks lost in the wait did not hold the end back";
-    return;
-  }
-  FAIL() << "three starts each took longer than the time to their end; the last allowed " << ahead << " s";
+    marker = folder.File("quit" + std::to_string(attempt) + ".txt");
+    WriteFileBytes(script, ScriptText({":定刻:" + end, ":起動:", HoldLines(ahead + 2), "", ":終了:", FixtureLine(marker)}));
+    return script;
+  });
+  if (start.pastMidnight) GTEST_SKIP() << "the end would fall after midnight";
+  ASSERT_NE(start.program, nullptr);
+  Program& program = *start.program;
+  ASSERT_NE(program.timer, nullptr);
+  std::vector<std::string> captions = CaptionsUntilGone(program.timer, (start.ahead + 25) * 1000);
+  ASSERT_TRUE(program.process.WaitExit());
+  EXPECT_EQ(program.process.ExitCode(), 0u);
+  EXPECT_TRUE(Appears(marker));
+  ASSERT_FALSE(captions.empty());
+  EXPECT_LT(captions.back(), "  0：00：07") << "the ticks lost in the wait did not hold the end back";
 }
 
 // The start section, run from the test entry after the grace, blocks the thread for 7 s: the
