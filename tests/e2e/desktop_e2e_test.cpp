@@ -3,7 +3,6 @@
 // from sleep or given a new clock time with its clock-time end already passed.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,17 +22,6 @@ constexpr UINT kTimeChange = 0x001E;
 int DpiOf(HWND window) {
   auto dpiOf = User32Call<UINT(WINAPI*)(HWND)>("GetDpiForWindow");
   return dpiOf != nullptr ? static_cast<int>(dpiOf(window)) : 96;
-}
-
-// The local clock time `ahead` seconds from now as H:MM:SS; false when that falls tomorrow.
-bool ClockTimeAhead(int ahead, std::string* text) {
-  SYSTEMTIME now;
-  GetLocalTime(&now);
-  const int seconds = (now.wHour * 60 + now.wMinute) * 60 + now.wSecond + ahead;
-  char buffer[16];
-  std::snprintf(buffer, sizeof buffer, "%d:%02d:%02d", seconds / 3600, seconds % 3600 / 60, seconds % 60);
-  *text = buffer;
-  return seconds < 86400;
 }
 
 // The width of text in font, in pixels.
@@ -285,20 +273,24 @@ class EndPassedMeanwhile : public ::testing::TestWithParam<WakeCase> {};
 // ticks; the resume or the clock change comes meanwhile and is handled first when it ends.
 // The end that has passed ends the program through the quit section, with no late warning.
 TEST_P(EndPassedMeanwhile, EndsTheProgramThroughTheQuitSectionWithoutAWarning) {
-  std::string end;
-  if (!ClockTimeAhead(5, &end)) GTEST_SKIP() << "the end would fall after midnight";
   TempFolder folder;
-  const std::string script = folder.File("woke.VTL");
-  const std::string marker = folder.File("quit.txt");
-  const ULONGLONG written = GetTickCount64();
-  WriteFileBytes(script,
-                 ScriptText({":定刻:" + end, ":予告:3", ":起動:", "/W9000", "", ":終了:", FixtureLine(marker)}));
+  std::string marker;
   ASSERT_TRUE(ListenToDebugOutput());
-  Program program(script);
+  ClockEndStart start = StartBeforeClockEnd(5, [&](const std::string& end, int ahead, int attempt) {
+    const std::string script = folder.File("woke" + std::to_string(attempt) + ".VTL");
+    marker = folder.File("quit" + std::to_string(attempt) + ".txt");
+    WriteFileBytes(script, ScriptText({":定刻:" + end, ":予告:3", ":起動:", HoldLines(ahead + 4), "", ":終了:",
+                                       FixtureLine(marker)}));
+    return script;
+  });
+  if (start.pastMidnight) GTEST_SKIP() << "the end would fall after midnight";
+  ASSERT_NE(start.program, nullptr);
+  Program& program = *start.program;
   ASSERT_NE(program.timer, nullptr);
   HWND timer = program.timer;
   // Once the end has passed, while the thread is still held.
-  ASSERT_TRUE(WaitUntil([&] { return GetTickCount64() - written > 6500; }, 20000));
+  const ULONGLONG pastEnd = static_cast<ULONGLONG>(start.ahead) * 1000 + 1500;
+  ASSERT_TRUE(WaitUntil([&] { return GetTickCount64() - start.written > pastEnd; }, pastEnd + 10000));
   PostMessageA(timer, GetParam().message, GetParam().wParam, 0);
   bool noticeSeen = false;
   ASSERT_TRUE(WaitUntil([&] {

@@ -19,6 +19,9 @@ namespace e2e {
 
 constexpr DWORD kWaitMs = 10000;
 constexpr DWORD kQuietMs = 1500;  // how long something that should not happen is given to happen
+// A program's first window: a start under Wine on a busy machine (process, libraries, the
+// display's connection) has taken longer than kWaitMs.
+constexpr DWORD kStartWaitMs = 30000;
 
 // Polls done() every 20 ms until it answers true or timeoutMs has passed; its last answer.
 bool WaitUntil(const std::function<bool()>& done, DWORD timeoutMs = kWaitMs);
@@ -78,7 +81,7 @@ class Process {
 // Top-level windows of a class (any process when processId is 0), top of the z-order first.
 std::vector<HWND> TopLevelWindows(const char* className, DWORD processId = 0);
 // The timer window of the process (class "　Vantorel"), or null after timeoutMs.
-HWND WaitForTimerWindow(DWORD processId, DWORD timeoutMs = kWaitMs);
+HWND WaitForTimerWindow(DWORD processId, DWORD timeoutMs = kStartWaitMs);
 
 std::string WindowText(HWND window);  // the whole text, through WM_GETTEXT with a timeout; empty when it fails
 RECT WindowRect(HWND window);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "resources/resource.h"
 
 namespace e2e {
@@ -153,6 +155,40 @@ Program::~Program() {
   process.WaitExit();
 }
 
+ClockEndStart StartBeforeClockEnd(
+    int ahead, const std::function<std::string(const std::string& end, int ahead, int attempt)>& script) {
+  ClockEndStart start;
+  start.ahead = ahead;
+  for (int attempt = 1; attempt <= 3; ++attempt) {
+    start.program.reset();  // the slow one ends before the next start is timed
+    start.written = GetTickCount64();
+    SYSTEMTIME now;
+    GetLocalTime(&now);
+    const int seconds = (now.wHour * 60 + now.wMinute) * 60 + now.wSecond + start.ahead;
+    if (seconds >= 86400) {
+      start.pastMidnight = true;
+      return start;
+    }
+    char end[16];
+    std::snprintf(end, sizeof end, "%d:%02d:%02d", seconds / 3600, seconds % 3600 / 60, seconds % 60);
+    start.program = std::make_unique<Program>(script(end, start.ahead, attempt));
+    // The end is more than ahead - 1 s away when written; a second is left between the clocks.
+    const ULONGLONG took = GetTickCount64() - start.written;
+    if (start.program->timer == nullptr || took <= static_cast<ULONGLONG>(start.ahead - 2) * 1000) return start;
+    start.ahead = static_cast<int>(took / 1000) + ahead;
+  }
+  ADD_FAILURE() << "three starts each took longer than the time to their end; the last allowed " << start.ahead
+                << " s";
+  start.program.reset();
+  return start;
+}
+
+std::string HoldLines(int seconds) {
+  std::string lines = "/W9000";
+  for (int held = 9; held < seconds; held += 9) lines += "\r\n/W9000";
+  return lines;
+}
+
 HWND Editor(HWND timer) { return GetDlgItem(timer, kEditorControlId); }
 
 bool PaneOpen(HWND timer) {
@@ -235,11 +271,13 @@ std::string FixtureLine(const std::string& marker) {
 
 HWND FixtureWindow(const Process& fixture) {
   HWND window = nullptr;
-  WaitUntil([&] {
-    std::vector<HWND> windows = TopLevelWindows("VantorelFixture", fixture.Id());
-    window = windows.empty() ? nullptr : windows.front();
-    return window != nullptr;
-  });
+  WaitUntil(
+      [&] {
+        std::vector<HWND> windows = TopLevelWindows("VantorelFixture", fixture.Id());
+        window = windows.empty() ? nullptr : windows.front();
+        return window != nullptr;
+      },
+      kStartWaitMs);
   return window;
 }
 

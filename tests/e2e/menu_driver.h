@@ -4,6 +4,8 @@
 #pragma once
 #include <windows.h>
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -39,6 +41,22 @@ struct Program {
   HWND timer = nullptr;
 };
 
+// A program on a script that ends at a clock time `ahead` seconds after the script was written.
+// The program reads that time as it starts, and a start slower than the time to it takes it
+// for tomorrow's: such a start is left and made again (three at most), each end leaving the last
+// start's time as well. script(end, ahead, attempt) writes the script for the end "H:MM:SS" and
+// gives its path.
+struct ClockEndStart {
+  std::unique_ptr<Program> program;  // null after three slow starts or an end past midnight
+  bool pastMidnight = false;
+  int ahead = 0;                     // the seconds from the last writing to its end
+  ULONGLONG written = 0;             // GetTickCount64 when the last script was written
+};
+ClockEndStart StartBeforeClockEnd(
+    int ahead, const std::function<std::string(const std::string& end, int ahead, int attempt)>& script);
+// Start-section lines that hold the thread for at least seconds; one wait line holds 10 s at most.
+std::string HoldLines(int seconds);
+
 HWND Editor(HWND timer);
 // The window has a client area: the pane is open (closed, only the caption bar is left).
 bool PaneOpen(HWND timer);
@@ -62,7 +80,8 @@ bool FillFileDialog(HWND timer, const std::string& expectedTitle, const std::str
 
 // A line of a section that starts the fixture, which writes marker once it is up.
 std::string FixtureLine(const std::string& marker);
-bool Appears(const std::string& path, DWORD timeoutMs = kWaitMs);
+// A file is there; as long as a start is waited for, since most are a started fixture's marker.
+bool Appears(const std::string& path, DWORD timeoutMs = kStartWaitMs);
 // The main window of a fixture the driver started, or null once the wait is over.
 HWND FixtureWindow(const Process& fixture);
 

@@ -296,14 +296,18 @@ TEST(PopupMenu, VersionWithShiftRestartsTheCountAndWithoutShowsTheAboutBox) {
   ASSERT_TRUE(Choose(program.timer, Entry(IDM_VERSION)));
   HWND box = WaitForOwnedBox(program.timer);
   ASSERT_NE(box, nullptr);
+  const long atBox = CaptionSeconds(program.timer);  // a restart would read 0 or 1 here
   EXPECT_EQ(WindowText(box), "　Vantorel 1.500");
   const std::string aboutStart = "指定されたファイルを起動し  \r\n時間をカウントします。\r\n";
   EXPECT_EQ(BoxText(box).rfind(aboutStart, 0), 0u) << BoxText(box);
   SaveScreenshot("menu-about-box");
   PressOk(box);
   EXPECT_TRUE(WaitUntil([&] { return !IsWindow(box); }));
-  // Without Shift the count goes on from where it was (the captions have a fixed width).
-  ASSERT_TRUE(WaitForCaption(program.timer, "  0：00：04"));
+  // Without Shift the count goes on from where it was, however long the box and its screenshot
+  // took (the captions have a fixed width).
+  EXPECT_GE(atBox, 3);
+  ASSERT_TRUE(WaitUntil([&] { return CaptionSeconds(program.timer) > atBox; }));
+  EXPECT_EQ(WindowText(program.timer).size(), 11u) << WindowText(program.timer);
 
   // The Shift half comes last: run before the About box, it was followed (under Wine) by the
   // desktop process going away during the next test's minimise, leaving this driver without
@@ -311,8 +315,10 @@ TEST(PopupMenu, VersionWithShiftRestartsTheCountAndWithoutShowsTheAboutBox) {
   // menu is up.
   ShiftDown shift;
   ASSERT_TRUE(shift.Held());
+  const long beforeRestart = CaptionSeconds(program.timer);
   ASSERT_TRUE(Choose(program.timer, Entry(IDM_VERSION)));
-  EXPECT_TRUE(WaitForCaption(program.timer, "  0：00：01", 3000)) << WindowText(program.timer);
+  // Below the count before it, however late the driver looks: a late tick would not be waited for.
+  EXPECT_TRUE(WaitUntil([&] { return CaptionSeconds(program.timer) < beforeRestart; })) << WindowText(program.timer);
   EXPECT_EQ(WaitForOwnedBox(program.timer, kQuietMs), nullptr) << "the About box came up with Shift held";
 }
 

@@ -3,7 +3,6 @@
 // time, the count that follows the clock, and Shift+F10.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -14,18 +13,6 @@
 namespace e2e {
 namespace {
 
-
-// The local clock time `ahead` seconds from now as H:MM:SS, and whether the day stays the same.
-std::string ClockTimeAhead(int ahead, bool* sameDay) {
-  SYSTEMTIME now;
-  GetLocalTime(&now);
-  int seconds = (now.wHour * 60 + now.wMinute) * 60 + now.wSecond + ahead;
-  *sameDay = seconds < 86400;
-  seconds %= 86400;
-  char text[16];
-  std::snprintf(text, sizeof text, "%d:%02d:%02d", seconds / 3600, seconds % 3600 / 60, seconds % 60);
-  return text;
-}
 
 TEST(SessionE2e, AWarningNoticeShowsBelowTheTimerTakesNoFocusAndCloses) {
   TempFolder folder;
@@ -46,7 +33,9 @@ TEST(SessionE2e, AWarningNoticeShowsBelowTheTimerTakesNoFocusAndCloses) {
   EXPECT_EQ(rect.top, timer.bottom);
   EXPECT_NE(GetForegroundWindow(), notice);
   EXPECT_TRUE(OwnedBoxes(program.timer).empty()) << "the notice is no box and leaves the count alone";
-  ASSERT_TRUE(WaitForCaption(program.timer, "  0：00：08"));
+  // At 8 or later: the screenshot's wait for a settled screen may outlast a tick.
+  ASSERT_TRUE(WaitUntil([&] { return CaptionSeconds(program.timer) >= 8; }));
+  ASSERT_TRUE(IsWindow(notice)) << "still shown, so that the click is what closes it";
 
   PostMessageA(notice, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 10));
   EXPECT_TRUE(WaitUntil([&] { return !IsWindow(notice); }));
@@ -141,19 +130,22 @@ TEST(SessionE2e, ALimitPassedWhileThePaneWasOpenExtendsFromTheCount) {
   EXPECT_LE(end, after + 10);
 }
 
-// The start section blocks the thread for 9 s, so hardly any ticks are counted before the
-// clock reaches the end, 7 s after the start.
+// The start section blocks the thread past the end, so hardly any ticks are counted before the
+// clock reaches it, 7 s after the script was written (later after a slow start).
 TEST(SessionE2e, AClockTimeEndsTheProgramByTheRealClockThroughTheQuitSection) {
-  bool sameDay = false;
-  const std::string end = ClockTimeAhead(7, &sameDay);
-  if (!sameDay) GTEST_SKIP() << "the end would fall after midnight";
   TempFolder folder;
-  const std::string script = folder.File("clock.VTL");
-  const std::string marker = folder.File("quit.txt");
-  WriteFileBytes(script, ScriptText({":定刻:" + end, ":起動:", "/W9000", "", ":終了:", FixtureLine(marker)}));
-  Program program(script);
+  std::string marker;
+  ClockEndStart start = StartBeforeClockEnd(7, [&](const std::string& end, int ahead, int attempt) {
+    const std::string script = folder.File("clock" + std::to_string(attempt) + ".VTL");
+    marker = folder.File("quit" + std::to_string(attempt) + ".txt");
+    WriteFileBytes(script, ScriptText({":定刻:" + end, ":起動:", HoldLines(ahead + 2), "", ":終了:", FixtureLine(marker)}));
+    return script;
+  });
+  if (start.pastMidnight) GTEST_SKIP() << "the end would fall after midnight";
+  ASSERT_NE(start.program, nullptr);
+  Program& program = *start.program;
   ASSERT_NE(program.timer, nullptr);
-  std::vector<std::string> captions = CaptionsUntilGone(program.timer, 30000);
+  std::vector<std::string> captions = CaptionsUntilGone(program.timer, (start.ahead + 25) * 1000);
   ASSERT_TRUE(program.process.WaitExit());
   EXPECT_EQ(program.process.ExitCode(), 0u);
   EXPECT_TRUE(Appears(marker));
@@ -167,7 +159,6 @@ TEST(SessionE2e, TheClockCountCatchesUpAndShowsAPassedReportOnce) {
   TempFolder folder;
   const std::string script = folder.File("count.VTL");
   WriteFileBytes(script, ScriptText({":計時:時計", ":警告:4", ":起動:", "/W7000", "", ":時限:1:00"}));
-  const ULONGLONG started = GetTickCount64();
   Process process(ProgramPath(), script);
   HWND timer = nullptr;
   {
@@ -176,16 +167,20 @@ TEST(SessionE2e, TheClockCountCatchesUpAndShowsAPassedReportOnce) {
     timer = WaitForTimerWindow(process.Id());
   }
   ASSERT_NE(timer, nullptr);
-  ASSERT_TRUE(WaitForCaption(timer, "  0：00：05"));
+  // The count began before the window showed; a slow start is not counted against it.
+  const ULONGLONG started = GetTickCount64();
+  // A late tick of a count on the clock passes a second over: no exact caption is waited for.
+  ASSERT_TRUE(WaitUntil([&] { return CaptionSeconds(timer) >= 5; }));
   ASSERT_TRUE(Choose(timer, Entry(IDM_TEST_START)));
   HWND box = WaitForOwnedBox(timer, 20000);
   ASSERT_NE(box, nullptr);
-  const int count = CaptionSeconds(timer);
+  const std::string caption = WindowText(timer);  // at once, before the next tick moves it on
+  const long count = CaptionSeconds(caption);
   const int wall = static_cast<int>((GetTickCount64() - started) / 1000);
   EXPECT_GE(count, 12) << "multiples 8 and 12 were passed in the blocked time";
   EXPECT_GE(count, wall - 2) << "the count follows the clock";
   const std::string text = BoxText(box);
-  EXPECT_EQ(text.substr(0, 11), WindowText(timer).substr(0, 11)) << text;
+  EXPECT_EQ(text.substr(0, 11), caption.substr(0, 11)) << text;
   ASSERT_TRUE(WaitUntil([&] { return CaptionSeconds(timer) >= 15; }));
   EXPECT_EQ(OwnedBoxes(timer), std::vector<HWND>{box}) << "one box for the passed multiples";
   PressOk(box);
