@@ -119,6 +119,12 @@ void RemoveTree(const std::string& folder) {
 
 TempFolder::~TempFolder() { RemoveTree(path_); }
 
+std::string ShortPath(const std::string& path) {
+  char shortName[MAX_PATH];
+  const DWORD length = GetShortPathNameA(path.c_str(), shortName, MAX_PATH);
+  return length > 0 && length < MAX_PATH ? std::string(shortName, length) : std::string();
+}
+
 std::string Listing(const std::string& folder) {
   std::string names;
   WIN32_FIND_DATAA entry;

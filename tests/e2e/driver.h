@@ -55,6 +55,8 @@ std::string Utf8(const std::wstring& wide);
 // Names of the entries directly in folder, in the order the folder lists them, space-separated;
 // "<none>" when it cannot be read.
 std::string Listing(const std::string& folder);
+// The 8.3 short form of an existing path; empty when the system gives none.
+std::string ShortPath(const std::string& path);
 
 // A process the driver started; ended (by its handle) if it still runs at destruction.
 class Process {

@@ -264,9 +264,8 @@ TEST(SingleInstance, AnotherSpellingOfTheSamePathIsRefusedToo) {
   WriteFileBytes(script, ScriptText({":位置:100,100"}));
   const std::string spare = folder.File("予備");
   ASSERT_TRUE(CreateDirectoryA(spare.c_str(), nullptr));
-  char shortName[MAX_PATH];
-  const DWORD shortLength = GetShortPathNameA(script.c_str(), shortName, MAX_PATH);
-  ASSERT_TRUE(shortLength > 0 && shortLength < MAX_PATH);
+  const std::string shortName = ShortPath(script);
+  ASSERT_FALSE(shortName.empty());
   ASSERT_NE(script, shortName) << "the temporary folder's name has a short form of its own";
   struct Case {
     const char* name;

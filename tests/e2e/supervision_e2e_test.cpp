@@ -348,9 +348,8 @@ TEST(SupervisionE2e, ARestartByAnotherSpellingOfThePathGoesOnCounting) {
   const std::string spare = folder.File("予備");
   ASSERT_TRUE(CreateDirectoryA(spare.c_str(), nullptr));
   WriteFileBytes(script, ScriptText({":時限:10:00", ":継続:1:00:00"}));
-  char shortName[MAX_PATH];
-  const DWORD shortLength = GetShortPathNameA(script.c_str(), shortName, MAX_PATH);
-  ASSERT_TRUE(shortLength > 0 && shortLength < MAX_PATH);
+  const std::string shortName = ShortPath(script);
+  ASSERT_FALSE(shortName.empty());
   ASSERT_NE(script, shortName) << "the temporary folder's name has a short form of its own";
   struct Case {
     const char* name;
