@@ -57,18 +57,18 @@ const char* HelpFilePath();
 // g_app.messageBuffer.
 int ChooseScriptFile(int kind);
 
-// Bytes InstanceMarkerName may write to out: a whole path.
-constexpr std::size_t kInstanceMarkerSize = 260;
+// Bytes InstanceMarkerName may write to out: a prefix of eleven bytes, sixteen digits, a NUL.
+constexpr std::size_t kInstanceMarkerSize = 28;
 
 // The plain full form of an absolute path where path takes another way to the same file ("."
 // or ".." parts, forward slashes, the long-path prefix, the short name of a file that exists),
 // into out (kPathSize bytes); returns path itself where it is that form already, or out.
 const char* PlainScriptPath(const char* path, char* out);
 
-// The window property name that marks the instance holding the script at path: its plain full
-// form (PlainScriptPath), or, for a path too long to be a property name, a fixed prefix and a
-// hash of its letter-case-folded text. out holds kInstanceMarkerSize bytes; returns path or
-// out.
+// The window property name that marks the instance holding the script at path, a plain full
+// form already (PlainScriptPath: two spellings of one script, one marker): path itself, or, for
+// a path too long to be a property name, a fixed prefix and a hash of its letter-case-folded
+// text. out holds kInstanceMarkerSize bytes; returns path or out.
 const char* InstanceMarkerName(const char* path, char* out);
 
 // A hash of path's text with its letters folded to one case, as the system compares names.

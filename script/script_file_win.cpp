@@ -26,6 +26,7 @@ constexpr UINT kFileFailureBoxType = MB_OK | MB_ICONEXCLAMATION | MB_TASKMODAL |
 constexpr std::size_t kExtensionLength = 4;       // ".VTL", the end of every resolved path
 constexpr std::size_t kPropertyNameLimit = 255;   // property names are atoms
 constexpr char kLongPathMarkerPrefix[] = "　Vantorel|";  // '|' never occurs in a path
+static_assert(sizeof kLongPathMarkerPrefix + 16 <= kInstanceMarkerSize, "the marker's digits fit");
 constexpr char kDialogFilter[] = " VTL リスト\0*.VTL\0 全て\0*.*\0";
 
 // A box that names the file at path, followed by string stringId, the reason, whole.
@@ -166,15 +167,13 @@ int WriteText(const char* path, const char* text, FileFailure* failure) {
   return *failure == FileFailure::kNone ? static_cast<int>(length) : 0;
 }
 
-// After a load or save: the view (marker, file submenu, pane), the current path and the flags.
-void RecordCurrentScript(const ResolvedScript& resolved) {
+// After a load or save of the script at path (its plain form): the view (marker, file
+// submenu, pane), the current path and the flags.
+void RecordCurrentScript(const ResolvedScript& resolved, const char* path) {
   char caption[kPathSize];
   std::size_t length = std::strlen(resolved.caption) - kExtensionLength;
   std::memcpy(caption, resolved.caption, length);
   caption[length] = '\0';
-  // One path for each script, however it was named: its kept session is found by it.
-  char plain[kPathSize];
-  const char* path = PlainScriptPath(resolved.path, plain);
   g_scriptView.madeCurrent(path, caption);
   CopyString(g_app.currentScriptPath, path);
   g_app.syncFlags = kSyncEditorCurrent | kSyncNothingApplied;
@@ -221,11 +220,8 @@ const char* PlainScriptPath(const char* path, char* out) {
 }
 
 const char* InstanceMarkerName(const char* path, char* out) {
-  // Two spellings of one script, one marker: a second instance given the other is refused too.
-  path = PlainScriptPath(path, out);  // a hash below is taken before out is written again
   if (std::strlen(path) <= kPropertyNameLimit) return path;
-  const std::uint64_t hash = CaseFoldedHash(path);
-  WriteHashDigits(CopyString(out, kLongPathMarkerPrefix), hash);
+  WriteHashDigits(CopyString(out, kLongPathMarkerPrefix), CaseFoldedHash(path));
   return out;
 }
 
@@ -236,11 +232,17 @@ int OpenScriptExplained(const char* path, int mode, FileFailure* failure) {
     *failure = mode == kOpenSave ? FileFailure::kCannotSave : FileFailure::kNotFound;
     return 0;
   }
-  if (g_scriptView.heldElsewhere(resolved.path)) return -1;
+  // One path for each script, however it was named: a second instance given another spelling
+  // is refused too, and the kept session is found by it.
+  char plain[kPathSize];
+  const char* plainPath = PlainScriptPath(resolved.path, plain);
+  if (g_scriptView.heldElsewhere(plainPath)) return -1;
   // The applied text is saved, in the encoding of the file it came from.
   int result = mode == kOpenSave ? WriteText(resolved.path, g_app.scriptBuffer, failure)
                                  : LoadScript(resolved.path, failure);
-  if (result > 0) RecordCurrentScript(resolved);
+  // A file the save made has its long form only now.
+  if (result > 0 && mode == kOpenSave) plainPath = PlainScriptPath(resolved.path, plain);
+  if (result > 0) RecordCurrentScript(resolved, plainPath);
   return result;
 }
 

@@ -11,11 +11,12 @@ struct ScriptView {
   void (*showInPane)(const char* text);
   // A script was applied (its settings are in g_app): the menu entries and the timer's place.
   void (*applied)();
-  // True when another instance's timer window holds the script at path; the user is told so.
+  // True when another instance's timer window holds the script at path (its plain form,
+  // PlainScriptPath); the user is told so.
   bool (*heldElsewhere)(const char* path);
-  // The script at path, named caption without its extension, becomes the current one (the
-  // old path still in g_app.currentScriptPath): the instance marker, the file submenu's
-  // caption and the pane's unmodified state.
+  // The script at path (its plain form), named caption without its extension, becomes the
+  // current one (the old path still in g_app.currentScriptPath): the instance marker, the file
+  // submenu's caption and the pane's unmodified state.
   void (*madeCurrent)(const char* path, const char* caption);
   // A box with string stringId, as ShowStringMessage shows it.
   void (*message)(std::uint32_t stringId, std::uint32_t type);

@@ -10,11 +10,18 @@
 #include "win32/file_contents_win.h"
 #include "win32/app_data_win.h"
 
-bool SessionStateFilePath(const char* scriptPath, char* out) {
+namespace {
+
+// With make, the program's folder is made when missing: only a write needs it.
+bool StateFilePath(const char* scriptPath, char* out, bool make) {
   char name[32];
   CopyString(WriteHashDigits(CopyString(name, "session-"), CaseFoldedHash(scriptPath)), ".dat");
-  return ProgramDataPath(name, out, true);
+  return ProgramDataPath(name, out, make);
 }
+
+}  // namespace
+
+bool SessionStateFilePath(const char* scriptPath, char* out) { return StateFilePath(scriptPath, out, false); }
 
 bool ReadSessionStateFile(const char* scriptPath, SessionState* state) {
   char path[kPathSize];
@@ -32,7 +39,7 @@ bool ReadSessionStateFile(const char* scriptPath, SessionState* state) {
 
 bool WriteSessionStateFile(const SessionState& state) {
   char path[kPathSize];
-  if (!SessionStateFilePath(state.scriptPath, path)) return false;
+  if (!StateFilePath(state.scriptPath, path, true)) return false;
   const char* bytes = reinterpret_cast<const char*>(&state);
   // A new file is written whole or not at all; an existing one is replaced whole.
   return WriteNewFile(path, bytes, kSessionStateSize) ||

@@ -97,6 +97,35 @@ TEST_F(ScriptFileTest, SaveLeavesExactlyTheAppliedTextOverALongerFile) {
   EXPECT_EQ(GetPropA(timer, path.c_str()), nullptr);
 }
 
+// A folder named by its short form: the script, loaded or saved as a new file there, becomes
+// current by its long path, and is marked so.
+TEST_F(ScriptFileTest, AScriptNamedThroughAShortFolderNameIsCurrentByItsLongPath) {
+  const std::string folder = folder_ / "表示ソフトの長いフォルダ";
+  ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr));
+  char shortFolder[MAX_PATH];
+  const DWORD length = GetShortPathNameA(folder.c_str(), shortFolder, sizeof shortFolder);
+  ASSERT_TRUE(length > 0 && length < sizeof shortFolder);
+  ASSERT_STRNE(shortFolder, folder.c_str());
+  ASSERT_TRUE(WriteWholeFile(folder + "\\予定.VTL", kScript));
+  HWND timer = CreateTimerWindow();
+  g_app.mainWindow = FromHwnd(timer);
+  InstallText(kScript);
+
+  const struct {
+    const char* name;
+    int mode;
+  } cases[] = {{"予定", kOpenLoad}, {"能力", kOpenSave}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string longPath = folder + "\\" + c.name + ".VTL";
+    EXPECT_EQ(OpenScript((std::string(shortFolder) + "\\" + c.name).c_str(), c.mode),
+              static_cast<int>(std::strlen(kScript)));
+    EXPECT_EQ(ReadWholeFile(longPath), kScript);
+    EXPECT_STREQ(g_app.currentScriptPath, longPath.c_str());
+    EXPECT_EQ(GetPropA(timer, longPath.c_str()), reinterpret_cast<HANDLE>(1));
+  }
+}
+
 // 表 ソ 能 予 end in the byte 0x5C, the backslash. A folder that shares the name's first
 // characters, and a file named as that folder and the name together, are left alone: the
 // text goes to the script, through a temporary beside it, and nowhere else.
@@ -435,16 +464,24 @@ TEST_F(ScriptFileTest, LongPathsGetAMarkerThatFitsAndIgnoresLetterCase) {
   ASSERT_TRUE(WriteWholeFile(path, kScript));
 
   char marker[kInstanceMarkerSize];
-  char upperMarker[kInstanceMarkerSize];
   char otherMarker[kInstanceMarkerSize];
   std::string otherPath = path;
   otherPath[path.size() - 5] = 'F';
   ASSERT_NE(InstanceMarkerName(path.c_str(), marker), path.c_str());
   EXPECT_LE(std::strlen(marker), 255u);
-  EXPECT_STREQ(InstanceMarkerName(Upper(path).c_str(), upperMarker), marker);
+  // Each spelling is made plain first, as a load makes it, and then marked.
+  for (const std::string& spelling : {Upper(path), subfolder + ".\\" + name}) {
+    char plain[kPathSize];
+    char spellingMarker[kInstanceMarkerSize];
+    EXPECT_STREQ(InstanceMarkerName(PlainScriptPath(spelling.c_str(), plain), spellingMarker), marker) << spelling;
+  }
   EXPECT_STRNE(InstanceMarkerName(otherPath.c_str(), otherMarker), marker);
   std::string fits(255, 'p');
   EXPECT_EQ(InstanceMarkerName(fits.c_str(), marker), fits.c_str());
+  // A path that fits is its own marker as given: the disk is not asked about it again.
+  const std::string dotted = folder_ / (".\\" + name);
+  ASSERT_TRUE(WriteWholeFile(folder_ / name, kScript));
+  EXPECT_EQ(InstanceMarkerName(dotted.c_str(), marker), dotted.c_str());
 
   HWND first = CreateTimerWindow();
   HWND second = CreateTimerWindow();

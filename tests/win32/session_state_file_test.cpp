@@ -62,4 +62,40 @@ TEST_F(SessionStateFileTest, AFileAnotherProgramHoldsIsNotWrittenAndTheWriteSays
   EXPECT_EQ(CountedOnFile(), 60u) << "the record that was there stays";
 }
 
+// A start reads the kept state before it writes one: the read leaves the disk as it is, the
+// write makes the folder it needs.
+TEST_F(SessionStateFileTest, OnlyTheWriteMakesTheProgramsFolder) {
+  // The application data folder moved to a fresh one, of an ASCII name: Wine's
+  // GetEnvironmentVariableA cuts a value short by a byte for each double-byte character.
+  struct AppDataMoved {
+    char before[MAX_PATH] = "";
+    std::string folder;
+    std::string script;
+    explicit AppDataMoved(const std::string& kept) : script(kept) {
+      char temp[MAX_PATH] = "";
+      GetTempPathA(MAX_PATH, temp);
+      folder = std::string(temp) + "state-folder-" + std::to_string(GetCurrentProcessId());
+      CreateDirectoryA(folder.c_str(), nullptr);
+      GetEnvironmentVariableA("LOCALAPPDATA", before, MAX_PATH);
+      SetEnvironmentVariableA("LOCALAPPDATA", folder.c_str());
+    }
+    ~AppDataMoved() {
+      char state[MAX_PATH];
+      if (SessionStateFilePath(script.c_str(), state)) DeleteFileA(state);
+      SetEnvironmentVariableA("LOCALAPPDATA", before);
+      RemoveDirectoryA((folder + "\\Vantorel").c_str());
+      RemoveDirectoryA(folder.c_str());
+    }
+  } moved(script_);
+  ASSERT_NE(moved.before[0], '\0');
+  ASSERT_EQ(ListFolder(moved.folder + "\\"), "");
+
+  SessionState read{};
+  EXPECT_FALSE(ReadSessionStateFile(script_.c_str(), &read));
+  EXPECT_EQ(ListFolder(moved.folder + "\\"), "");
+  ASSERT_TRUE(WriteSessionStateFile(StateCounting(60)));
+  EXPECT_EQ(ListFolder(moved.folder + "\\"), "Vantorel");
+  EXPECT_EQ(CountedOnFile(), 60u);
+}
+
 }  // namespace
