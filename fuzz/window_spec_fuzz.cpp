@@ -21,12 +21,17 @@ std::string WindowText(FuzzedDataProvider* input, std::size_t longest) {
   return text.substr(0, text.find('\0'));
 }
 
-bool SameByte(unsigned char wanted, unsigned char titleByte) {
+// A single-byte title character folds when it is an ASCII letter; a byte of a double-byte
+// one matches only itself.
+bool SameByte(unsigned char wanted, unsigned char titleByte, bool inDoubleByte) {
   unsigned char upper = titleByte & 0xDF;
-  return wanted == titleByte || (upper >= 'A' && upper <= 'Z' && (wanted ^ titleByte) == 0x20);
+  return wanted == titleByte || (!inDoubleByte && upper >= 'A' && upper <= 'Z' && (wanted ^ titleByte) == 0x20);
 }
 
-// The match rule, written out plainly to compare against.
+bool LeadByte(unsigned char byte) { return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC); }
+
+// The match rule, written out plainly to compare against: the title's characters are marked
+// first, and the text is compared at each character's start.
 bool ShouldMatch(const std::string& title, const char* pattern) {
   if (pattern == nullptr || pattern[0] == '\0') return true;
   bool negated = pattern[0] == '-';
@@ -34,10 +39,25 @@ bool ShouldMatch(const std::string& title, const char* pattern) {
   std::string seen = title.substr(0, kTitleRead);
   if (seen.empty()) return text.empty();
   if (text.empty()) return false;
+  std::vector<bool> starts(seen.size(), false);
+  std::vector<bool> inDoubleByte(seen.size(), false);
+  for (std::size_t at = 0; at < seen.size();) {
+    starts[at] = true;
+    if (LeadByte(static_cast<unsigned char>(seen[at])) && at + 1 < seen.size()) {
+      inDoubleByte[at] = inDoubleByte[at + 1] = true;
+      at += 2;
+    } else {
+      ++at;
+    }
+  }
   bool found = false;
   for (std::size_t start = 0; !found && start + text.size() <= seen.size(); ++start) {
+    if (!starts[start]) continue;
     std::size_t i = 0;
-    while (i < text.size() && SameByte(static_cast<unsigned char>(text[i]), static_cast<unsigned char>(seen[start + i]))) ++i;
+    while (i < text.size() && SameByte(static_cast<unsigned char>(text[i]), static_cast<unsigned char>(seen[start + i]),
+                                       inDoubleByte[start + i])) {
+      ++i;
+    }
     found = i == text.size();
   }
   return found != negated;

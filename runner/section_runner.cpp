@@ -313,10 +313,16 @@ std::uint32_t LaunchFailureString(std::intptr_t shellError) {
   }
 }
 
-// Fields, split at the first three TABs: file, parameters, working folder, show mode.
-void Launch(SectionRun* run, char* line) {
+// Fields, split at the first three TABs: file, parameters, working folder, show mode. A line
+// longer than the buffer is refused: what is left of it would open another file or hand the
+// program other parameters than the ones written.
+void Launch(SectionRun* run, char* line, bool cut) {
   char* fields[kLaunchFieldCount];
   SplitLaunchLine(line, fields);
+  if (cut) {
+    run->messages->ShowStringMessage(IDS_CHECK_COMMAND, kLaunchFailureBoxType);
+    return;
+  }
 
   LaunchRecord record{};
   record.fMask = kLaunchMask | (line[0] == '\\' ? kSeeMaskConnectNetDrv : 0u);
@@ -364,7 +370,7 @@ void RunSection(AppState* app, DesktopOps* ops, StringMessages* messages, const 
     if (line[0] == '/') {
       Command(&run, line);
     } else if (line[0] != ';' && !run.conditions.Skipping()) {
-      Launch(&run, line);
+      Launch(&run, line, length >= static_cast<int>(kPathSize));
     }
   }
   EndSectionRun(app);

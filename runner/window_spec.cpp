@@ -1,23 +1,30 @@
 #include "runner/window_spec.h"
 
+#include "script/text.h"
+
 namespace {
 
 constexpr int kTitleSize = 320;  // a title is read as at most 319 bytes
 
-// The letter case of ASCII letters is ignored byte by byte, also where the byte is the
-// second half of a double-byte character.
-bool TitleByteMatches(unsigned char wanted, unsigned char titleByte) {
-  if (wanted == titleByte) return true;
+// An ASCII letter of the title in the other case.
+bool LetterFolds(unsigned char wanted, unsigned char titleByte) {
   unsigned char upper = static_cast<unsigned char>(titleByte & ~0x20u);
   return upper >= 'A' && upper <= 'Z' && (wanted ^ titleByte) == 0x20;
 }
 
+// By characters: a match starts only where a character of the title starts, and the second
+// byte of a double-byte character matches only itself, so that "a" never finds the second byte
+// of ア, nor カ (83 4A) the katakana ニ (83 6A).
 bool TitleContains(const char* title, const char* text) {
-  const unsigned char* t = reinterpret_cast<const unsigned char*>(title);
   const unsigned char* x = reinterpret_cast<const unsigned char*>(text);
-  for (; *t != '\0'; ++t) {
+  for (; *title != '\0'; title += CharacterWidth(title)) {
+    const unsigned char* t = reinterpret_cast<const unsigned char*>(title);
     int i = 0;
-    while (x[i] != '\0' && t[i] != '\0' && TitleByteMatches(x[i], t[i])) ++i;
+    bool secondByte = false;
+    while (x[i] != '\0' && t[i] != '\0' && (x[i] == t[i] || (!secondByte && LetterFolds(x[i], t[i])))) {
+      secondByte = !secondByte && IsSjisLeadByte(t[i]);
+      ++i;
+    }
     if (x[i] == '\0') return true;
     if (t[i] == '\0') return false;  // fewer title bytes left than text bytes
   }

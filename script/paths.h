@@ -67,4 +67,5 @@ std::size_t CopyBounded(char* destination, std::size_t capacity, const char* sou
 // path into destination (capacity bytes, NUL included) to name a file in a box: whole when it
 // fits, else its start, "…" and its name from the last backslash on; where even the name does
 // not fit, as much of its start as fits and "…". Never splits a double-byte character.
+// destination may be path itself: the path is then shortened where it stands.
 void CopyPathShortened(char* destination, std::size_t capacity, const char* path);

@@ -56,7 +56,8 @@ HCURSOR SystemCursor(const char* id);
 void LoadTableString(std::uint32_t stringId, char* out);
 
 // path into buffer (kPathSize bytes) for a box that names it and then string stringId: given
-// up in its middle where it is long (CopyPathShortened), so that the whole string still fits.
+// up in its middle where it is long (CopyPathShortened), so that the whole string still fits;
+// path may be buffer itself.
 void CopyPathBeforeString(char* buffer, const char* path, std::uint32_t stringId);
 
 // Menu entry id (by command) enabled or grayed, checked or unchecked.

@@ -23,7 +23,10 @@ HWND BoxOwner() {
 
 class Win32StringMessageBoxes : public StringMessages {
  public:
+  // A failed launch's file field, shortened in its middle where the reason after it would not
+  // fit whole: a long path must not push the reason out of the box.
   void ShowStringMessage(std::uint32_t stringId, std::uint32_t type) override {
+    CopyPathBeforeString(g_app.messageBuffer, g_app.messageBuffer, stringId);
     ::ShowStringMessage(stringId, type);
   }
   // The user's answer decides a session end: a report that falls due meanwhile must not close

@@ -185,6 +185,32 @@ TEST(Faults, TopmostCommandOnAHungProgramGoesOnAndRaisesItOnceItAnswers) {
   EXPECT_EQ(program.process.ExitCode(), 0u);
 }
 
+// Japanese titles are matched by characters: カード (83 4A ...) in a close command closes the
+// window it names, not one titled ニード (83 6A ...), whose second bytes differ only in bit 0x20.
+TEST(Faults, CloseCommandClosesTheJapaneseTitleItNamesAndNoLookAlike) {
+  TempFolder folder;
+  const std::string cardsUp = folder.File("cards-up.txt");
+  const std::string needsUp = folder.File("needs-up.txt");
+  const std::string needsClosed = folder.File("needs-closed.txt");
+  const std::string after = folder.File("after-close.txt");
+  Process cards(FixturePath(), "class=VtlCards title=\"カード一覧 - 予定表\" start-marker=" + cardsUp);
+  Process needs(FixturePath(), "class=VtlCards title=\"ニード一覧 - 予定表\" start-marker=" + needsUp +
+                                   " close-marker=" + needsClosed);
+  ASSERT_TRUE(Appears(cardsUp));
+  ASSERT_TRUE(Appears(needsUp));
+  const std::string script = folder.File("cards.VTL");
+  WriteFileBytes(script, ScriptText({":起動:", "/0VtlCards,カード", FixtureLine(after)}));
+  Program program(script);
+  ASSERT_NE(program.timer, nullptr);
+  EXPECT_TRUE(cards.WaitExit(kStartWaitMs));
+  ASSERT_TRUE(Appears(after)) << "the line after the close command ran";
+  EXPECT_FALSE(FileExists(needsClosed)) << "the look-alike title was asked to close too";
+  const std::vector<HWND> left = TopLevelWindows("VtlCards", needs.Id());
+  ASSERT_EQ(left.size(), 1u);
+  PostMessageA(left[0], WM_CLOSE, 0, 0);
+  EXPECT_TRUE(needs.WaitExit());
+}
+
 TEST(Faults, ScriptPathsOnTheCommandLine) {
   TempFolder folder;
   const std::string spaced = folder.File("My Scripts");

@@ -355,5 +355,30 @@ TEST(FailedLaunch, ShowsTheFileNameAndTheReasonInABoxOfTheTimerWindow) {
   EXPECT_EQ(program.ExitCode(), 0u);
 }
 
+// A launch line of 2,000 characters is more than the 259 bytes the program reads of a line: the
+// program is not started with what was read, the box names it and asks to check the command,
+// and the next line runs after OK.
+TEST(FailedLaunch, ALineTooLongToReadWholeIsNotLaunchedCut) {
+  TempFolder folder;
+  const std::string script = folder.File("long-line.VTL");
+  const std::string cutStart = folder.File("cut-started.txt");
+  const std::string next = folder.File("next-line.txt");
+  const std::string longLine = FixturePath() + "\tstart-marker=" + cutStart + " exit-after=300 title=\"" +
+                               std::string(2000, 'x') + "\"";
+  WriteFileBytes(script, ScriptText({":起動:", longLine, FixtureLine(next)}));
+  Process program(ProgramPath(), script);
+  HWND timer = WaitForTimerWindow(program.Id());
+  ASSERT_NE(timer, nullptr);
+  HWND box = WaitForOwnedBox(timer, kStartWaitMs);
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(BoxText(box), FixturePath() + "\r\nコマンドを確かめて下さい。");
+  PressOk(box);
+  EXPECT_TRUE(Appears(next));
+  EXPECT_FALSE(FileExists(cutStart)) << "the cut line started the program";
+  PostMessageA(timer, WM_CLOSE, 0, 0);
+  ASSERT_TRUE(program.WaitExit());
+  EXPECT_EQ(program.ExitCode(), 0u);
+}
+
 }  // namespace
 }  // namespace e2e

@@ -105,9 +105,10 @@ TEST(BadInput, ScriptTexts) {
       {"CR-only line ends", "Vantorel\r:位置:10,20\r:起動:\rnotepad.exe\r", true, false, {0, 0}, 0, 0, false, {}},
       {"100 kB key line", "Vantorel\r\n:監視:" + hugeValue + "\r\n:起動:\r\nrun.exe\r\n", true, false, {0, 0}, 0, 0,
        false, {"run.exe"}},
-      // A launch line is cut to the 259 bytes its buffer holds; the next line still runs.
+      // A launch line longer than the 259 bytes its buffer holds is not launched; the next line
+      // still runs.
       {"100 kB launch line", "Vantorel\r\n:起動:\r\n" + hugeLaunch + "\r\nrun.exe\r\n", true, false, {0, 0}, 0, 0,
-       false, {std::string(259, 'y'), "run.exe"}},
+       false, {"run.exe"}},
       // Both halves of a point keep 16 bits; a negative duration is a huge unsigned one.
       {"negative and huge values", "Vantorel\r\n:位置:40000,-40000\r\n:警告:99999999999\r\n:時限:-5\r\n:終了:\r\nq.exe\r\n",
        true, true, {-25536, 25536}, 1215752191u, 0xFFFFFFFBu, true, {}},

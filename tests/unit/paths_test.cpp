@@ -392,6 +392,11 @@ TEST(CopyPathShortened, KeepsTheStartAndTheNameAndNeverSplitsACharacter) {
     EXPECT_EQ(std::string(buffer), c.shown) << c.name;
     EXPECT_LT(std::strlen(buffer), c.capacity) << c.name;
     EXPECT_EQ(buffer[c.capacity], 'x') << c.name << ": wrote past the capacity";
+    // Shortened where it stands, as a failed launch's file field is in the message buffer.
+    char inPlace[64];
+    std::memcpy(inPlace, c.path.c_str(), c.path.size() + 1);
+    CopyPathShortened(inPlace, c.capacity, inPlace);
+    EXPECT_EQ(std::string(inPlace), c.shown) << c.name << ", in place";
   }
 }
 

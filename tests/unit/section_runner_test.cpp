@@ -77,10 +77,32 @@ TEST_F(SectionRunnerTest, SectionEndsAtEmptyLineKeyLineOrEndOfText) {
   }
 }
 
-TEST_F(SectionRunnerTest, LongLineIsCutTo259Bytes) {
-  Run(std::string(300, 'x') + "\n");
-  ASSERT_EQ(desk_.Launches().size(), 1u);
-  EXPECT_EQ(*desk_.Launches()[0].file, std::string(259, 'x'));
+// 259 bytes of a line are read. A launch line that is longer is not launched cut: the box
+// names its file (as far as it was read) and asks to check the command; the run goes on.
+TEST_F(SectionRunnerTest, LaunchLineLongerThan259BytesIsRefusedNotLaunchedCut) {
+  struct Case {
+    std::string line;
+    Strings launched;
+    Strings messages;
+  };
+  const Case cases[] = {
+      {std::string(259, 'x'), {std::string(259, 'x'), "next.exe"}, {}},
+      {std::string(260, 'x'), {"next.exe"}, {"6,0x52030,\"" + std::string(259, 'x') + "\""}},
+      {"app.exe\t" + std::string(300, 'p'), {"next.exe"}, {"6,0x52030,\"app.exe\""}},
+      {"cmd.exe\t/c rd /s /q C:\\Users\\me\\" + std::string(2000, 'd'), {"next.exe"},
+       {"6,0x52030,\"cmd.exe\""}},
+      {";" + std::string(300, 'c'), {"next.exe"}, {}},  // a comment stays a comment
+  };
+  for (const Case& c : cases) {
+    sim::SimDesktop desk;
+    sim::SimStringMessages messages(&desk, app_.messageBuffer);
+    std::string text = c.line + "\r\nnext.exe";
+    RunSection(&app_, &desk, &messages, text.c_str());
+    Strings files;
+    for (const sim::Launch& launch : desk.Launches()) files.push_back(*launch.file);
+    EXPECT_EQ(files, c.launched) << c.line.substr(0, 20);
+    EXPECT_EQ(desk.CallsNamed("ShowStringMessage"), c.messages) << c.line.substr(0, 20);
+  }
 }
 
 // ---- launch wait ----

@@ -53,16 +53,24 @@ TEST(MatchWindowTitle, SubstringAsciiCaseAndNegation) {
       {"anything", "", true},
       {"", "", true},
       {"ab", "abc", false},
-      {"aab", "ab", true},  // every byte position is a start position
+      {"aab", "ab", true},  // every character is a start position
       // Only letters fold: "[" and "{", "@" and "`" differ in bit 0x20 too.
       {"{x}", "[x]", false},
       {"a@b", "A`B", false},
-      // Byte-wise: the trail byte 0x41 of the double-byte character "ア" is found as "a",
-      // and a letter trail byte folds; a lead byte never does.
-      {"\x83\x41", "a", true},
-      {"\x83\x41", "\x83\x61", true},
+      // By characters: the second byte 0x41 of "ア" is no "a", and the second bytes of
+      // double-byte characters do not fold: カード (83 4A) does not find ニード (83 6A), nor
+      // ソフト ソサエティ; 表 (95 5C) holds no backslash.
+      {"\x83\x41", "a", false},
+      {"\x83\x41", "-a", true},
+      {"\x83\x41", "\x83\x61", false},
       {"\x83\x41", "\xA3\x41", false},
-      {"\x83\x41", "-a", false},
+      {"ニードの一覧", "カード", false},
+      {"カードの一覧", "カード", true},
+      {"ソサエティ", "ソフト", false},
+      {"予定表", "\\", false},
+      {"C:\\予定表\\", "表\\", true},
+      {"予定表Notes", "NOTES", true},  // ASCII letters after double-byte characters still fold
+      {"\x81\x95\x5C", "表", false},  // a character's second byte 0x95 and a backslash are no 表
   };
   for (const Case& c : cases) {
     sim::SimDesktop desk;

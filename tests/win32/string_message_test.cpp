@@ -282,6 +282,21 @@ TEST_F(StringMessageTest, RunnerAdapterShowsTheSameBox) {
   EXPECT_EQ(box.owner, timer_);
 }
 
+// A failed launch of a long path: the box keeps the path's start and its file name, and the
+// whole reason after them.
+TEST_F(StringMessageTest, RunnerAdapterShortensALongFileFieldSoTheWholeReasonFits) {
+  const std::string folder = "C:\\" + std::string(230, 'f');
+  const std::string name = "\\予定表.exe";
+  std::strcpy(g_app.messageBuffer, (folder + name).c_str());
+  const std::string reason = LoadString120(IDS_NOT_READY);
+  BoxWatcher watcher(nullptr);
+  Win32StringMessages()->ShowStringMessage(IDS_NOT_READY, kLaunchFailure);
+  SeenBox box = watcher.Seen();
+  ASSERT_TRUE(box.found);
+  const std::string kept = folder.substr(0, 259 - reason.size() - name.size() - std::strlen("…"));
+  EXPECT_EQ(box.text, kept + "…" + name + reason);
+}
+
 // A test run's Yes/No question before it ends the session counts as a box that waits for its
 // answer: a report falling due leaves it alone instead of trying to close it every tick.
 TEST_F(StringMessageTest, RunnerQuestionWaitsForItsAnswer) {
