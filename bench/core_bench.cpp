@@ -6,6 +6,8 @@
 //           (which records every call it answers, as in the unit tests)
 //   logpage BuildLogPage over a session log of that many lines, each of another user, computer
 //           and script (a shared log of a large site)
+//   checker CheckScriptText over a script of that many lines: every key, the session and
+//           supervision keys too, given again and again, with the sections between them
 //
 // Prints "core.KIND.LINES.lines_per_s VALUE" lines, then "core.KIND.growth VALUE": the time
 // per line at the largest size over the time per line at the smallest (1 is linear).
@@ -19,6 +21,7 @@
 #include "script/civil_date.h"
 #include "script/settings.h"
 #include "tests/unit/support/sim_desktop.h"
+#include "vtlcheck/check.h"
 #include "vtlcheck/log_page.h"
 
 namespace {
@@ -136,7 +139,25 @@ double LogPageLinesPerSecond(std::size_t lines) {
   return built ? static_cast<double>(lines) / seconds : 0;  // no page, no rate
 }
 
-void Report(const char* kind, const std::vector<std::size_t>& sizes, const std::vector<double>& linesPerSecond) {
+// Repeated to fill the checker's script: each key once, the later ones overriding the earlier.
+const char* const kKeyPattern[] = {
+    ":位置:120,80", ":警告:30:00", ":時限:1:00:00", ":回避:ON", ":監視:Notepad", ":起動:", "notepad.exe", "",
+    ":終了:", "/0Notepad", "", ":予告:5:00", ":延長:10:00", ":定刻:17:00", ":計時:ON", ":記録:C:\\log.csv",
+    ":継続:ON", "; a comment line",
+};
+constexpr std::size_t kKeyPatternLines = sizeof kKeyPattern / sizeof kKeyPattern[0];
+
+double CheckerLinesPerSecond(std::size_t lines) {
+  std::string text = std::string(kScriptHeader) + "\r\n";
+  for (std::size_t i = 0; i < lines; ++i) text += std::string(kKeyPattern[i % kKeyPatternLines]) + "\r\n";
+  double seconds = SecondsPerCall([&] {
+    Report report;
+    CheckScriptText(text, &report);
+  });
+  return static_cast<double>(lines) / seconds;
+}
+
+void PrintRates(const char* kind, const std::vector<std::size_t>& sizes, const std::vector<double>& linesPerSecond) {
   for (std::size_t i = 0; i < sizes.size(); ++i) {
     std::printf("core.%s.%zu.lines_per_s %.0f\n", kind, sizes[i], linesPerSecond[i]);
   }
@@ -154,11 +175,14 @@ int main() {
     parser.push_back(ParserLinesPerSecond(script));
     runner.push_back(RunnerLinesPerSecond(script, lines));
   }
-  Report("parser", sizes, parser);
-  Report("runner", sizes, runner);
+  PrintRates("parser", sizes, parser);
+  PrintRates("runner", sizes, runner);
   const std::vector<std::size_t> logSizes = {1u << 10, 1u << 12, 1u << 14};
   std::vector<double> logPage;
   for (std::size_t lines : logSizes) logPage.push_back(LogPageLinesPerSecond(lines));
-  Report("logpage", logSizes, logPage);
+  PrintRates("logpage", logSizes, logPage);
+  std::vector<double> checker;
+  for (std::size_t lines : logSizes) checker.push_back(CheckerLinesPerSecond(lines));
+  PrintRates("checker", logSizes, checker);
   return 0;
 }
