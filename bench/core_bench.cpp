@@ -4,6 +4,10 @@
 //   parser  ReadScriptSettings over the whole text (every line read, key lines parsed)
 //   runner  RunSection over a start section of that many lines on the simulated desktop
 //           (which records every call it answers, as in the unit tests)
+//   logpage BuildLogPage over a session log of that many lines, each of another user, computer
+//           and script (a shared log of a large site)
+//   checker CheckScriptText over a script of that many lines: every key, the session and
+//           supervision keys too, given again and again, with the sections between them
 //
 // Prints "core.KIND.LINES.lines_per_s VALUE" lines, then "core.KIND.growth VALUE": the time
 // per line at the largest size over the time per line at the smallest (1 is linear).
@@ -14,8 +18,11 @@
 #include <vector>
 
 #include "runner/section_runner.h"
+#include "script/civil_date.h"
 #include "script/settings.h"
 #include "tests/unit/support/sim_desktop.h"
+#include "vtlcheck/check.h"
+#include "vtlcheck/log_page.h"
 
 namespace {
 
@@ -104,7 +111,53 @@ double RunnerLinesPerSecond(const Script& script, std::size_t sectionLines) {
   return static_cast<double>(sectionLines) / seconds;
 }
 
-void Report(const char* kind, const std::vector<std::size_t>& sizes, const std::vector<double>& linesPerSecond) {
+// One session a line, each of its own user, computer and script, five minutes apart.
+std::string GenerateLog(std::size_t lines) {
+  std::string log =
+      u8"\xEF\xBB\xBFコンピューター,ユーザー,スクリプト,開始,終了,計時秒,実時間秒,終了理由,延長回数,報告回数,暗証拒否回数,時限秒,使用秒\r\n";
+  for (std::size_t i = 0; i < lines; ++i) {
+    const std::size_t minute = 5 * (i % 200);
+    char line[200];
+    std::snprintf(line, sizeof line,
+                  "PC-%zu,user%zu,C:\\Users\\user%zu\\plan.VTL,2026-12-18T%02zu:%02zu:00+09:00,"
+                  "2026-12-18T%02zu:%02zu:30+09:00,30,30,limit,0,1,0,3600,30\r\n",
+                  i, i, i, minute / 60, minute % 60, minute / 60, minute % 60);
+    log += line;
+  }
+  return log;
+}
+
+double LogPageLinesPerSecond(std::size_t lines) {
+  const std::string log = GenerateLog(lines);
+  const std::int64_t today = DayNumber(CivilDate{2026, 12, 18});
+  bool built = true;
+  double seconds = SecondsPerCall([&] {
+    LogPage page;
+    built = BuildLogPage(log.data(), log.size(), "bench.log.csv", today, &page) && built;
+    FreeLogPage(&page);
+  });
+  return built ? static_cast<double>(lines) / seconds : 0;  // no page, no rate
+}
+
+// Repeated to fill the checker's script: each key once, the later ones overriding the earlier.
+const char* const kKeyPattern[] = {
+    ":位置:120,80", ":警告:30:00", ":時限:1:00:00", ":回避:ON", ":監視:Notepad", ":起動:", "notepad.exe", "",
+    ":終了:", "/0Notepad", "", ":予告:5:00", ":延長:10:00", ":定刻:17:00", ":計時:ON", ":記録:C:\\log.csv",
+    ":継続:ON", "; a comment line",
+};
+constexpr std::size_t kKeyPatternLines = sizeof kKeyPattern / sizeof kKeyPattern[0];
+
+double CheckerLinesPerSecond(std::size_t lines) {
+  std::string text = std::string(kScriptHeader) + "\r\n";
+  for (std::size_t i = 0; i < lines; ++i) text += std::string(kKeyPattern[i % kKeyPatternLines]) + "\r\n";
+  double seconds = SecondsPerCall([&] {
+    Report report;
+    CheckScriptText(text, &report);
+  });
+  return static_cast<double>(lines) / seconds;
+}
+
+void PrintRates(const char* kind, const std::vector<std::size_t>& sizes, const std::vector<double>& linesPerSecond) {
   for (std::size_t i = 0; i < sizes.size(); ++i) {
     std::printf("core.%s.%zu.lines_per_s %.0f\n", kind, sizes[i], linesPerSecond[i]);
   }
@@ -122,7 +175,14 @@ int main() {
     parser.push_back(ParserLinesPerSecond(script));
     runner.push_back(RunnerLinesPerSecond(script, lines));
   }
-  Report("parser", sizes, parser);
-  Report("runner", sizes, runner);
+  PrintRates("parser", sizes, parser);
+  PrintRates("runner", sizes, runner);
+  const std::vector<std::size_t> logSizes = {1u << 10, 1u << 12, 1u << 14};
+  std::vector<double> logPage;
+  for (std::size_t lines : logSizes) logPage.push_back(LogPageLinesPerSecond(lines));
+  PrintRates("logpage", logSizes, logPage);
+  std::vector<double> checker;
+  for (std::size_t lines : logSizes) checker.push_back(CheckerLinesPerSecond(lines));
+  PrintRates("checker", logSizes, checker);
   return 0;
 }

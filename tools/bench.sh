@@ -128,9 +128,9 @@ own=$(awk '$1 == "size.import" { print tolower($2) }' "$results" | while read -r
 done)
 row "DLLs it imports" "$imports" "" "" "only Windows' own" "$( [[ -z "$own" ]] && echo met || echo "MISSED: $own")"
 
-for kind in parser runner; do
+for kind in parser runner logpage checker; do
   rates=$(awk -v kind="$kind" -F'[ .]' '$1 == "core" && $2 == kind && $4 == "lines_per_s" {
-    printf "%s%s: %.2fM", sep, $3, $5 / 1e6; sep = ", " }' "$results")
+    printf "%s%s: %.3gM", sep, $3, $5 / 1e6; sep = ", " }' "$results")
   growth=$(value "core.$kind.growth")
   row "Core $kind, lines per second by script lines" "$rates" "" "time per line, largest / smallest: $(calc "$growth")" \
     "linear" "$(verdict "$growth >= 0.67 && $growth <= 1.5")"

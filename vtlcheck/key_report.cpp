@@ -261,7 +261,10 @@ ScriptKeys ReadScriptKeys(const char* text, const LineIndex& index) {
     char line[kPathSize];
     const char* cursor = index.starts[n - 1];
     ReadScriptLine(&cursor, line, sizeof line);
+    // The last line with each key is the one the program keeps.
     keys.decidingLine[Slot(KeyOfLine(line))] = n;
+    const int session = SessionKeySlot(line);
+    if (session >= 0) keys.sessionDecidingLine[session] = n;
   }
   // An empty monitor value leaves the earlier one in force, and so does a start or quit line
   // that opens no section: the line that decides a section is the one before it.
@@ -276,7 +279,7 @@ ScriptKeys ReadScriptKeys(const char* text, const LineIndex& index) {
 bool ReportKeyLine(const ScriptKeys& keys, const LineIndex& index, int number, const char* line,
                    Report* report) {
   ScriptKey key = KeyOfLine(line);
-  if (key == ScriptKey::kUnknown && ReportSessionKeyLine(keys, index, number, line, report)) return false;
+  if (key == ScriptKey::kUnknown && ReportSessionKeyLine(keys, number, line, report)) return false;
   if (key == ScriptKey::kUnknown) {
     const char* likely = LikelyKeyName(line + 1);
     if (likely != nullptr) {

@@ -18,10 +18,13 @@ ScriptKey KeyOfLine(const char* line);
 // place, with name (the bytes of a mistyped key): the one likely meant. Null when none does.
 const char* LikelyKeyName(const char* name);
 
+constexpr int kSessionKeyCount = 6;  // the session and supervision keys, SessionKeySlot's places
+
 // What the whole script sets, and for each key the line that decides it (0: none).
 struct ScriptKeys {
   Settings settings;
   int decidingLine[static_cast<int>(ScriptKey::kCount)];
+  int sessionDecidingLine[kSessionKeyCount];  // the last line of each session key
 };
 
 ScriptKeys ReadScriptKeys(const char* text, const LineIndex& index);

@@ -285,13 +285,50 @@ bool UsedInPage(const Total& script) {
   return false;
 }
 
-Total* Find(List<Total>* totals, const Field& name) {
-  for (int i = 0; i < totals->count; ++i) {
-    if (SameField(totals->items[i].name, name)) return &totals->items[i];
+// The totals in the order their names first came, and where each name's total lies: a shared
+// log of thousands of users finds each one in a step or two, not by a walk past all the others.
+struct TotalIndex {
+  List<Total> totals;
+  int* slots;             // a total's place plus one, by its name's hash; 0 where free
+  std::size_t slotCount;  // a power of two, more than twice the totals
+};
+
+std::uint64_t FieldHash(const Field& field) {
+  std::uint64_t hash = 14695981039346656037ull;
+  for (std::size_t i = 0; i < field.length; ++i) {
+    hash = (hash ^ static_cast<unsigned char>(field.text[i])) * 1099511628211ull;
+  }
+  return hash;
+}
+
+bool GrowIndex(TotalIndex* index) {
+  const std::size_t count = index->slotCount == 0 ? 256 : 2 * index->slotCount;
+  int* slots = static_cast<int*>(std::calloc(count, sizeof(int)));
+  if (slots == nullptr) return false;
+  for (int i = 0; i < index->totals.count; ++i) {
+    std::size_t slot = FieldHash(index->totals.items[i].name) & (count - 1);
+    while (slots[slot] != 0) slot = (slot + 1) & (count - 1);
+    slots[slot] = i + 1;
+  }
+  std::free(index->slots);
+  index->slots = slots;
+  index->slotCount = count;
+  return true;
+}
+
+Total* Find(TotalIndex* index, const Field& name) {
+  if (2 * static_cast<std::size_t>(index->totals.count + 1) >= index->slotCount && !GrowIndex(index)) return nullptr;
+  const std::size_t mask = index->slotCount - 1;
+  std::size_t slot = FieldHash(name) & mask;
+  for (; index->slots[slot] != 0; slot = (slot + 1) & mask) {
+    Total* total = &index->totals.items[index->slots[slot] - 1];
+    if (SameField(total->name, name)) return total;
   }
   Total fresh{};
   fresh.name = name;
-  return Add(totals, fresh) ? &totals->items[totals->count - 1] : nullptr;
+  if (!Add(&index->totals, fresh)) return nullptr;
+  index->slots[slot] = index->totals.count;
+  return &index->totals.items[index->totals.count - 1];
 }
 
 // The seconds a session used shared out over the days its wall-clock time covers.
@@ -568,16 +605,21 @@ void PutTotals(Page* page, const char* id, const char* heading, const List<Total
 
 struct Tallies {
   List<Session> sessions;
-  List<Total> scripts;
-  List<Total> users;
-  List<Total> computers;
+  TotalIndex scripts;
+  TotalIndex users;
+  TotalIndex computers;
 };
+
+void FreeIndex(TotalIndex* index) {
+  std::free(index->totals.items);
+  std::free(index->slots);
+}
 
 void FreeTallies(Tallies* t) {
   std::free(t->sessions.items);
-  std::free(t->scripts.items);
-  std::free(t->users.items);
-  std::free(t->computers.items);
+  FreeIndex(&t->scripts);
+  FreeIndex(&t->users);
+  FreeIndex(&t->computers);
 }
 
 bool Count(Total* total, const Session& s) {
@@ -628,7 +670,7 @@ bool BuildLogPage(const char* log, std::size_t length, const char* logName, std:
   const std::int64_t firstDay = today - (kPageDays - 1);
   Page page{};
   if (ReadLog(&reader, firstDay, &t, &out->skipped)) {
-    const bool people = t.users.count > 1 || t.computers.count > 1;
+    const bool people = t.users.totals.count > 1 || t.computers.totals.count > 1;
     Put(&page, u8"<!DOCTYPE html>\n<html lang=\"ja\"><head><meta charset=\"utf-8\">\n"
                u8"<meta name=\"color-scheme\" content=\"light dark\">\n<title>Vantorel の記録</title>\n");
     Put(&page, kStyle);
@@ -647,13 +689,13 @@ bool BuildLogPage(const char* log, std::size_t length, const char* logName, std:
     Put(&page, u8"）</p>\n<h2>日ごとの使用（");
     PutDate(&page, firstDay);
     Put(&page, u8" から 30 日）</h2>\n");
-    PutDayChart(&page, t.scripts, firstDay);
-    PutWeek(&page, t.scripts);
+    PutDayChart(&page, t.scripts.totals, firstDay);
+    PutWeek(&page, t.scripts.totals);
     PutRecent(&page, t.sessions, people);
     if (people) {
       Put(&page, "<div class=\"people\">\n");
-      PutTotals(&page, "users", u8"ユーザーごと（全期間）", t.users);
-      PutTotals(&page, "computers", u8"コンピューターごと（全期間）", t.computers);
+      PutTotals(&page, "users", u8"ユーザーごと（全期間）", t.users.totals);
+      PutTotals(&page, "computers", u8"コンピューターごと（全期間）", t.computers.totals);
       Put(&page, "</div>\n");
     }
     Put(&page, "</body></html>\n");

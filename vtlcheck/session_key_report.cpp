@@ -13,23 +13,7 @@
 namespace {
 
 const char* const kSessionKeys[] = {kKeyWarning, kKeyExtend, kKeyEndClock, kKeyCountMode, kKeyPassword, kKeyResume};
-
-const char* SessionKeyOf(const char* line) {
-  for (const char* key : kSessionKeys) {
-    if (std::strncmp(line + 1, key, 4) == 0) return key;
-  }
-  return nullptr;
-}
-
-// The last line of the script with the same key: the one the program keeps.
-int DecidingLine(const LineIndex& index, const char* key) {
-  int deciding = 0;
-  for (int n = 2; n <= static_cast<int>(index.starts.size()); ++n) {
-    const char* start = index.starts[n - 1];
-    if (start[0] == ':' && LineLength(index, n) >= 5 && std::strncmp(start + 1, key, 4) == 0) deciding = n;
-  }
-  return deciding;
-}
+static_assert(sizeof kSessionKeys / sizeof kSessionKeys[0] == kSessionKeyCount);
 
 bool HasEnd(const Settings& settings) {
   return settings.timeLimit != 0 || settings.session.endClock != kNoEndClock;
@@ -127,10 +111,17 @@ void ReportValue(const ScriptKeys& keys, int number, const char* key, const char
 
 }  // namespace
 
-bool ReportSessionKeyLine(const ScriptKeys& keys, const LineIndex& index, int number, const char* line,
-                          Report* report) {
-  const char* key = SessionKeyOf(line);
-  if (key == nullptr) return false;
+int SessionKeySlot(const char* line) {
+  for (int slot = 0; slot < kSessionKeyCount; ++slot) {
+    if (std::strncmp(line + 1, kSessionKeys[slot], 4) == 0) return slot;
+  }
+  return -1;
+}
+
+bool ReportSessionKeyLine(const ScriptKeys& keys, int number, const char* line, Report* report) {
+  const int slot = SessionKeySlot(line);
+  if (slot < 0) return false;
+  const char* key = kSessionKeys[slot];
   const char* colon = std::strchr(line + 1, ':');
   const char* value = colon != nullptr ? colon + 1 : nullptr;
   ReportValue(keys, number, key, value, report);
@@ -139,7 +130,7 @@ bool ReportSessionKeyLine(const ScriptKeys& keys, const LineIndex& index, int nu
   } else {
     ReportValueInName(number, line, value, key == kKeyExtend, report);
   }
-  const int deciding = DecidingLine(index, key);
+  const int deciding = keys.sessionDecidingLine[slot];
   if (deciding != number) {
     AddFinding(report, number, FindingId::kKeyOverridden, {NumberText(deciding)});
   }

@@ -5,5 +5,8 @@
 #include "vtlcheck/key_report.h"
 
 // Reports key line `number` when it names a session key; false (nothing reported) otherwise.
-bool ReportSessionKeyLine(const ScriptKeys& keys, const LineIndex& index, int number, const char* line,
-                          Report* report);
+bool ReportSessionKeyLine(const ScriptKeys& keys, int number, const char* line, Report* report);
+
+// The place of the session key that key line `line` (at least its colon and the key's four
+// bytes) names, from 0 to kSessionKeyCount - 1; -1 when it names none.
+int SessionKeySlot(const char* line);

@@ -5,6 +5,7 @@
 #include <map>
 #include <regex>
 #include <string>
+#include <vector>
 
 #include "script/civil_date.h"
 #include "vtlcheck/log_page.h"
@@ -243,6 +244,51 @@ TEST(LogPage, QuotedFieldsAndMarkupInNamesStayText) {
   EXPECT_NE(std::string::npos, page.html.find("&lt;script&gt;alert(1)&lt;/script&gt;"));
   EXPECT_NE(std::string::npos, page.html.find(u8"data-script=\"表.VTL\""));
   EXPECT_NE(std::string::npos, page.html.find(u8"<td>C:\\a,&quot;b&quot;\\表.VTL</td>"));
+}
+
+// A shared log of a large site: thousands of users, each on two computers of hundreds, in two
+// rounds. Each name keeps one total of its own sessions, in the order the names first came.
+TEST(LogPage, ThousandsOfUsersAndComputersEachKeepTheirOwnTotal) {
+  constexpr int kUsers = 3000;
+  constexpr int kComputers = 700;
+  std::string log = kHeader;
+  std::map<std::string, int> sessionsOn;
+  for (int round = 0; round < 2; ++round) {
+    for (int user = 0; user < kUsers; ++user) {
+      const std::string computer = "PC-" + std::to_string((user + round) % kComputers);
+      ++sessionsOn[computer];
+      log += Session("2026-12-18T09:00:00+09:00", "2026-12-18T09:10:00+09:00", 60 * (round + 1), 600,
+                     u8"C:\\授業\\予定表.VTL", u8"生徒" + std::to_string(user), computer);
+    }
+  }
+  Built page = Build(log);
+  ASSERT_EQ(2 * kUsers, page.sessions);
+  const std::size_t users = page.html.find("id=\"users\"");
+  const std::size_t computers = page.html.find("id=\"computers\"");
+  ASSERT_NE(std::string::npos, users);
+  ASSERT_NE(std::string::npos, computers);
+  std::regex row("<tr><td>([^<]+)</td><td class=\"n\">([0-9]+)</td><td class=\"n\">([0-9]+:[0-9]+)</td></tr>");
+  std::vector<std::string> names;
+  std::map<std::string, std::string> totals;
+  for (auto it = std::sregex_iterator(page.html.begin() + users, page.html.begin() + computers, row);
+       it != std::sregex_iterator(); ++it) {
+    names.push_back((*it)[1]);
+    totals[(*it)[1]] = (*it)[2].str() + " " + (*it)[3].str();
+  }
+  ASSERT_EQ(static_cast<std::size_t>(kUsers), names.size());
+  ASSERT_EQ(static_cast<std::size_t>(kUsers), totals.size());
+  for (int user = 0; user < kUsers; ++user) {
+    const std::string name = u8"生徒" + std::to_string(user);
+    EXPECT_EQ(name, names[user]);
+    EXPECT_EQ("2 0:03", totals[name]) << name;
+  }
+  std::map<std::string, int> computerTotals;
+  for (auto it = std::sregex_iterator(page.html.begin() + computers, page.html.end(), row); it != std::sregex_iterator();
+       ++it) {
+    EXPECT_EQ(0u, computerTotals.count((*it)[1])) << "a second row for " << (*it)[1];
+    computerTotals[(*it)[1]] = std::stoi((*it)[2]);
+  }
+  EXPECT_EQ(sessionsOn, computerTotals);
 }
 
 }  // namespace
