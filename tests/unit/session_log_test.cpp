@@ -76,6 +76,13 @@ TEST(SessionLogLine, AKeptSessionsRunUsedTheCountLessWhereItWentOnFrom) {
   EXPECT_NE(std::string::npos, Line(line).find(",3600,0\r\n")) << Line(line);
 }
 
+// The clock set back while the program ran (a time server's correction, say).
+TEST(SessionLogLine, AnEndBeforeTheStartGivesNoRealTime) {
+  SessionLogLine line = SampleLine("C:\\a.VTL");
+  line.endUtc = line.startUtc - 90 * 1000;
+  EXPECT_NE(std::string::npos, Line(line).find(u8",3600,0,時限,")) << Line(line);
+}
+
 TEST(SessionLogLine, QuotesWhatHoldsCommasQuotesOrLineBreaks) {
   struct Case {
     const char* path;
@@ -129,6 +136,7 @@ TEST(SessionLogPath, BesideTheScriptOrWhereTheValueSays) {
       {"C:\\授業\\予定表.VTL", "", "C:\\授業\\予定表.log.csv"},
       {"C:\\予定表\\表.VTL", "", "C:\\予定表\\表.log.csv"},
       {"C:\\a.b\\能力", "", "C:\\a.b\\能力.log.csv"},
+      {"C:\\授業\\予定表.月曜.VTL", "", "C:\\授業\\予定表.月曜.log.csv"},
       {"C:\\授業\\予定表.VTL", "記録\\ソフト.csv", "C:\\授業\\記録\\ソフト.csv"},
       {"C:\\授業\\予定表.VTL", "..\\all.csv", "C:\\授業\\..\\all.csv"},
       {"C:\\授業\\予定表.VTL", "\\logs\\all.csv", "C:\\logs\\all.csv"},
@@ -143,6 +151,28 @@ TEST(SessionLogPath, BesideTheScriptOrWhereTheValueSays) {
   char out[20];
   EXPECT_FALSE(SessionLogPath("C:\\授業\\予定表.VTL", "", out, sizeof out));
   EXPECT_FALSE(SessionLogPath("C:\\a.VTL", "D:\\a very long name.csv", out, sizeof out));
+  // Twenty bytes with the terminator fit in twenty; one more does not.
+  char room[32];
+  const struct {
+    const char* script;
+    const char* value;
+    const char* path;  // null: does not fit
+  } edges[] = {
+      {"C:\\abcdefgh.VTL", "", "C:\\abcdefgh.log.csv"},
+      {"C:\\abcdefghi.VTL", "", nullptr},
+      {"C:\\a.VTL", "D:\\logs\\abcdefg.csv", "D:\\logs\\abcdefg.csv"},
+      {"C:\\a.VTL", "D:\\logs\\abcdefgh.csv", nullptr},
+  };
+  for (const auto& e : edges) {
+    std::memset(room, 'x', sizeof room);
+    const bool fits = SessionLogPath(e.script, e.value, room, 20);
+    EXPECT_EQ(fits, e.path != nullptr) << e.script << " " << e.value;
+    if (fits) {
+      EXPECT_STREQ(room, e.path) << e.script << " " << e.value;
+    }
+    EXPECT_EQ(std::string(room + 20, sizeof room - 20), std::string(sizeof room - 20, 'x'))
+        << e.script << " " << e.value << ": nothing written past the room";
+  }
 }
 
 }  // namespace
