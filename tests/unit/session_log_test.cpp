@@ -132,6 +132,7 @@ TEST(SessionLogPath, BesideTheScriptOrWhereTheValueSays) {
     const char* script;
     const char* value;
     const char* path;  // null: does not fit
+    std::size_t room = 260;
   } cases[] = {
       {"C:\\授業\\予定表.VTL", "", "C:\\授業\\予定表.log.csv"},
       {"C:\\予定表\\表.VTL", "", "C:\\予定表\\表.log.csv"},
@@ -142,36 +143,24 @@ TEST(SessionLogPath, BesideTheScriptOrWhereTheValueSays) {
       {"C:\\授業\\予定表.VTL", "\\logs\\all.csv", "C:\\logs\\all.csv"},
       {"C:\\授業\\予定表.VTL", "D:\\logs\\all.csv", "D:\\logs\\all.csv"},
       {"C:\\授業\\予定表.VTL", "\\\\teacher\\logs\\room1.csv", "\\\\teacher\\logs\\room1.csv"},
+      {"C:\\授業\\予定表.VTL", "", nullptr, 20},
+      {"C:\\a.VTL", "D:\\a very long name.csv", nullptr, 20},
+      // Twenty bytes with the terminator fit in twenty; one more does not.
+      {"C:\\abcdefgh.VTL", "", "C:\\abcdefgh.log.csv", 20},
+      {"C:\\abcdefghi.VTL", "", nullptr, 20},
+      {"C:\\a.VTL", "D:\\logs\\abcdefg.csv", "D:\\logs\\abcdefg.csv", 20},
+      {"C:\\a.VTL", "D:\\logs\\abcdefgh.csv", nullptr, 20},
   };
   for (const Case& c : cases) {
-    char out[260];
-    ASSERT_TRUE(SessionLogPath(c.script, c.value, out, sizeof out)) << c.script << " " << c.value;
-    EXPECT_STREQ(c.path, out) << c.script << " " << c.value;
-  }
-  char out[20];
-  EXPECT_FALSE(SessionLogPath("C:\\授業\\予定表.VTL", "", out, sizeof out));
-  EXPECT_FALSE(SessionLogPath("C:\\a.VTL", "D:\\a very long name.csv", out, sizeof out));
-  // Twenty bytes with the terminator fit in twenty; one more does not.
-  char room[32];
-  const struct {
-    const char* script;
-    const char* value;
-    const char* path;  // null: does not fit
-  } edges[] = {
-      {"C:\\abcdefgh.VTL", "", "C:\\abcdefgh.log.csv"},
-      {"C:\\abcdefghi.VTL", "", nullptr},
-      {"C:\\a.VTL", "D:\\logs\\abcdefg.csv", "D:\\logs\\abcdefg.csv"},
-      {"C:\\a.VTL", "D:\\logs\\abcdefgh.csv", nullptr},
-  };
-  for (const auto& e : edges) {
-    std::memset(room, 'x', sizeof room);
-    const bool fits = SessionLogPath(e.script, e.value, room, 20);
-    EXPECT_EQ(fits, e.path != nullptr) << e.script << " " << e.value;
+    char out[280];
+    std::memset(out, 'x', sizeof out);
+    const bool fits = SessionLogPath(c.script, c.value, out, c.room);
+    EXPECT_EQ(fits, c.path != nullptr) << c.script << " " << c.value;
     if (fits) {
-      EXPECT_STREQ(room, e.path) << e.script << " " << e.value;
+      EXPECT_STREQ(c.path, out) << c.script << " " << c.value;
     }
-    EXPECT_EQ(std::string(room + 20, sizeof room - 20), std::string(sizeof room - 20, 'x'))
-        << e.script << " " << e.value << ": nothing written past the room";
+    EXPECT_EQ(std::string(out + c.room, sizeof out - c.room), std::string(sizeof out - c.room, 'x'))
+        << c.script << " " << c.value << ": nothing written past the room";
   }
 }
 
