@@ -42,6 +42,25 @@ TEST(SessionE2e, AWarningNoticeShowsBelowTheTimerTakesNoFocusAndCloses) {
   EXPECT_TRUE(program.process.Running());
 }
 
+// The lead time of 50 s falls at count 10, while the session is locked; the one of 40 s, at
+// count 20, after it was unlocked.
+TEST(SessionE2e, AWarningDueWhileTheSessionIsLockedIsPassedOver) {
+  TempFolder folder;
+  const std::string script = folder.File("locked.VTL");
+  WriteFileBytes(script, ScriptText({":位置:120,80", ":時限:1:00", ":予告:50,40"}));
+  Program program(script);
+  ASSERT_NE(program.timer, nullptr);
+  PostMessageA(program.timer, WM_WTSSESSION_CHANGE, WTS_SESSION_LOCK, 0);
+  // A notice stays about 10 seconds: one shown at 10 is still there at 12.
+  // Each wait is for a count that many seconds away, and the usual wait beyond it.
+  ASSERT_TRUE(WaitUntil([&] { return !OwnedNotices(program.timer).empty() || CaptionSeconds(program.timer) >= 12; },
+                        12000 + kWaitMs));
+  EXPECT_TRUE(OwnedNotices(program.timer).empty()) << "a notice while locked, at " << CaptionSeconds(program.timer);
+  PostMessageA(program.timer, WM_WTSSESSION_CHANGE, WTS_SESSION_UNLOCK, 0);
+  ASSERT_TRUE(WaitUntil([&] { return !OwnedNotices(program.timer).empty(); }, 20000 + kWaitMs));
+  EXPECT_GE(CaptionSeconds(program.timer), 20);
+}
+
 TEST(SessionE2e, TheTipOverTheCaptionShowsTheTimesAndLeavesTheCaptionAlone) {
   TempFolder folder;
   const std::string script = folder.File("tip.VTL");

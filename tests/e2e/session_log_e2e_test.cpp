@@ -331,6 +331,7 @@ TEST(SessionLog, ALineWaitsItsTurnBehindTheRoomsOtherWriters) {
   EXPECT_TRUE(LockFileEx(ahead, LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &turn));
   PostMessageA(timer, WM_CLOSE, 0, 0);
   EXPECT_FALSE(WaitUntil([&] { return FileExists(fallback.log); }, kQuietMs)) << "the line went to the fallback";
+  EXPECT_EQ(ReadFileBytes(log), "") << "the line was written before its turn";
   UnlockFileEx(ahead, 0, 1, 0, &turn);
   CloseHandle(ahead);
   ASSERT_TRUE(program.WaitExit());

@@ -217,6 +217,16 @@ TEST(BadInput, HundredMatchingWindowsCloseOnlySixtyFive) {
   for (int i = 0; i < 100; ++i) EXPECT_EQ(desk.Exists(windows[i]), i >= 65) << "window " << i;
 }
 
+// Each close line collects 65 at most, but a run may ask more than 65 windows in all to close.
+TEST(BadInput, LinesThatCloseMoreThanSixtyFiveWindowsInAllCloseThemAll) {
+  sim::SimDesktop desk;
+  std::vector<WindowHandle> windows;
+  for (int i = 0; i < 100; ++i) windows.push_back(desk.AddWindow("Many", "untitled"));
+  Load("Vantorel\r\n:起動:\r\n/0Many,untitled\r\n/0Many,untitled\r\n", &desk);
+  EXPECT_EQ(desk.CallsNamed("PostMessageA").size(), 100u);
+  for (int i = 0; i < 100; ++i) EXPECT_FALSE(desk.Exists(windows[i])) << "window " << i;
+}
+
 // Negative and huge waits end at 10 seconds.
 TEST(BadInput, WaitsOfAnySizeEndAtTenSeconds) {
   struct Case {

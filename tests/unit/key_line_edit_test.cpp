@@ -64,6 +64,10 @@ TEST(PlanKeyLineEdit, RewritesOrInsertsTheKeyLine) {
        "Vantorel\r\n:位置:3,3\r\n :位置:1,1\r\n"},
       {"line shorter than a key", "Vantorel\r\n:位", kKeyPosition, "3,3",
        "Vantorel\r\n:位置:3,3\r\n:位"},
+      {"a key line without its second colon", "Vantorel\r\n:位置\r\n", kKeyPosition, "3,3",
+       "Vantorel\r\n:位置:3,3\r\n"},
+      {"a key line after an empty line", "Vantorel\r\nnotepad\r\n\r\n:終了:\r\n:回避:ON\r\n", kKeyAvoid, "",
+       "Vantorel\r\nnotepad\r\n\r\n:終了:\r\n:回避:\r\n"},
       {"no line feed: a line of its own at the end", "Vantorel", kKeyPosition, "1,2",
        "Vantorel\r\n:位置:1,2\r\n"},
       {"a long header without line feed", longHeader, kKeyPosition, "1,2", longHeader + "\r\n:位置:1,2\r\n"},
@@ -98,6 +102,7 @@ TEST(PositionAfterEdit, KeepsTheCaretOnItsText) {
   }
   EXPECT_EQ(PositionAfterEdit(20, 20, 0, 8), 20u) << "a caret at the insertion point stays before the new line";
   EXPECT_EQ(PositionAfterEdit(21, 20, 0, 8), 29u) << "text after an insertion moves with it";
+  EXPECT_EQ(PositionAfterEdit(30, 20, 10, 14), 34u) << "a caret at the end of a line that grew stays at its end";
 }
 
 TEST(FormatKeyValue, PositionAndAvoidance) {

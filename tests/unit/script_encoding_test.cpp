@@ -39,6 +39,16 @@ const FileCase kFiles[] = {
     {"overlong utf-8 is no utf-8", "Vantorel\n\xC0\xAF\n", ScriptEncoding::kCodePage932, true, "Vantorel\n\xC0\xAF\n"},
     {"encoded surrogate is no utf-8", "Vantorel\n\xED\xA0\x80\n", ScriptEncoding::kCodePage932, true,
      "Vantorel\n\xED\xA0\x80\n"},
+    // Shift-JIS text that starts like UTF-8: half-width katakana, a kanji led by 0xE0, a
+    // user-defined character led by 0xF4 or 0xF5.
+    {"half-width katakana before a line end", "Vantorel\n/Mﾃｽﾄ\n", ScriptEncoding::kCodePage932, true,
+     "Vantorel\n/Mﾃｽﾄ\n"},
+    {"overlong three bytes are no utf-8", "Vantorel\n\xE0\x9F\xB1\n", ScriptEncoding::kCodePage932, true,
+     "Vantorel\n\xE0\x9F\xB1\n"},
+    {"beyond U+10FFFF is no utf-8", "Vantorel\n\xF4\x90\x80\x80\n", ScriptEncoding::kCodePage932, true,
+     "Vantorel\n\xF4\x90\x80\x80\n"},
+    {"a lead byte beyond 0xF4 is no utf-8", "Vantorel\n\xF5\x80\x80\x80\n", ScriptEncoding::kCodePage932, true,
+     "Vantorel\n\xF5\x80\x80\x80\n"},
 };
 
 std::string Taken(ConvertedScript converted) {

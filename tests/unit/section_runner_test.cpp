@@ -674,7 +674,7 @@ TEST_F(SectionRunnerTest, SessionEndsByLetterOnlyWhereTheRunMay) {
 }
 
 TEST_F(SectionRunnerTest, ATestRunEndsTheSessionOnlyWhenTheUserSaysYes) {
-  for (int answer : {kIdYes, kIdNo}) {
+  for (int answer : {kIdYes, kIdNo, 0}) {  // 0: the box could not be shown
     sim::SimDesktop desk;
     AppState app{};
     sim::SimStringMessages messages(&desk, app.messageBuffer);

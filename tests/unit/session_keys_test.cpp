@@ -16,7 +16,8 @@ TEST(SessionKeys, ClockTimesAreHoursFirstTimesOfDay) {
   } cases[] = {{"15:30", 55800},      {"0:00", 0},         {"23:59:59", 86399}, {" 9:05 ", 32700},
                {"09:05:07", 32707},   {"24:00", kNoEndClock}, {"12:60", kNoEndClock},
                {"12:5", kNoEndClock}, {"1530", kNoEndClock}, {"", kNoEndClock}, {"12:00:00:00", kNoEndClock},
-               {"12:00 午後", kNoEndClock}, {"-1:00", kNoEndClock}};
+               {"12:00 午後", kNoEndClock}, {"-1:00", kNoEndClock},
+               {"12:00:60", kNoEndClock}};
   for (const auto& c : cases) EXPECT_EQ(ParseClockTime(c.text), c.seconds) << c.text;
 }
 

@@ -76,6 +76,13 @@ TEST(SessionLogLine, AKeptSessionsRunUsedTheCountLessWhereItWentOnFrom) {
   EXPECT_NE(std::string::npos, Line(line).find(",3600,0\r\n")) << Line(line);
 }
 
+// The clock set back while the program ran (a time server's correction, say).
+TEST(SessionLogLine, AnEndBeforeTheStartGivesNoRealTime) {
+  SessionLogLine line = SampleLine("C:\\a.VTL");
+  line.endUtc = line.startUtc - 90 * 1000;
+  EXPECT_NE(std::string::npos, Line(line).find(u8",3600,0,時限,")) << Line(line);
+}
+
 TEST(SessionLogLine, QuotesWhatHoldsCommasQuotesOrLineBreaks) {
   struct Case {
     const char* path;
@@ -125,24 +132,36 @@ TEST(SessionLogPath, BesideTheScriptOrWhereTheValueSays) {
     const char* script;
     const char* value;
     const char* path;  // null: does not fit
+    std::size_t room = 260;
   } cases[] = {
       {"C:\\授業\\予定表.VTL", "", "C:\\授業\\予定表.log.csv"},
       {"C:\\予定表\\表.VTL", "", "C:\\予定表\\表.log.csv"},
       {"C:\\a.b\\能力", "", "C:\\a.b\\能力.log.csv"},
+      {"C:\\授業\\予定表.月曜.VTL", "", "C:\\授業\\予定表.月曜.log.csv"},
       {"C:\\授業\\予定表.VTL", "記録\\ソフト.csv", "C:\\授業\\記録\\ソフト.csv"},
       {"C:\\授業\\予定表.VTL", "..\\all.csv", "C:\\授業\\..\\all.csv"},
       {"C:\\授業\\予定表.VTL", "\\logs\\all.csv", "C:\\logs\\all.csv"},
       {"C:\\授業\\予定表.VTL", "D:\\logs\\all.csv", "D:\\logs\\all.csv"},
       {"C:\\授業\\予定表.VTL", "\\\\teacher\\logs\\room1.csv", "\\\\teacher\\logs\\room1.csv"},
+      {"C:\\授業\\予定表.VTL", "", nullptr, 20},
+      {"C:\\a.VTL", "D:\\a very long name.csv", nullptr, 20},
+      // Twenty bytes with the terminator fit in twenty; one more does not.
+      {"C:\\abcdefgh.VTL", "", "C:\\abcdefgh.log.csv", 20},
+      {"C:\\abcdefghi.VTL", "", nullptr, 20},
+      {"C:\\a.VTL", "D:\\logs\\abcdefg.csv", "D:\\logs\\abcdefg.csv", 20},
+      {"C:\\a.VTL", "D:\\logs\\abcdefgh.csv", nullptr, 20},
   };
   for (const Case& c : cases) {
-    char out[260];
-    ASSERT_TRUE(SessionLogPath(c.script, c.value, out, sizeof out)) << c.script << " " << c.value;
-    EXPECT_STREQ(c.path, out) << c.script << " " << c.value;
+    char out[280];
+    std::memset(out, 'x', sizeof out);
+    const bool fits = SessionLogPath(c.script, c.value, out, c.room);
+    EXPECT_EQ(fits, c.path != nullptr) << c.script << " " << c.value;
+    if (fits) {
+      EXPECT_STREQ(c.path, out) << c.script << " " << c.value;
+    }
+    EXPECT_EQ(std::string(out + c.room, sizeof out - c.room), std::string(sizeof out - c.room, 'x'))
+        << c.script << " " << c.value << ": nothing written past the room";
   }
-  char out[20];
-  EXPECT_FALSE(SessionLogPath("C:\\授業\\予定表.VTL", "", out, sizeof out));
-  EXPECT_FALSE(SessionLogPath("C:\\a.VTL", "D:\\a very long name.csv", out, sizeof out));
 }
 
 }  // namespace

@@ -194,4 +194,52 @@ TEST(SessionState, AClockTimeEndThatPassedStaysPassed) {
   EXPECT_EQ(app.session.endLocal, state.endLocal);
 }
 
+// A restart heads for a clock-time end only where the script still has one; the session's
+// own end, where it had one, stays where it was.
+TEST(SessionState, AClockTimeEndComesFromTheScriptAndStaysWhereTheSessionHadIt) {
+  const struct {
+    const char* name;
+    bool scriptEnds;             // the script has :定刻:21:00
+    std::uint64_t stateEnd;      // the kept session's end, 0 none
+    std::uint64_t endAfter;
+  } cases[] = {
+      {"both", true, kMidnight + 21 * kHour + 600000, kMidnight + 21 * kHour + 600000},  // extended
+      {"the script's only", true, 0, kMidnight + 21 * kHour},
+      {"the session's only", false, kMidnight + 21 * kHour, 0},
+  };
+  const ClockNow now{kMidnight + 20 * kHour, 0};
+  for (const auto& c : cases) {
+    AppState app{};
+    app.settings.session = NoSessionKeys();
+    if (c.scriptEnds) app.settings.session.endClock = 21 * 3600;
+    StartSession(&app, now);
+    SessionState state = Sample();
+    state.endLocal = c.stateEnd;
+    EXPECT_FALSE(ResumeSession(&app, state, now)) << c.name;
+    EXPECT_EQ(app.session.endLocal, c.endAfter) << c.name;
+  }
+}
+
+// A lead time the kept count has already passed is not shown after the restart.
+TEST(SessionState, ALeadTimePassedBeforeTheRestartIsSkipped) {
+  const struct {
+    std::uint32_t counted;
+    std::uint32_t leadsPending;
+  } cases[] = {{3000, 1}, {3400, 0}};  // 600 s or 200 s of the hour left; the lead time is 300 s
+  for (const auto& c : cases) {
+    AppState app{};
+    app.settings.session = NoSessionKeys();
+    app.settings.timeLimit = 3600;
+    app.settings.session.leadCount = 1;
+    app.settings.session.leadTimes[0] = 300;
+    const ClockNow now{kMidnight + 16 * kHour, 0};
+    StartSession(&app, now);
+    SessionState state = Sample();
+    state.counted = c.counted;
+    state.endLocal = 0;
+    EXPECT_FALSE(ResumeSession(&app, state, now)) << c.counted;
+    EXPECT_EQ(app.session.leadsPending, c.leadsPending) << c.counted;
+  }
+}
+
 }  // namespace

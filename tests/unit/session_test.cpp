@@ -193,19 +193,33 @@ INSTANTIATE_TEST_SUITE_P(
                       ExtendCase{":定刻:12:30\r\n:延長:-10:00\r\n", 0, false, 0, Local(12, 30, 0)},
                       ExtendCase{":時限:1:00\r\n:延長:0:00\r\n", 0, false, 60, 0}));
 
-// The pane open across the limit holds the end back; the entry chosen then gives the whole
-// step from there, and the program ends that much later once the pane has closed.
-TEST_F(SessionTest, ALimitPassedWhileThePaneWasOpenExtendsFromTheCount) {
-  Apply(":時限:10\r\n:延長:20\r\n");
+struct PassedEndCase {
+  const char* name;
+  const char* keys;
+  std::uint32_t entryAfter;  // the time-limit entry's seconds after the extension
+};
+
+class PassedWhileThePaneWasOpen : public SessionTest, public ::testing::WithParamInterface<PassedEndCase> {};
+
+// The pane open across the end holds it back; the entry chosen then gives the whole step from
+// there, and the program ends that much later once the pane has closed.
+TEST_P(PassedWhileThePaneWasOpen, TheExtensionCountsFromWhenItIsChosen) {
+  Apply(GetParam().keys);
   app_.uiMode |= kUiEditorOpen;
   EXPECT_EQ(Ticks(15), 15u);
   ASSERT_FALSE(Ended());
   ASSERT_TRUE(ExtendSession(&app_, window_.clock));
-  EXPECT_EQ(LimitEntrySeconds(app_, window_.clock), 35u);
+  EXPECT_EQ(LimitEntrySeconds(app_, window_.clock), GetParam().entryAfter);
   app_.uiMode &= ~kUiEditorOpen;
   EXPECT_EQ(Ticks(40), 35u);
   EXPECT_TRUE(Ended());
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Session, PassedWhileThePaneWasOpen,
+    ::testing::Values(PassedEndCase{"limit", ":時限:10\r\n:延長:20\r\n", 35},
+                      PassedEndCase{"clockTime", ":定刻:12:00:10\r\n:延長:20\r\n", 20}),
+    [](const ::testing::TestParamInfo<PassedEndCase>& info) { return std::string(info.param.name); });
 
 struct ClockEndCase {
   const char* keys;
@@ -281,6 +295,17 @@ TEST_F(SessionTest, ClockCountRestartedByTheVersionEntryShowsOneSecondNext) {
   EXPECT_EQ(app_.elapsedSeconds, 6u);
 }
 
+// Timer messages come a little early or late; each still counts as one second.
+TEST_F(SessionTest, ClockCountTakesATickALittleEarlyOrLateAsOneSecond) {
+  Apply(":計時:時計\r\n");
+  std::uint32_t expected = 0;
+  for (std::uint64_t ms : {985u, 1015u, 985u, 990u, 1025u, 1000u}) {
+    TickAfter(ms, ms);
+    EXPECT_EQ(app_.elapsedSeconds, ++expected) << "a tick after " << ms << " ms";
+  }
+  EXPECT_EQ(window_.captions.back(), "  0：00：06");
+}
+
 TEST_F(SessionTest, TickCountDropsTheTimeAThreadWasBlocked) {
   Apply(":警告:4\r\n");
   for (int i = 0; i < 5; ++i) TickOnce();
@@ -305,12 +330,14 @@ struct TipCase {
   const char* keys;
   std::uint32_t elapsed;
   const char* tip;
+  std::uint64_t clockMs = 0;  // how far past 12:00:00 the clock reads
 };
 
 class TimeTip : public SessionTest, public ::testing::WithParamInterface<TipCase> {};
 
 TEST_P(TimeTip, ShowsElapsedLeftEndAndNextReport) {
   app_.elapsedSeconds = GetParam().elapsed;
+  window_.clock.local += GetParam().clockMs;
   Apply(GetParam().keys);
   char tip[kPathSize];
   FormatTimeTip(tip, sizeof tip, app_, window_.clock);
@@ -323,7 +350,11 @@ INSTANTIATE_TEST_SUITE_P(
                       TipCase{":時限:1:00:00\r\n:警告:10:00\r\n", 605,
                               "経過 0:10:05\r\n残り 0:49:55\r\n終了 12:49:55\r\n次の報告 12:09:55"},
                       TipCase{":定刻:15:30\r\n", 0, "経過 0:00:00\r\n残り 3:30:00\r\n終了 15:30:00"},
-                      TipCase{":定刻:11:00\r\n", 0, "経過 0:00:00\r\n残り 23:00:00\r\n終了 11:00:00"}));
+                      TipCase{":定刻:11:00\r\n", 0, "経過 0:00:00\r\n残り 23:00:00\r\n終了 11:00:00"},
+                      // A clock between two seconds: the part of a second left counts as one.
+                      TipCase{":定刻:15:30\r\n", 0, "経過 0:00:00\r\n残り 3:30:00\r\n終了 15:30:00", 600},
+                      // The limit passed while the pane held the end back.
+                      TipCase{":時限:10:00\r\n", 605, "経過 0:10:05\r\n残り 0:00:00\r\n終了 12:00:00"}));
 
 // Sleep: the local clock runs on, the unbiased clock and the ticks stand still.
 struct SleepCase {

@@ -80,6 +80,20 @@ TEST(PasswordHash, ChecksTheTypedPasswordAgainstTheLine) {
   }
 }
 
+// Every byte of the hash counts: a line one byte away from the right one, wherever that
+// byte is, takes the password the right line takes.
+TEST(PasswordHash, AHashWrongInAnyOneByteRefusesThePassword) {
+  const std::string right = LineOf("表ソ能予", 1000);
+  const std::size_t hashStart = right.rfind('$') + 1;
+  for (std::size_t byte : {0u, 15u, 31u}) {
+    std::string line = right;
+    char& digit = line[hashStart + 2 * byte];
+    digit = digit == '0' ? '1' : '0';
+    EXPECT_EQ(CheckPassword(line.c_str(), "表ソ能予", std::strlen("表ソ能予")), PasswordVerdict::kWrong)
+        << "hash byte " << byte;
+  }
+}
+
 TEST(PasswordHash, ANewLineHasAFreshSaltAndChecks) {
   char first[kPasswordLineSize];
   char second[kPasswordLineSize];
@@ -104,10 +118,13 @@ TEST(PasswordHash, OnlyAWellFormedLineIsRead) {
   } cases[] = {
       {"pbkdf2-sha256$1000$" + salt + "$" + hash, true},
       {"pbkdf2-sha256$1000$0001020304050607$" + hash, true},                // 8 bytes of salt
+      {"pbkdf2-sha256$1000$" + std::string(128, 'a') + "$" + hash, true},   // 64, the most
+      {"pbkdf2-sha256$1000$" + std::string(130, 'a') + "$" + hash, false},  // 65
       {"pbkdf2-sha256$1000$00010203040506$" + hash, false},                 // 7
       {"pbkdf2-sha256$1000$" + salt + "$" + hash.substr(2), false},         // 31 bytes of hash
       {"pbkdf2-sha256$1000$" + salt + "$" + hash + "00", false},            // 33
       {"pbkdf2-sha256$1000$" + salt + "$" + hash + " ", false},
+      {"pbkdf2-sha256$1000$" + salt + "$" + hash + "$", false},
       {"pbkdf2-sha256$01000$" + salt + "$" + hash, false},
       {"pbkdf2-sha256$0$" + salt + "$" + hash, false},
       {"pbkdf2-sha256$10000001$" + salt + "$" + hash, false},               // beyond the most
@@ -130,7 +147,7 @@ TEST(PasswordHash, OnlyAWellFormedLineIsRead) {
 }
 
 TEST(PasswordHash, WipeLeavesZeros) {
-  char buffer[] = "secret";
+  char buffer[] = {'s', 'e', 'c', 'r', 'e', 't'};  // no terminator that is zero already
   WipeBytes(buffer, sizeof buffer);
   for (char c : buffer) EXPECT_EQ(c, '\0');
 }

@@ -175,6 +175,8 @@ TEST(FileReplace, EachCallFailingInTurnLeavesTheScriptWholeOrNotAtAll) {
        false},
       {"flush refused after the bytes went", {Failing(Call::kFlush, kAlways, ERROR_DISK_FULL)}, Outcome::kOldKept,
        ERROR_DISK_FULL, false, false},
+      {"write refused without an error code", {Failing(Call::kWrite, kAlways, ERROR_SUCCESS)}, Outcome::kOldKept,
+       ERROR_GEN_FAILURE, false, false},
       {"replacement held for a moment", {Failing(Call::kReplace, 2, ERROR_SHARING_VIOLATION)}, Outcome::kReplaced,
        ERROR_SUCCESS, true, false},
       {"replacement held for good", {Failing(Call::kReplace, kAlways, ERROR_SHARING_VIOLATION)}, Outcome::kInPlace,

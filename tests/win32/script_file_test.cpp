@@ -186,19 +186,21 @@ TEST_F(ScriptFileTest, AFileHeldByAnotherProgramIsNeitherLoadedNorSaved) {
   InstallText("Vantorel\r\nother text\r\n");
   char* kept = g_app.scriptBuffer;
   SetPreviousScript();
-  HANDLE holder = CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-  ASSERT_NE(holder, INVALID_HANDLE_VALUE);
-
-  for (int mode : {kOpenLoad, kOpenSave}) {
-    FileFailure failure = FileFailure::kNone;
-    EXPECT_EQ(OpenScriptExplained(path.c_str(), mode, &failure), 0) << mode;
-    EXPECT_EQ(failure, mode == kOpenSave ? FileFailure::kHeld : FileFailure::kCannotOpen);
-    EXPECT_EQ(g_app.scriptBuffer, kept);
-    ExpectPreviousScript();
+  // A holder that shares nothing, and one that lets others read, write and delete.
+  for (DWORD share : {DWORD{0}, DWORD{FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE}}) {
+    HANDLE holder = CreateFileA(path.c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(holder, INVALID_HANDLE_VALUE) << share;
+    for (int mode : {kOpenLoad, kOpenSave}) {
+      FileFailure failure = FileFailure::kNone;
+      EXPECT_EQ(OpenScriptExplained(path.c_str(), mode, &failure), 0) << mode << " " << share;
+      EXPECT_EQ(failure, mode == kOpenSave ? FileFailure::kHeld : FileFailure::kCannotOpen) << share;
+      EXPECT_EQ(g_app.scriptBuffer, kept);
+      ExpectPreviousScript();
+    }
+    CloseHandle(holder);
+    EXPECT_EQ(ReadWholeFile(path), kScript) << share;
   }
-  CloseHandle(holder);
-  EXPECT_EQ(ReadWholeFile(path), kScript);
   EXPECT_EQ(ListFolder(folder_.path()), "held.VTL");
 }
 
