@@ -76,6 +76,11 @@ void CheckTyped(HWND box, const PasswordAsk& ask) {
     EndDialog(box, IDOK);
     return;
   }
+  // OK sent by another program arrives though the button is disabled: no guess while refusing.
+  if (PasswordRefusalLeft(g_app.supervision, GetTickCount64()) != 0) {
+    WipeTyped(box, typed);
+    return;
+  }
   HCURSOR old = SetCursor(SystemCursor(IDC_WAIT));
   const PasswordVerdict verdict = CheckPassword(g_app.settings.supervision.password, typed, std::strlen(typed));
   SetCursor(old);
