@@ -107,6 +107,14 @@ TEST(SupervisionE2e, TheCloseBoxAsksAndThreeWrongPasswordsRefuseTheBox) {
   EXPECT_FALSE(IsWindowEnabled(GetDlgItem(box, kPasswordEditId)));
   EXPECT_FALSE(IsWindowEnabled(GetDlgItem(box, IDOK)));
   SaveScreenshot("password-refused");
+  // Nor is the disabled OK a way round: another program that fills in the right password and
+  // sends OK itself is refused as well (sent, so that the box has handled it on return).
+  DWORD_PTR result = 0;
+  SendMessageTimeoutA(GetDlgItem(box, kPasswordEditId), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(kRightPassword),
+                      SMTO_ABORTIFHUNG, kWaitMs, &result);
+  SendMessageTimeoutA(box, WM_COMMAND, IDOK, 0, SMTO_ABORTIFHUNG, kWaitMs, &result);
+  EXPECT_EQ(BoxText(box), kRefusedText) << "the refusing box took the password";
+  EXPECT_FALSE(program.process.WaitExit(kQuietMs)) << "ended by a password the box refuses";
   PressButton(box, IDCANCEL);
   ASSERT_TRUE(WaitUntil([&] { return !IsWindow(box); }));
   EXPECT_TRUE(program.process.Running()) << "a cancel leaves the program running";
@@ -115,33 +123,6 @@ TEST(SupervisionE2e, TheCloseBoxAsksAndThreeWrongPasswordsRefuseTheBox) {
   box = WaitForOwnedBox(program.timer);
   ASSERT_NE(box, nullptr);
   EXPECT_TRUE(BoxSays(box, kRefusedText));
-  PressButton(box, IDCANCEL);
-}
-
-// While the box refuses, its disabled OK is no way round: another program that fills in the
-// right password and sends the box OK itself is refused as well, so guesses stay three a wait.
-TEST(SupervisionE2e, ARefusingBoxTakesNoPasswordSentPastItsDisabledOk) {
-  TempFolder folder;
-  const std::string script = folder.File("拒否表.VTL");
-  WriteFileBytes(script, ScriptText({kPasswordLine}));
-  Program program(script);
-  ASSERT_NE(program.timer, nullptr);
-  PostMessageA(program.timer, WM_SYSCOMMAND, SC_CLOSE, 0);
-  HWND box = WaitForOwnedBox(program.timer);
-  ASSERT_NE(box, nullptr);
-  for (const char* wrong : {"a", "b", "c"}) {
-    TypePassword(box, wrong);
-    WaitUntil([&] { return BoxText(box) != kAskText; });
-  }
-  ASSERT_TRUE(BoxSays(box, kRefusedText));
-  HWND edit = GetDlgItem(box, kPasswordEditId);
-  DWORD_PTR result = 0;
-  SendMessageTimeoutA(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(kRightPassword), SMTO_ABORTIFHUNG, kWaitMs, &result);
-  // Sent, not posted: once it returns, the box has done all it does with it.
-  SendMessageTimeoutA(box, WM_COMMAND, IDOK, reinterpret_cast<LPARAM>(GetDlgItem(box, IDOK)), SMTO_ABORTIFHUNG,
-                      kWaitMs, &result);
-  EXPECT_EQ(BoxText(box), kRefusedText) << "the refusing box took the password";
-  EXPECT_FALSE(program.process.WaitExit(kQuietMs)) << "ended by the password the box refuses";
   PressButton(box, IDCANCEL);
 }
 
