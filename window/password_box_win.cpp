@@ -68,17 +68,14 @@ void Place(HWND box) {
 }
 
 void CheckTyped(HWND box, const PasswordAsk& ask) {
+  // OK sent by another program arrives though the button is disabled: no guess while refusing.
+  if (ask.check && PasswordRefusalLeft(g_app.supervision, GetTickCount64()) != 0) return;
   char typed[kTypedSize];
   GetWindowTextA(GetDlgItem(box, IDC_PASSWORD_EDIT), typed, kTypedSize);
   if (!ask.check) {
     std::memcpy(ask.typed, typed, kTypedSize);
     WipeTyped(box, typed);
     EndDialog(box, IDOK);
-    return;
-  }
-  // OK sent by another program arrives though the button is disabled: no guess while refusing.
-  if (PasswordRefusalLeft(g_app.supervision, GetTickCount64()) != 0) {
-    WipeTyped(box, typed);
     return;
   }
   HCURSOR old = SetCursor(SystemCursor(IDC_WAIT));
