@@ -73,6 +73,7 @@ struct SessionRun {
   std::uint64_t countOrigin;    // unbiased reading at which the clock-following count was 0
   std::uint32_t countSeen;      // the count as the clock last set it
   std::int32_t locked;          // 1 while the user's session is locked: no notices are shown
+  std::int32_t offsetMinutes;   // the local clock's distance from UTC at the apply or the last clock change
 };
 
 // What the session's log line tells beyond the state itself.

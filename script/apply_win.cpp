@@ -29,6 +29,7 @@ int ApplyScript(char* text) {
   Settings& settings = g_app.settings;
   if (ReadScriptSettings(text, &settings, g_app.lineBuffer)) ClampToWorkArea(&settings.position);
   StartSession(&g_app, SessionNeedsClock(settings) ? ReadClockNow() : ClockNow{});
+  g_app.session.offsetMinutes = CurrentOffsetMinutes();  // what a new time zone is measured from
   g_app.uiMode |= kGraceStart;
   g_app.paneEdited = 0;
   g_scriptView.applied();

@@ -50,9 +50,15 @@ void ArmWarnings(AppState* app, ClockNow now) {
   }
 }
 
-void ClockChanged(AppState* app, ClockNow now) {
+void ClockChanged(AppState* app, ClockNow now, std::int32_t offsetMinutes) {
   std::uint64_t& end = app->session.endLocal;
-  if (end == 0 || now.local >= end) return;
+  if (end == 0) return;
+  // A standard user may change the time zone: with a password it gives no time, and the end
+  // stays at its moment.
+  std::int32_t& offset = app->session.offsetMinutes;
+  if (PasswordHeld(app->settings)) end += static_cast<std::int64_t>(offsetMinutes - offset) * 60000;
+  offset = offsetMinutes;
+  if (now.local >= end) return;
   end = NextOccurrence(now.local, static_cast<std::int32_t>(end % kMsPerDay / kMsPerSecond));
 }
 

@@ -46,8 +46,10 @@ void AdvanceCount(AppState* app, ClockNow now);
 
 // The system clock or time zone was changed: a clock-time end still ahead moves to the next
 // time the new clock reads its time of day (an extension kept); one the change carried the
-// clock past stays passed, so the next check ends the session.
-void ClockChanged(AppState* app, ClockNow now);
+// clock past stays passed, so the next check ends the session. With a password, a new time
+// zone (offsetMinutes, the local clock's distance from UTC now, no longer the session's) first
+// moves the end with the local clock, so that it comes at the same moment.
+void ClockChanged(AppState* app, ClockNow now, std::int32_t offsetMinutes);
 
 // The machine woke from sleep. True when the clock-time end passed while it slept; its
 // warnings are then dropped, so that none comes after the fact. A warning of an end still

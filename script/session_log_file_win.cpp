@@ -9,6 +9,7 @@
 #include "script/session_log.h"
 #include "win32/late_bound_win.h"
 #include "win32/app_data_win.h"
+#include "win32/clock_win.h"
 #include "win32/file_replace_ops_win.h"
 
 namespace {
@@ -102,22 +103,6 @@ void KeepInFallback(const char* bytes, std::size_t length) {
   if (!ProgramDataPath(kFallbackMark, path, true)) return;
   HANDLE mark = CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (mark != INVALID_HANDLE_VALUE) CloseHandle(mark);
-}
-
-std::uint64_t Milliseconds(const FILETIME& time) {
-  ULARGE_INTEGER units;
-  units.LowPart = time.dwLowDateTime;
-  units.HighPart = time.dwHighDateTime;
-  return units.QuadPart / 10000;
-}
-
-// The local clock's distance from UTC now, in minutes.
-std::int32_t LocalOffsetMinutes(const FILETIME& utc) {
-  FILETIME local;
-  if (!FileTimeToLocalFileTime(&utc, &local)) return 0;
-  const std::int64_t difference =
-      static_cast<std::int64_t>(Milliseconds(local)) - static_cast<std::int64_t>(Milliseconds(utc));
-  return static_cast<std::int32_t>((difference + (difference >= 0 ? 30000 : -30000)) / 60000);
 }
 
 // The key's value up to its line end, environment variables expanded. A value too long to

@@ -28,13 +28,23 @@ std::uint64_t LocalMilliseconds() {
   SYSTEMTIME local;
   GetLocalTime(&local);
   FILETIME asFileTime;
-  if (!SystemTimeToFileTime(&local, &asFileTime)) return 0;
-  ULARGE_INTEGER units;
-  units.LowPart = asFileTime.dwLowDateTime;
-  units.HighPart = asFileTime.dwHighDateTime;
-  return units.QuadPart / kHundredNsPerMs;
+  return SystemTimeToFileTime(&local, &asFileTime) ? Milliseconds(asFileTime) : 0;
 }
 
 }  // namespace
 
+std::int32_t LocalOffsetMinutes(const FILETIME& utc) {
+  FILETIME local;
+  if (!FileTimeToLocalFileTime(&utc, &local)) return 0;
+  // The two readings are one instant, so the difference is the bias, whole minutes.
+  const std::int64_t difference = static_cast<std::int64_t>(Milliseconds(local) - Milliseconds(utc));
+  return static_cast<std::int32_t>(difference / 60000);
+}
+
 ClockNow ReadClockNow() { return ClockNow{LocalMilliseconds(), UnbiasedMilliseconds()}; }
+
+std::int32_t CurrentOffsetMinutes() {
+  FILETIME utc;
+  GetSystemTimeAsFileTime(&utc);
+  return LocalOffsetMinutes(utc);
+}

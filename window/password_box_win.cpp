@@ -68,6 +68,8 @@ void Place(HWND box) {
 }
 
 void CheckTyped(HWND box, const PasswordAsk& ask) {
+  // OK sent by another program arrives though the button is disabled: no guess while refusing.
+  if (ask.check && PasswordRefusalLeft(g_app.supervision, GetTickCount64()) != 0) return;
   char typed[kTypedSize];
   GetWindowTextA(GetDlgItem(box, IDC_PASSWORD_EDIT), typed, kTypedSize);
   if (!ask.check) {

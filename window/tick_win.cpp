@@ -81,7 +81,7 @@ LRESULT OnPowerBroadcast(HWND window, WPARAM event) {
 }
 
 LRESULT OnTimeChange() {
-  if (g_app.session.endLocal != 0) ClockChanged(&g_app, ReadClockNow());
+  if (g_app.session.endLocal != 0) ClockChanged(&g_app, ReadClockNow(), CurrentOffsetMinutes());
   RefreshTimeTip();
   return 0;
 }

@@ -107,6 +107,14 @@ TEST(SupervisionE2e, TheCloseBoxAsksAndThreeWrongPasswordsRefuseTheBox) {
   EXPECT_FALSE(IsWindowEnabled(GetDlgItem(box, kPasswordEditId)));
   EXPECT_FALSE(IsWindowEnabled(GetDlgItem(box, IDOK)));
   SaveScreenshot("password-refused");
+  // Nor is the disabled OK a way round: another program that fills in the right password and
+  // sends OK itself is refused as well (sent, so that the box has handled it on return).
+  DWORD_PTR result = 0;
+  SendMessageTimeoutA(GetDlgItem(box, kPasswordEditId), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(kRightPassword),
+                      SMTO_ABORTIFHUNG, kWaitMs, &result);
+  SendMessageTimeoutA(box, WM_COMMAND, IDOK, 0, SMTO_ABORTIFHUNG, kWaitMs, &result);
+  EXPECT_EQ(BoxText(box), kRefusedText) << "the refusing box took the password";
+  EXPECT_FALSE(program.process.WaitExit(kQuietMs)) << "ended by a password the box refuses";
   PressButton(box, IDCANCEL);
   ASSERT_TRUE(WaitUntil([&] { return !IsWindow(box); }));
   EXPECT_TRUE(program.process.Running()) << "a cancel leaves the program running";

@@ -412,6 +412,7 @@ struct ClockChangeCase {
   const char* name;
   const char* keys;
   std::int64_t jumpSeconds;           // the clock set forward (or back) at 12:00:00
+  bool timeZone;                      // the jump is a new time zone's, not a clock set
   std::int64_t expectedLeftSeconds;   // -1: the end has been passed
 };
 
@@ -420,13 +421,15 @@ class ClockChange : public SessionTest, public ::testing::WithParamInterface<Clo
 TEST_P(ClockChange, MovesTheClockTimeEndToTheNewLocalTime) {
   const ClockChangeCase& c = GetParam();
   Apply(c.keys);
+  app_.session.offsetMinutes = 9 * 60;  // nine hours east of UTC, as the apply noted it
   app_.uiMode = 0;
   if (app_.settings.session.extendStep != 0) {
     ASSERT_TRUE(ExtendSession(&app_, window_.clock));
   }
   const std::int64_t jumped = static_cast<std::int64_t>(window_.clock.local) + c.jumpSeconds * 1000;
   window_.clock.local = static_cast<std::uint64_t>(jumped);
-  ClockChanged(&app_, window_.clock);
+  const std::int32_t offset = app_.session.offsetMinutes + (c.timeZone ? static_cast<std::int32_t>(c.jumpSeconds / 60) : 0);
+  ClockChanged(&app_, window_.clock, offset);
   std::uint32_t left = 0;
   ASSERT_TRUE(SecondsLeft(app_, window_.clock, &left)) << c.name;
   if (c.expectedLeftSeconds < 0) {
@@ -441,13 +444,21 @@ TEST_P(ClockChange, MovesTheClockTimeEndToTheNewLocalTime) {
 
 INSTANTIATE_TEST_SUITE_P(
     Session, ClockChange,
-    ::testing::Values(ClockChangeCase{"forwardAnHour", ":定刻:15:00\r\n", 3600, 2 * 3600},
-                      ClockChangeCase{"backAnHour", ":定刻:15:00\r\n", -3600, 4 * 3600},
-                      ClockChangeCase{"backADay", ":定刻:15:00\r\n", -86400, 3 * 3600},
-                      ClockChangeCase{"forwardPastTheEnd", ":定刻:12:30\r\n", 3600, -1},
-                      ClockChangeCase{"tomorrowsEndBackADay", ":定刻:11:00\r\n", -86400, 23 * 3600},
-                      ClockChangeCase{"extensionKept", ":定刻:15:00\r\n:延長:10:00\r\n", -86400, 3 * 3600 + 600},
-                      ClockChangeCase{"timeZoneWestOverMidnight", ":定刻:1:00\r\n", -13 * 3600, 2 * 3600}),
+    ::testing::Values(ClockChangeCase{"forwardAnHour", ":定刻:15:00\r\n", 3600, false, 2 * 3600},
+                      ClockChangeCase{"backAnHour", ":定刻:15:00\r\n", -3600, false, 4 * 3600},
+                      ClockChangeCase{"backADay", ":定刻:15:00\r\n", -86400, false, 3 * 3600},
+                      ClockChangeCase{"forwardPastTheEnd", ":定刻:12:30\r\n", 3600, false, -1},
+                      ClockChangeCase{"tomorrowsEndBackADay", ":定刻:11:00\r\n", -86400, false, 23 * 3600},
+                      ClockChangeCase{"extensionKept", ":定刻:15:00\r\n:延長:10:00\r\n", -86400, false, 3 * 3600 + 600},
+                      ClockChangeCase{"timeZoneWestOverMidnight", ":定刻:1:00\r\n", -13 * 3600, true, 2 * 3600},
+                      // With a password (any value holds one) a new time zone gives no time and takes none: the
+                      // end keeps its moment.
+                      ClockChangeCase{"guardedTimeZoneWest", ":定刻:15:00\r\n:暗証:x\r\n", -3 * 3600, true, 3 * 3600},
+                      ClockChangeCase{"guardedTimeZoneWestOverMidnight", ":定刻:15:00\r\n:暗証:x\r\n", -21 * 3600, true,
+                                      3 * 3600},
+                      ClockChangeCase{"guardedTimeZoneEastPastTheEndTime", ":定刻:12:30\r\n:暗証:x\r\n", 3600, true,
+                                      30 * 60},
+                      ClockChangeCase{"guardedClockSetBack", ":定刻:15:00\r\n:暗証:x\r\n", -3600, false, 4 * 3600}),
     [](const ::testing::TestParamInfo<ClockChangeCase>& info) { return std::string(info.param.name); });
 
 TEST_F(SessionTest, WhileLockedTheCountsGoOnNoWarningShowsAndTheEndStillEnds) {
