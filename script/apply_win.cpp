@@ -10,8 +10,6 @@
 #include "win32/clock_win.h"
 #include "win32/win_util.h"
 
-ScriptView g_scriptView;
-
 int ApplyScript(char* text) {
   const bool fromPane = text == nullptr;
   if (fromPane) {

@@ -1,5 +1,5 @@
-// What the script layer asks of the windows. window/ fills g_scriptView in at start
-// (ConnectScriptView), so that script/ reports what changed and never touches a window itself.
+// What the script layer asks of the windows. window/ defines g_scriptView (script_view_win.cpp),
+// so that script/ reports what changed and never touches a window itself.
 #pragma once
 #include <cstdint>
 
@@ -22,4 +22,4 @@ struct ScriptView {
   void (*message)(std::uint32_t stringId, std::uint32_t type);
 };
 
-extern ScriptView g_scriptView;
+extern const ScriptView g_scriptView;

@@ -22,7 +22,7 @@ constexpr UINT kTextFormat = DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX;
 
 HWND g_notice = nullptr;
 char g_noticeText[kPathSize];
-int g_noticeDpi = kBaseDpi;  // the DPI the notice was last laid out for
+int g_noticeDpi;             // the DPI the notice was last laid out for (LayOut sets it first)
 NoticeLayout g_layout;       // its measures at that DPI
 bool g_classRegistered = false;
 

@@ -32,6 +32,12 @@ void SetPrompt(HWND box, UINT stringId) {
   SetWindowTextA(GetDlgItem(box, IDC_PASSWORD_PROMPT), text);
 }
 
+// The prompt, and the field ready for the password.
+void Prompt(HWND box, UINT stringId) {
+  SetPrompt(box, stringId);
+  SetFocus(GetDlgItem(box, IDC_PASSWORD_EDIT));
+}
+
 // The box takes a password again once the refusal is over, and refuses until then.
 void ShowRefusal(HWND box, std::uint64_t left) {
   const bool refusing = left != 0;
@@ -42,8 +48,7 @@ void ShowRefusal(HWND box, std::uint64_t left) {
     SetTimer(box, kRefusalTimerId, static_cast<UINT>(left), nullptr);
   } else {
     KillTimer(box, kRefusalTimerId);
-    SetPrompt(box, IDS_PASSWORD_ASK);
-    SetFocus(GetDlgItem(box, IDC_PASSWORD_EDIT));
+    Prompt(box, IDS_PASSWORD_ASK);
   }
 }
 
@@ -84,8 +89,7 @@ void CheckTyped(HWND box, const PasswordAsk& ask) {
   WipeTyped(box, typed);
   // Nothing typed can pass such a line: it is no wrong password, and no refusal follows it.
   if (verdict == PasswordVerdict::kUnusableLine) {
-    SetPrompt(box, IDS_PASSWORD_UNUSABLE);
-    SetFocus(GetDlgItem(box, IDC_PASSWORD_EDIT));
+    Prompt(box, IDS_PASSWORD_UNUSABLE);
     return;
   }
   const bool right = verdict == PasswordVerdict::kRight;
@@ -99,8 +103,7 @@ void CheckTyped(HWND box, const PasswordAsk& ask) {
   if (left != 0) {
     ShowRefusal(box, left);
   } else {
-    SetPrompt(box, IDS_PASSWORD_WRONG);
-    SetFocus(GetDlgItem(box, IDC_PASSWORD_EDIT));
+    Prompt(box, IDS_PASSWORD_WRONG);
   }
 }
 
@@ -111,8 +114,7 @@ INT_PTR CALLBACK PasswordProc(HWND box, UINT message, WPARAM wParam, LPARAM lPar
       const PasswordAsk& ask = *reinterpret_cast<const PasswordAsk*>(lParam);
       SendMessageA(GetDlgItem(box, IDC_PASSWORD_EDIT), EM_LIMITTEXT, kTypedSize - 1, 0);
       Place(box);
-      SetPrompt(box, ask.prompt);
-      SetFocus(GetDlgItem(box, IDC_PASSWORD_EDIT));
+      Prompt(box, ask.prompt);
       if (ask.check) ShowRefusal(box, PasswordRefusalLeft(g_app.supervision, GetTickCount64()));
       return FALSE;  // the focus is set
     }

@@ -164,7 +164,6 @@ bool ContinueKeptSession() {
 }
 
 void ProgramEntry() {
-  ConnectScriptView();
   HINSTANCE instance = GetModuleHandleA(nullptr);
   g_app.instance = instance;
   const bool skipStartSection = KeyHeld(VK_SHIFT);  // sampled before the script is loaded

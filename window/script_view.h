@@ -1,11 +1,7 @@
 // Windows only: defined in script_view_win.cpp.
 // What the windows show of the current script: the popup menu's script entries, the timer
-// window's place, the pane's text and the instance marker, filled into g_scriptView.
+// window's place, the pane's text and the instance marker: what g_scriptView calls.
 #pragma once
-
-// Fills g_scriptView in with the functions below and the program's string messages; called
-// at start before any script is loaded.
-void ConnectScriptView();
 
 // The editor pane's whole text in a fresh block from AllocScriptText, or null when there is
 // no pane, its text is empty or no block can be had.

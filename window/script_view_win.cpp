@@ -125,10 +125,8 @@ WCHAR* PaneWideText(int* count) {
 
 }  // namespace
 
-void ConnectScriptView() {
-  g_scriptView = {TakeEditorText,        ShowInPane,        ShowAppliedScript,
-                  RefusedAsHeldElsewhere, ShowCurrentScript, ShowStringMessage};
-}
+extern const ScriptView g_scriptView = {TakeEditorText,         ShowInPane,        ShowAppliedScript,
+                                         RefusedAsHeldElsewhere, ShowCurrentScript, ShowStringMessage};
 
 char* TakeEditorText() {
   HWND editor = ToHwnd(g_app.editor);
