@@ -35,8 +35,10 @@ void ShowFileMessage(const char* path, std::uint32_t stringId) {
 }
 
 FileFailure OpenFailure(DWORD error) {
-  return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? FileFailure::kNotFound
-                                                                         : FileFailure::kCannotOpen;
+  // An invalid name: a '?' for a character the code page lacks, where no file is found.
+  return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND || error == ERROR_INVALID_NAME
+             ? FileFailure::kNotFound
+             : FileFailure::kCannotOpen;
 }
 
 // The whole file as a fresh block with a NUL after it, or null with the reason. Refuses an
@@ -232,7 +234,7 @@ const char* InstanceMarkerName(const char* path, char* out) {
 int OpenScriptExplained(const char* path, int mode, FileFailure* failure) {
   *failure = FileFailure::kNone;
   ResolvedScript resolved;
-  if (!ResolveScriptPath(path, GetCommandLineA(), ProgramFilePath(), &resolved)) {
+  if (!ResolveScriptPath(path, ProgramCommandLine(), ProgramFilePath(), &resolved)) {
     *failure = mode == kOpenSave ? FileFailure::kCannotSave : FileFailure::kNotFound;
     return 0;
   }
@@ -255,7 +257,7 @@ FileFailure OpenStartScript(int* result) {
   FileFailure failure;
   *result = OpenScriptExplained(nullptr, kOpenLoad, &failure);
   // Without an argument a missing default script is the normal case: a plain timer.
-  bool named = SplitCommandLine(GetCommandLineA(), ProgramFilePath()).argument != nullptr;
+  bool named = SplitCommandLine(ProgramCommandLine(), ProgramFilePath()).argument != nullptr;
   return failure == FileFailure::kNotFound && !named ? FileFailure::kNone : failure;
 }
 
@@ -271,13 +273,13 @@ void ShowFileFailure(const char* path, FileFailure failure) {
   if (failure == FileFailure::kNone) return;
   ResolvedScript resolved;
   char shown[kPathSize];
-  if (ResolveScriptPath(path, GetCommandLineA(), ProgramFilePath(), &resolved)) {
+  if (ResolveScriptPath(path, ProgramCommandLine(), ProgramFilePath(), &resolved)) {
     CopyString(shown, resolved.path);
   } else if (path != nullptr) {
     CopyBounded(shown, sizeof shown, path);
   } else {
     // Too long to resolve: the argument as given, as much as fits.
-    CommandLineParts parts = SplitCommandLine(GetCommandLineA(), ProgramFilePath());
+    CommandLineParts parts = SplitCommandLine(ProgramCommandLine(), ProgramFilePath());
     std::size_t room = parts.argument != nullptr && parts.argumentLength < sizeof shown ? parts.argumentLength + 1
                                                                                          : sizeof shown;
     CopyBounded(shown, room, parts.argument != nullptr ? parts.argument : "");

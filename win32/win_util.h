@@ -23,6 +23,10 @@ bool KeyHeldForInput(int virtualKey);
 // in MAX_PATH bytes.
 const char* ProgramFilePath();
 
+// The process's command line in the code page, read once: what the code page lacks is '?',
+// which names no file, never a look-alike, which may name another.
+const char* ProgramCommandLine();
+
 // The file named name in the program file's folder, into out (kPathSize bytes); false when
 // the program's path is unknown or the result does not fit.
 bool PathBesideProgram(const char* name, char* out);

@@ -87,6 +87,22 @@ const char* ProgramFilePath() {
   return path;
 }
 
+namespace {
+
+// path into out (room bytes); true when every character converted as itself.
+bool ConvertedExactly(const WCHAR* path, char* out, int room) {
+  BOOL lost = FALSE;
+  return WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, path, -1, out, room, nullptr, &lost) > 0 && !lost;
+}
+
+}  // namespace
+
+const char* ProgramCommandLine() {
+  static char line[2 * 32768];  // a command line holds 32767 units, each two bytes here at most
+  if (line[0] == '\0') ConvertedExactly(GetCommandLineW(), line, sizeof line);
+  return line;
+}
+
 bool PathBesideProgram(const char* name, char* out) {
   const char* program = ProgramFilePath();
   const std::size_t folder = static_cast<std::size_t>(FileNamePart(program) - program);

@@ -51,6 +51,38 @@ TEST(JapaneseNamesE2e, LoadSaveAndSaveAsWriteTheNamedFileAndNoOther) {
   EXPECT_EQ(ReadFileBytes(trap), "the other file\r\n");
 }
 
+// Names the code page lacks: an accented letter, Hangul, a character beyond the 16-bit range.
+// The ANSI command line would give the first as a look-alike (café as cafe), another file;
+// shown is the name with '?' for each 16-bit unit the code page lacks.
+struct LackedName {
+  const wchar_t* name;
+  const char* shown;
+};
+constexpr LackedName kLackedNames[] = {{L"café.VTL", "caf?.VTL"}, {L"한국.VTL", "??.VTL"}, {L"\U00020BB7.VTL", "??.VTL"}};
+
+// Such a name as the argument is refused with a box that names it, '?' for what the code page
+// lacks, and nothing else is read.
+TEST(LackedNamesE2e, AnArgumentTheCodePageLacksIsRefusedNamedAsItIs) {
+  TempFolder folder;
+  const std::string lookAlike = folder.File("cafe.VTL");
+  WriteFileBytes(lookAlike, ScriptText({":位置:300,220"}));
+  for (const LackedName& lacked : kLackedNames) {
+    SCOPED_TRACE(Utf8(lacked.name));
+    const std::wstring script = Wide(folder.Path()) + L"\\" + lacked.name;
+    WriteFileBytes(script, ScriptText({":位置:260,180"}));
+    Process started(Wide(ProgramPath()), L"\"" + script + L"\"");
+    HWND timer = WaitForTimerWindow(started.Id());
+    ASSERT_NE(timer, nullptr);
+    HWND box = WaitForOwnedBox(timer);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(BoxText(box), folder.File(lacked.shown) + " が\r\n見つかりません。");
+    EXPECT_NE(WindowRect(timer).left, 300) << "the look-alike was read";
+    PressOk(box);
+    PostMessageA(timer, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(started.WaitExit());
+  }
+}
+
 // A timer window of any process at the position, or null once the wait is over.
 HWND TimerWindowAt(int x, int y) {
   HWND found = nullptr;
