@@ -212,8 +212,11 @@ const char* PlainScriptPath(const char* path, char* out) {
   char longName[kPathSize];
   const DWORD fullLength = IsAbsolutePath(plain) ? GetFullPathNameA(plain, sizeof full, full, nullptr) : 0;
   if (fullLength > 0 && fullLength < sizeof full) {
-    const DWORD longLength = GetLongPathNameA(full, longName, sizeof longName);
-    const char* spelled = longLength > 0 && longLength < sizeof longName ? longName : full;
+    // The long name only where the code page holds it: as a look-alike it names another file.
+    WCHAR wide[kPathSize];
+    const bool exact = MultiByteToWideChar(CP_ACP, 0, full, -1, wide, kPathSize) > 0 &&
+                       GetLongPathNameW(wide, wide, kPathSize) - 1 < kPathSize - 1 && PathInCodePage(wide, longName);
+    const char* spelled = exact ? longName : full;
     if (std::strcmp(spelled, path) != 0) {
       CopyString(out, spelled);
       path = out;

@@ -77,16 +77,6 @@ SIZE CompactTimerSizeAt(int dpi) {
   return {size.width, size.height};
 }
 
-const char* ProgramFilePath() {
-  static char path[MAX_PATH];
-  if (path[0] == '\0') {
-    const DWORD length = GetModuleFileNameA(nullptr, path, sizeof path);
-    // A cut path (the whole buffer used) would name another file.
-    if (length == 0 || length >= sizeof path) path[0] = '\0';
-  }
-  return path;
-}
-
 namespace {
 
 // path into out (room bytes); true when every character converted as itself.
@@ -96,6 +86,22 @@ bool ConvertedExactly(const WCHAR* path, char* out, int room) {
 }
 
 }  // namespace
+
+bool PathInCodePage(const WCHAR* path, char* out) {
+  WCHAR shortName[MAX_PATH];
+  return ConvertedExactly(path, out, MAX_PATH) ||
+         (GetShortPathNameW(path, shortName, MAX_PATH) - 1 < MAX_PATH - 1 && ConvertedExactly(shortName, out, MAX_PATH));
+}
+
+const char* ProgramFilePath() {
+  static char path[MAX_PATH];
+  if (path[0] == '\0') {
+    const DWORD length = GetModuleFileNameA(nullptr, path, sizeof path);
+    // A cut path (the whole buffer used) would name another file.
+    if (length == 0 || length >= sizeof path) path[0] = '\0';
+  }
+  return path;
+}
 
 const char* ProgramCommandLine() {
   static char line[2 * 32768];  // a command line holds 32767 units, each two bytes here at most

@@ -60,6 +60,23 @@ struct LackedName {
 };
 constexpr LackedName kLackedNames[] = {{L"café.VTL", "caf?.VTL"}, {L"한국.VTL", "??.VTL"}, {L"\U00020BB7.VTL", "??.VTL"}};
 
+// The started program read script (at 260,180), and its save writes there and not lookAlike.
+void ExpectReadsAndSavesOnly(const Process& started, const std::string& script, const std::string& lookAlike) {
+  const std::string before = ReadFileBytes(lookAlike);
+  HWND timer = WaitForTimerWindow(started.Id());
+  ASSERT_NE(timer, nullptr);
+  EXPECT_TRUE(WaitForPosition(timer, 260, 180)) << "another script was read";
+  HWND editor = OpenPane(timer);
+  ASSERT_NE(editor, nullptr);
+  const std::string typed = ScriptText({":位置:260,180", ":警告:10:00"});
+  ASSERT_TRUE(TypeAndApply(timer, editor, typed));
+  ASSERT_TRUE(Choose(timer, Entry(IDM_SAVE)));
+  EXPECT_TRUE(WaitUntil([&] { return ReadFileBytes(script) == typed + ";"; })) << ReadFileBytes(script);
+  EXPECT_EQ(ReadFileBytes(lookAlike), before);
+  PostMessageA(timer, WM_CLOSE, 0, 0);
+  EXPECT_TRUE(started.WaitExit());
+}
+
 // Such a name as the argument is refused with a box that names it, '?' for what the code page
 // lacks, and nothing else is read.
 TEST(LackedNamesE2e, AnArgumentTheCodePageLacksIsRefusedNamedAsItIs) {
@@ -80,6 +97,23 @@ TEST(LackedNamesE2e, AnArgumentTheCodePageLacksIsRefusedNamedAsItIs) {
     PressOk(box);
     PostMessageA(timer, WM_CLOSE, 0, 0);
     EXPECT_TRUE(started.WaitExit());
+  }
+}
+
+// Named by its short form, such a script is read and saved as itself, not as the look-alike of
+// its long name.
+TEST(LackedNamesE2e, AScriptNamedByItsShortFormIsSavedUnderThatName) {
+  TempFolder folder;
+  const std::string lookAlike = folder.File("cafe.VTL");
+  WriteFileBytes(lookAlike, ScriptText({":位置:300,220"}));
+  for (const LackedName& lacked : kLackedNames) {
+    SCOPED_TRACE(Utf8(lacked.name));
+    const std::wstring script = Wide(folder.Path()) + L"\\" + lacked.name;
+    WriteFileBytes(script, ScriptText({":位置:260,180"}));
+    const std::string shortForm = ShortPath(script);
+    ASSERT_NE(shortForm, "");
+    Process started(ProgramPath(), shortForm);
+    ExpectReadsAndSavesOnly(started, shortForm, lookAlike);
   }
 }
 
