@@ -23,9 +23,9 @@ bool KeyHeldForInput(int virtualKey);
 // or converts exactly: a look-alike (café as cafe) could name another file.
 bool PathInCodePage(const WCHAR* path, char* out);
 
-// The program file's full path as the system loaded it (GetModuleFileNameA), read once: the
-// command line may name the program without folder or extension. Empty when it does not fit
-// in MAX_PATH bytes.
+// The program file's full path as the system loaded it, through PathInCodePage, read once: the
+// command line may name the program without folder or extension. Empty when it has no such
+// form.
 const char* ProgramFilePath();
 
 // The process's command line in the code page, read once: what the code page lacks is '?',

@@ -96,9 +96,9 @@ bool PathInCodePage(const WCHAR* path, char* out) {
 const char* ProgramFilePath() {
   static char path[MAX_PATH];
   if (path[0] == '\0') {
-    const DWORD length = GetModuleFileNameA(nullptr, path, sizeof path);
+    WCHAR wide[MAX_PATH];
     // A cut path (the whole buffer used) would name another file.
-    if (length == 0 || length >= sizeof path) path[0] = '\0';
+    if (GetModuleFileNameW(nullptr, wide, MAX_PATH) - 1 >= MAX_PATH - 1 || !PathInCodePage(wide, path)) path[0] = '\0';
   }
   return path;
 }

@@ -117,6 +117,22 @@ TEST(LackedNamesE2e, AScriptNamedByItsShortFormIsSavedUnderThatName) {
   }
 }
 
+// In a folder of such a name (a user profile's, C:\Users\Zoë) the program reads and saves its
+// default script beside it, not the one in the look-alike folder.
+TEST(LackedNamesE2e, AProgramInAFolderTheCodePageLacksReadsItsOwnDefaultScript) {
+  TempFolder folder;
+  const std::wstring home = Wide(folder.Path()) + L"\\Zoë";
+  const std::string lookAlikeHome = folder.File("Zoe");
+  ASSERT_TRUE(CreateDirectoryW(home.c_str(), nullptr));
+  ASSERT_TRUE(CreateDirectoryA(lookAlikeHome.c_str(), nullptr));
+  const std::wstring program = home + L"\\Vantorel.exe";
+  ASSERT_TRUE(CopyFileW(Wide(ProgramPath()).c_str(), program.c_str(), FALSE));
+  WriteFileBytes(home + L"\\Vantorel.VTL", ScriptText({":位置:260,180"}));
+  WriteFileBytes(lookAlikeHome + "\\Vantorel.VTL", ScriptText({":位置:300,220"}));
+  Process started(program, L"");
+  ExpectReadsAndSavesOnly(started, ShortPath(home + L"\\Vantorel.VTL"), lookAlikeHome + "\\Vantorel.VTL");
+}
+
 // A timer window of any process at the position, or null once the wait is over.
 HWND TimerWindowAt(int x, int y) {
   HWND found = nullptr;
