@@ -26,7 +26,7 @@ constexpr UINT kFileFailureBoxType = MB_OK | MB_ICONEXCLAMATION | MB_TASKMODAL |
 constexpr std::size_t kExtensionLength = 4;       // ".VTL", the end of every resolved path
 constexpr std::size_t kPropertyNameLimit = 255;   // property names are atoms
 constexpr char kLongPathMarkerPrefix[] = "　Vantorel|";  // '|' never occurs in a path
-constexpr char kDialogFilter[] = " VTL リスト\0*.VTL\0 全て\0*.*\0";
+constexpr WCHAR kDialogFilter[] = L" VTL リスト\0*.VTL\0 全て\0*.*\0";
 
 // A box that names the file at path, followed by string stringId, the reason, whole.
 void ShowFileMessage(const char* path, std::uint32_t stringId) {
@@ -297,23 +297,25 @@ const char* HelpFilePath() {
 }
 
 int ChooseScriptFile(int kind) {
-  CopyString(g_app.messageBuffer, g_app.currentScriptPath);
+  // The dialog in UTF-16: its ANSI form gives a name the code page lacks as a look-alike.
+  WCHAR file[kPathSize];
+  MultiByteToWideChar(CP_ACP, 0, g_app.currentScriptPath, -1, file, kPathSize);
   char title[kStringTextSize];
   LoadTableString(kind == kOpenSave ? IDS_SAVE_TITLE : IDS_OPEN_TITLE, title);
-  OPENFILENAMEA dialog = {};
+  WCHAR wideTitle[kStringTextSize];
+  MultiByteToWideChar(CP_ACP, 0, title, -1, wideTitle, kStringTextSize);
+  OPENFILENAMEW dialog = {};
   dialog.lStructSize = sizeof dialog;
   dialog.hwndOwner = ToHwnd(g_app.mainWindow);
   dialog.lpstrFilter = kDialogFilter;
-  dialog.lpstrFile = g_app.messageBuffer;
+  dialog.lpstrFile = file;
   dialog.nMaxFile = kPathSize;
-  dialog.lpstrTitle = title;
-  dialog.lpstrDefExt = "VTL";
-  if (kind == kOpenSave) {
-    dialog.Flags = OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY;
-    auto saveDialog = LateBound<decltype(&::GetSaveFileNameA)>("comdlg32.dll", "GetSaveFileNameA");
-    return saveDialog != nullptr ? saveDialog(&dialog) : 0;
-  }
-  dialog.Flags = OFN_FILEMUSTEXIST | OFN_HIDEREADONLY;
-  auto openDialog = LateBound<decltype(&::GetOpenFileNameA)>("comdlg32.dll", "GetOpenFileNameA");
-  return openDialog != nullptr ? openDialog(&dialog) : 0;
+  dialog.lpstrTitle = wideTitle;
+  dialog.lpstrDefExt = L"VTL";
+  dialog.Flags = kind == kOpenSave ? OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY : OFN_FILEMUSTEXIST | OFN_HIDEREADONLY;
+  auto choose = LateBound<decltype(&::GetOpenFileNameW)>("comdlg32.dll", kind == kOpenSave ? "GetSaveFileNameW"
+                                                                                          : "GetOpenFileNameW");
+  if (choose == nullptr || !choose(&dialog)) return 0;
+  // A new name without a short form keeps its '?', which the save refuses with its box.
+  return PathInCodePage(file, g_app.messageBuffer) || g_app.messageBuffer[0] != '\0';
 }

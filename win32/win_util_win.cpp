@@ -79,10 +79,13 @@ SIZE CompactTimerSizeAt(int dpi) {
 
 namespace {
 
-// path into out (room bytes); true when every character converted as itself.
+// path into out (room bytes), '?' for what the code page lacks, empty where it does not fit;
+// true when every character converted as itself.
 bool ConvertedExactly(const WCHAR* path, char* out, int room) {
   BOOL lost = FALSE;
-  return WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, path, -1, out, room, nullptr, &lost) > 0 && !lost;
+  if (WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, path, -1, out, room, nullptr, &lost) > 0) return !lost;
+  out[0] = '\0';
+  return false;
 }
 
 }  // namespace

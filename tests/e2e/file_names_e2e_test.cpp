@@ -133,6 +133,49 @@ TEST(LackedNamesE2e, AProgramInAFolderTheCodePageLacksReadsItsOwnDefaultScript) 
   ExpectReadsAndSavesOnly(started, ShortPath(home + L"\\Vantorel.VTL"), lookAlikeHome + "\\Vantorel.VTL");
 }
 
+// Chosen in the open dialog, such a name is read and saved as itself, not as its look-alike;
+// a new one typed into the save dialog, which has no form in the code page, is refused with
+// the save's box, and its look-alike is left as it was.
+TEST(LackedNamesE2e, TheFileDialogsTakeTheChosenNameNotItsLookAlike) {
+  TempFolder folder;
+  const std::string lookAlike = folder.File("cafe.VTL");
+  const std::string other = ScriptText({":位置:300,220"});
+  WriteFileBytes(lookAlike, other);
+  WriteFileBytes(folder.File("start.VTL"), ScriptText({":位置:100,50"}));
+  Program program(folder.File("start.VTL"));
+  ASSERT_NE(program.timer, nullptr);
+  HWND editor = OpenPane(program.timer);
+  ASSERT_NE(editor, nullptr);
+  int x = 200;
+  for (const LackedName& lacked : kLackedNames) {
+    SCOPED_TRACE(Utf8(lacked.name));
+    const std::wstring script = Wide(folder.Path()) + L"\\" + lacked.name;
+    x += 20;
+    const std::string position = ":位置:" + std::to_string(x) + ",180";
+    WriteFileBytes(script, ScriptText({position}));
+    ASSERT_TRUE(Choose(program.timer, Entry(IDM_OPEN)));
+    ASSERT_TRUE(FillFileDialog(program.timer, " VTL ファイルの読み込み", script));
+    EXPECT_TRUE(WaitForPosition(program.timer, x, 180)) << "another script was read";
+    const std::string typed = ScriptText({position, ":警告:10:00"});
+    ASSERT_TRUE(TypeAndApply(program.timer, editor, typed));
+    ASSERT_TRUE(Choose(program.timer, Entry(IDM_SAVE)));
+    EXPECT_TRUE(WaitUntil([&] { return ReadFileBytes(ShortPath(script)) == typed + ";"; }))
+        << ReadFileBytes(ShortPath(script));
+    EXPECT_EQ(ReadFileBytes(lookAlike), other);
+  }
+
+  const std::string newLookAlike = folder.File("the.VTL");
+  WriteFileBytes(newLookAlike, other);
+  const std::wstring typedName = Wide(folder.Path()) + L"\\thé.VTL";
+  ASSERT_TRUE(Choose(program.timer, Entry(IDM_SAVE_AS)));
+  ASSERT_TRUE(FillFileDialog(program.timer, " VTL ファイルの保存", typedName));
+  HWND box = WaitForOwnedBoxSaying(program.timer, "保存できませんでした");
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(BoxText(box), folder.File("th?.VTL") + " を\r\n保存できませんでした。");
+  PressOk(box);
+  EXPECT_EQ(ReadFileBytes(newLookAlike), other);
+}
+
 // A timer window of any process at the position, or null once the wait is over.
 HWND TimerWindowAt(int x, int y) {
   HWND found = nullptr;
