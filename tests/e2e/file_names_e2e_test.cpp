@@ -60,6 +60,20 @@ struct LackedName {
 };
 constexpr LackedName kLackedNames[] = {{L"café.VTL", "caf?.VTL"}, {L"한국.VTL", "??.VTL"}, {L"\U00020BB7.VTL", "??.VTL"}};
 
+// A fresh folder with the look-alike cafe.VTL (at 300,220) in it.
+struct LookAlikeFolder {
+  LookAlikeFolder() { WriteFileBytes(lookAlike, other); }
+  // A script of such a name in the folder, holding line, its path.
+  std::wstring Script(const LackedName& lacked, const std::string& line = ":位置:260,180") const {
+    const std::wstring script = Wide(folder.Path()) + L"\\" + lacked.name;
+    WriteFileBytes(script, ScriptText({line}));
+    return script;
+  }
+  TempFolder folder;
+  const std::string lookAlike = folder.File("cafe.VTL");
+  const std::string other = ScriptText({":位置:300,220"});
+};
+
 // The started program read script (at 260,180), and its save writes there and not lookAlike.
 void ExpectReadsAndSavesOnly(const Process& started, const std::string& script, const std::string& lookAlike) {
   const std::string before = ReadFileBytes(lookAlike);
@@ -80,19 +94,15 @@ void ExpectReadsAndSavesOnly(const Process& started, const std::string& script, 
 // Such a name as the argument is refused with a box that names it, '?' for what the code page
 // lacks, and nothing else is read.
 TEST(LackedNamesE2e, AnArgumentTheCodePageLacksIsRefusedNamedAsItIs) {
-  TempFolder folder;
-  const std::string lookAlike = folder.File("cafe.VTL");
-  WriteFileBytes(lookAlike, ScriptText({":位置:300,220"}));
+  LookAlikeFolder folder;
   for (const LackedName& lacked : kLackedNames) {
     SCOPED_TRACE(Utf8(lacked.name));
-    const std::wstring script = Wide(folder.Path()) + L"\\" + lacked.name;
-    WriteFileBytes(script, ScriptText({":位置:260,180"}));
-    Process started(Wide(ProgramPath()), L"\"" + script + L"\"");
+    Process started(Wide(ProgramPath()), L"\"" + folder.Script(lacked) + L"\"");
     HWND timer = WaitForTimerWindow(started.Id());
     ASSERT_NE(timer, nullptr);
     HWND box = WaitForOwnedBox(timer);
     ASSERT_NE(box, nullptr);
-    EXPECT_EQ(BoxText(box), folder.File(lacked.shown) + " が\r\n見つかりません。");
+    EXPECT_EQ(BoxText(box), folder.folder.File(lacked.shown) + " が\r\n見つかりません。");
     EXPECT_NE(WindowRect(timer).left, 300) << "the look-alike was read";
     PressOk(box);
     PostMessageA(timer, WM_CLOSE, 0, 0);
@@ -103,17 +113,13 @@ TEST(LackedNamesE2e, AnArgumentTheCodePageLacksIsRefusedNamedAsItIs) {
 // Named by its short form, such a script is read and saved as itself, not as the look-alike of
 // its long name.
 TEST(LackedNamesE2e, AScriptNamedByItsShortFormIsSavedUnderThatName) {
-  TempFolder folder;
-  const std::string lookAlike = folder.File("cafe.VTL");
-  WriteFileBytes(lookAlike, ScriptText({":位置:300,220"}));
+  LookAlikeFolder folder;
   for (const LackedName& lacked : kLackedNames) {
     SCOPED_TRACE(Utf8(lacked.name));
-    const std::wstring script = Wide(folder.Path()) + L"\\" + lacked.name;
-    WriteFileBytes(script, ScriptText({":位置:260,180"}));
-    const std::string shortForm = ShortPath(script);
+    const std::string shortForm = ShortPath(folder.Script(lacked));
     ASSERT_NE(shortForm, "");
     Process started(ProgramPath(), shortForm);
-    ExpectReadsAndSavesOnly(started, shortForm, lookAlike);
+    ExpectReadsAndSavesOnly(started, shortForm, folder.lookAlike);
   }
 }
 
@@ -137,22 +143,19 @@ TEST(LackedNamesE2e, AProgramInAFolderTheCodePageLacksReadsItsOwnDefaultScript) 
 // a new one typed into the save dialog, which has no form in the code page, is refused with
 // the save's box, and its look-alike is left as it was.
 TEST(LackedNamesE2e, TheFileDialogsTakeTheChosenNameNotItsLookAlike) {
-  TempFolder folder;
-  const std::string lookAlike = folder.File("cafe.VTL");
-  const std::string other = ScriptText({":位置:300,220"});
-  WriteFileBytes(lookAlike, other);
-  WriteFileBytes(folder.File("start.VTL"), ScriptText({":位置:100,50"}));
-  Program program(folder.File("start.VTL"));
+  LookAlikeFolder folder;
+  const std::string start = folder.folder.File("start.VTL");
+  WriteFileBytes(start, ScriptText({":位置:100,50"}));
+  Program program(start);
   ASSERT_NE(program.timer, nullptr);
   HWND editor = OpenPane(program.timer);
   ASSERT_NE(editor, nullptr);
   int x = 200;
   for (const LackedName& lacked : kLackedNames) {
     SCOPED_TRACE(Utf8(lacked.name));
-    const std::wstring script = Wide(folder.Path()) + L"\\" + lacked.name;
     x += 20;
     const std::string position = ":位置:" + std::to_string(x) + ",180";
-    WriteFileBytes(script, ScriptText({position}));
+    const std::wstring script = folder.Script(lacked, position);
     ASSERT_TRUE(Choose(program.timer, Entry(IDM_OPEN)));
     ASSERT_TRUE(FillFileDialog(program.timer, " VTL ファイルの読み込み", script));
     EXPECT_TRUE(WaitForPosition(program.timer, x, 180)) << "another script was read";
@@ -161,19 +164,19 @@ TEST(LackedNamesE2e, TheFileDialogsTakeTheChosenNameNotItsLookAlike) {
     ASSERT_TRUE(Choose(program.timer, Entry(IDM_SAVE)));
     EXPECT_TRUE(WaitUntil([&] { return ReadFileBytes(ShortPath(script)) == typed + ";"; }))
         << ReadFileBytes(ShortPath(script));
-    EXPECT_EQ(ReadFileBytes(lookAlike), other);
+    EXPECT_EQ(ReadFileBytes(folder.lookAlike), folder.other);
   }
 
-  const std::string newLookAlike = folder.File("the.VTL");
-  WriteFileBytes(newLookAlike, other);
-  const std::wstring typedName = Wide(folder.Path()) + L"\\thé.VTL";
+  const std::string newLookAlike = folder.folder.File("the.VTL");
+  WriteFileBytes(newLookAlike, folder.other);
+  const std::wstring typedName = Wide(folder.folder.Path()) + L"\\thé.VTL";
   ASSERT_TRUE(Choose(program.timer, Entry(IDM_SAVE_AS)));
   ASSERT_TRUE(FillFileDialog(program.timer, " VTL ファイルの保存", typedName));
   HWND box = WaitForOwnedBoxSaying(program.timer, "保存できませんでした");
   ASSERT_NE(box, nullptr);
-  EXPECT_EQ(BoxText(box), folder.File("th?.VTL") + " を\r\n保存できませんでした。");
+  EXPECT_EQ(BoxText(box), folder.folder.File("th?.VTL") + " を\r\n保存できませんでした。");
   PressOk(box);
-  EXPECT_EQ(ReadFileBytes(newLookAlike), other);
+  EXPECT_EQ(ReadFileBytes(newLookAlike), folder.other);
 }
 
 // A timer window of any process at the position, or null once the wait is over.
