@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "resources/resource.h"
+#include "win32/code_page_path_win.h"
 #include "win32/file_contents_win.h"
 #include "win32/late_bound_win.h"
 #include "script/apply.h"

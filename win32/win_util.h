@@ -18,12 +18,6 @@ bool KeyHeld(int virtualKey);
 // in no key message of this thread, and is seen down now.
 bool KeyHeldForInput(int virtualKey);
 
-// A path the system gives in UTF-16 as the ANSI calls take it (out, MAX_PATH bytes): as it is
-// when the code page holds every character, else its short 8.3 form. False when neither fits
-// or converts exactly, out then holding '?' for what the code page lacks, or nothing where even
-// that does not fit: a look-alike (café as cafe) could name another file, '?' names none.
-bool PathInCodePage(const WCHAR* path, char* out);
-
 // The program file's full path as the system loaded it, through PathInCodePage, read once: the
 // command line may name the program without folder or extension. Empty when it has no such
 // form.

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "resources/string_table.h"
+#include "win32/code_page_path_win.h"
 #include "win32/late_bound_win.h"
 #include "win32/win32_handles.h"
 #include "script/app_state.h"
@@ -77,25 +78,6 @@ SIZE CompactTimerSizeAt(int dpi) {
   return {size.width, size.height};
 }
 
-namespace {
-
-// path into out (room bytes), '?' for what the code page lacks, empty where it does not fit;
-// true when every character converted as itself.
-bool ConvertedExactly(const WCHAR* path, char* out, int room) {
-  BOOL lost = FALSE;
-  if (WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, path, -1, out, room, nullptr, &lost) > 0) return !lost;
-  out[0] = '\0';
-  return false;
-}
-
-}  // namespace
-
-bool PathInCodePage(const WCHAR* path, char* out) {
-  WCHAR shortName[MAX_PATH];
-  return ConvertedExactly(path, out, MAX_PATH) ||
-         (GetShortPathNameW(path, shortName, MAX_PATH) - 1 < MAX_PATH - 1 && ConvertedExactly(shortName, out, MAX_PATH));
-}
-
 const char* ProgramFilePath() {
   static char path[MAX_PATH];
   if (path[0] == '\0') {
@@ -108,7 +90,7 @@ const char* ProgramFilePath() {
 
 const char* ProgramCommandLine() {
   static char line[2 * 32768];  // a command line holds 32767 units, each two bytes here at most
-  if (line[0] == '\0') ConvertedExactly(GetCommandLineW(), line, sizeof line);
+  if (line[0] == '\0') TextInCodePage(GetCommandLineW(), line, sizeof line);
   return line;
 }
 
