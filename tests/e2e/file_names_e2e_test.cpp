@@ -270,5 +270,32 @@ TEST(JapaneseNamesE2e, TheCheckerReadsAJapaneseNamedScript) {
   EXPECT_NE(text.find("[negative]"), std::string::npos) << text;
 }
 
+// The checker given such a name, as typed at a prompt or by a wildcard, checks that script and
+// names it by its short form, never the look-alike, whose negative limit would be reported.
+TEST(LackedNamesE2e, TheCheckerChecksTheNamedScriptNotItsLookAlike) {
+  LookAlikeFolder folder;
+  WriteFileBytes(folder.lookAlike, ScriptText({":位置:300,220", ":時限:-5"}));
+  const std::wstring script = folder.Script(kLackedNames[0]);
+  const std::string report = folder.folder.File("report.txt");
+  const std::wstring checker = Wide(BuildFolder() + "\\vtlcheck\\vtlcheck.exe");
+  struct Case {
+    std::wstring argument;
+    std::size_t lookAlikeFindings;
+  } cases[] = {{script, 0}, {Wide(folder.folder.Path()) + L"\\*.VTL", 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Utf8(c.argument));
+    Process cmd(Wide(SystemProgram("cmd.exe")),
+                L"/c \"\"" + checker + L"\" \"" + c.argument + L"\" > \"" + Wide(report) + L"\"\"");
+    ASSERT_TRUE(cmd.WaitExit());
+    const std::string text = ReadFileBytes(report);
+    std::size_t findings = 0;
+    for (std::size_t at = text.find("[negative]"); at != std::string::npos; at = text.find("[negative]", at + 1)) {
+      ++findings;
+    }
+    EXPECT_EQ(findings, c.lookAlikeFindings) << text;
+    EXPECT_NE(text.find(ShortPath(script)), std::string::npos) << text;
+  }
+}
+
 }  // namespace
 }  // namespace e2e
