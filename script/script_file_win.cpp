@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "resources/resource.h"
+#include "win32/code_page_path_win.h"
 #include "win32/file_contents_win.h"
 #include "win32/late_bound_win.h"
 #include "script/apply.h"
@@ -27,7 +28,7 @@ constexpr std::size_t kExtensionLength = 4;       // ".VTL", the end of every re
 constexpr std::size_t kPropertyNameLimit = 255;   // property names are atoms
 constexpr char kLongPathMarkerPrefix[] = "　Vantorel|";  // '|' never occurs in a path
 static_assert(sizeof kLongPathMarkerPrefix + 16 <= kInstanceMarkerSize, "the marker's digits fit");
-constexpr char kDialogFilter[] = " VTL リスト\0*.VTL\0 全て\0*.*\0";
+constexpr WCHAR kDialogFilter[] = L" VTL リスト\0*.VTL\0 全て\0*.*\0";
 
 // A box that names the file at path, followed by string stringId, the reason, whole.
 void ShowFileMessage(const char* path, std::uint32_t stringId) {
@@ -36,8 +37,10 @@ void ShowFileMessage(const char* path, std::uint32_t stringId) {
 }
 
 FileFailure OpenFailure(DWORD error) {
-  return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? FileFailure::kNotFound
-                                                                         : FileFailure::kCannotOpen;
+  // An invalid name: a '?' for a character the code page lacks, where no file is found.
+  return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND || error == ERROR_INVALID_NAME
+             ? FileFailure::kNotFound
+             : FileFailure::kCannotOpen;
 }
 
 // The whole file as a fresh block with a NUL after it, or null with the reason. Refuses an
@@ -209,8 +212,11 @@ const char* PlainScriptPath(const char* path, char* out) {
   char longName[kPathSize];
   const DWORD fullLength = IsAbsolutePath(plain) ? GetFullPathNameA(plain, sizeof full, full, nullptr) : 0;
   if (fullLength > 0 && fullLength < sizeof full) {
-    const DWORD longLength = GetLongPathNameA(full, longName, sizeof longName);
-    const char* spelled = longLength > 0 && longLength < sizeof longName ? longName : full;
+    // The long name only where the code page holds it: as a look-alike it names another file.
+    WCHAR wide[kPathSize];
+    const bool exact = MultiByteToWideChar(CP_ACP, 0, full, -1, wide, kPathSize) > 0 &&
+                       GetLongPathNameW(wide, wide, kPathSize) - 1 < kPathSize - 1 && PathInCodePage(wide, longName);
+    const char* spelled = exact ? longName : full;
     if (std::strcmp(spelled, path) != 0) {
       CopyString(out, spelled);
       path = out;
@@ -228,7 +234,7 @@ const char* InstanceMarkerName(const char* path, char* out) {
 int OpenScriptExplained(const char* path, int mode, FileFailure* failure) {
   *failure = FileFailure::kNone;
   ResolvedScript resolved;
-  if (!ResolveScriptPath(path, GetCommandLineA(), ProgramFilePath(), &resolved)) {
+  if (!ResolveScriptPath(path, ProgramCommandLine(), ProgramFilePath(), &resolved)) {
     *failure = mode == kOpenSave ? FileFailure::kCannotSave : FileFailure::kNotFound;
     return 0;
   }
@@ -257,7 +263,7 @@ FileFailure OpenStartScript(int* result) {
   FileFailure failure;
   *result = OpenScriptExplained(nullptr, kOpenLoad, &failure);
   // Without an argument a missing default script is the normal case: a plain timer.
-  bool named = SplitCommandLine(GetCommandLineA(), ProgramFilePath()).argument != nullptr;
+  bool named = SplitCommandLine(ProgramCommandLine(), ProgramFilePath()).argument != nullptr;
   return failure == FileFailure::kNotFound && !named ? FileFailure::kNone : failure;
 }
 
@@ -273,13 +279,13 @@ void ShowFileFailure(const char* path, FileFailure failure) {
   if (failure == FileFailure::kNone) return;
   ResolvedScript resolved;
   char shown[kPathSize];
-  if (ResolveScriptPath(path, GetCommandLineA(), ProgramFilePath(), &resolved)) {
+  if (ResolveScriptPath(path, ProgramCommandLine(), ProgramFilePath(), &resolved)) {
     CopyString(shown, resolved.path);
   } else if (path != nullptr) {
     CopyBounded(shown, sizeof shown, path);
   } else {
     // Too long to resolve: the argument as given, as much as fits.
-    CommandLineParts parts = SplitCommandLine(GetCommandLineA(), ProgramFilePath());
+    CommandLineParts parts = SplitCommandLine(ProgramCommandLine(), ProgramFilePath());
     std::size_t room = parts.argument != nullptr && parts.argumentLength < sizeof shown ? parts.argumentLength + 1
                                                                                          : sizeof shown;
     CopyBounded(shown, room, parts.argument != nullptr ? parts.argument : "");
@@ -294,23 +300,25 @@ const char* HelpFilePath() {
 }
 
 int ChooseScriptFile(int kind) {
-  CopyString(g_app.messageBuffer, g_app.currentScriptPath);
+  // The dialog in UTF-16: its ANSI form gives a name the code page lacks as a look-alike.
+  WCHAR file[kPathSize];
+  MultiByteToWideChar(CP_ACP, 0, g_app.currentScriptPath, -1, file, kPathSize);
   char title[kStringTextSize];
   LoadTableString(kind == kOpenSave ? IDS_SAVE_TITLE : IDS_OPEN_TITLE, title);
-  OPENFILENAMEA dialog = {};
+  WCHAR wideTitle[kStringTextSize];
+  MultiByteToWideChar(CP_ACP, 0, title, -1, wideTitle, kStringTextSize);
+  OPENFILENAMEW dialog = {};
   dialog.lStructSize = sizeof dialog;
   dialog.hwndOwner = ToHwnd(g_app.mainWindow);
   dialog.lpstrFilter = kDialogFilter;
-  dialog.lpstrFile = g_app.messageBuffer;
+  dialog.lpstrFile = file;
   dialog.nMaxFile = kPathSize;
-  dialog.lpstrTitle = title;
-  dialog.lpstrDefExt = "VTL";
-  if (kind == kOpenSave) {
-    dialog.Flags = OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY;
-    auto saveDialog = LateBound<decltype(&::GetSaveFileNameA)>("comdlg32.dll", "GetSaveFileNameA");
-    return saveDialog != nullptr ? saveDialog(&dialog) : 0;
-  }
-  dialog.Flags = OFN_FILEMUSTEXIST | OFN_HIDEREADONLY;
-  auto openDialog = LateBound<decltype(&::GetOpenFileNameA)>("comdlg32.dll", "GetOpenFileNameA");
-  return openDialog != nullptr ? openDialog(&dialog) : 0;
+  dialog.lpstrTitle = wideTitle;
+  dialog.lpstrDefExt = L"VTL";
+  dialog.Flags = kind == kOpenSave ? OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY : OFN_FILEMUSTEXIST | OFN_HIDEREADONLY;
+  auto choose = LateBound<decltype(&::GetOpenFileNameW)>("comdlg32.dll", kind == kOpenSave ? "GetSaveFileNameW"
+                                                                                          : "GetOpenFileNameW");
+  if (choose == nullptr || !choose(&dialog)) return 0;
+  // A new name without a short form keeps its '?', which the save refuses with its box.
+  return PathInCodePage(file, g_app.messageBuffer) || g_app.messageBuffer[0] != '\0';
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "vtlcheck/arguments.h"
 #include "vtlcheck/check.h"
 #include "vtlcheck/console_hold.h"
 #include "vtlcheck/console_output.h"
@@ -99,6 +100,7 @@ int OutputChecked(int status) {
 int main(int argc, char** argv) {
   // Whichever way it ends, the usage included, a console opened for it alone stays readable.
   std::atexit(HoldOwnConsoleForAKey);
+  argv = CodePageArguments(&argc, argv);
   if (argc == 2 && Is(argv[1], "--password")) return OutputChecked(RunPasswordOption());
   Options options = ReadOptions(argc, argv);
   if (options.help && options.wrong == nullptr) {

@@ -1,5 +1,6 @@
 #include "win32/file_contents_win.h"
 
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 
@@ -72,19 +73,28 @@ DWORD WriteFromStart(const FileReplaceOps& ops, HANDLE file, const char* bytes, 
   return error;
 }
 
-// The path with the name as the folder holds it: the replacement then keeps the name's letter
-// case where the system would take the case of the path it is given.
-bool PathAsStored(const char* path, char* stored) {
-  WIN32_FIND_DATAA entry;
-  HANDLE search = FindFirstFileA(path, &entry);
+bool FoundEntry(const char* path, WIN32_FIND_DATAA* entry) {
+  HANDLE search = FindFirstFileA(path, entry);
   if (search == INVALID_HANDLE_VALUE) return false;
   FindClose(search);
+  return true;
+}
+
+// The path with the name as the folder holds it: the replacement then keeps the name's letter
+// case where the system would take the case of the path it is given. A name the code page
+// lacks comes as a look-alike (café as cafe), which may be another file's: the name is taken
+// only where it finds the same entry again.
+bool PathAsStored(const char* path, char* stored) {
+  WIN32_FIND_DATAA entry;
+  WIN32_FIND_DATAA again;
+  if (!FoundEntry(path, &entry)) return false;
   const std::size_t folder = FolderLength(path);
   const std::size_t name = std::strlen(entry.cFileName);
   if (folder + name >= MAX_PATH) return false;
   std::memcpy(stored, path, folder);
   std::memcpy(stored + folder, entry.cFileName, name + 1);
-  return true;
+  return FoundEntry(stored, &again) && std::memcmp(&entry, &again, offsetof(WIN32_FIND_DATAA, dwReserved0)) == 0 &&
+         std::strcmp(entry.cAlternateFileName, again.cAlternateFileName) == 0;
 }
 
 // Opening it is retried while something holds it; a temporary that stays held is left to a

@@ -18,10 +18,14 @@ bool KeyHeld(int virtualKey);
 // in no key message of this thread, and is seen down now.
 bool KeyHeldForInput(int virtualKey);
 
-// The program file's full path as the system loaded it (GetModuleFileNameA), read once: the
-// command line may name the program without folder or extension. Empty when it does not fit
-// in MAX_PATH bytes.
+// The program file's full path as the system loaded it, through PathInCodePage, read once: the
+// command line may name the program without folder or extension. Empty when it has no such
+// form.
 const char* ProgramFilePath();
+
+// The process's command line in the code page, read once: what the code page lacks is '?',
+// which names no file, never a look-alike, which may name another.
+const char* ProgramCommandLine();
 
 // The file named name in the program file's folder, into out (kPathSize bytes); false when
 // the program's path is unknown or the result does not fit.

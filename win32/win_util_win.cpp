@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "resources/string_table.h"
+#include "win32/code_page_path_win.h"
 #include "win32/late_bound_win.h"
 #include "win32/win32_handles.h"
 #include "script/app_state.h"
@@ -80,11 +81,17 @@ SIZE CompactTimerSizeAt(int dpi) {
 const char* ProgramFilePath() {
   static char path[MAX_PATH];
   if (path[0] == '\0') {
-    const DWORD length = GetModuleFileNameA(nullptr, path, sizeof path);
+    WCHAR wide[MAX_PATH];
     // A cut path (the whole buffer used) would name another file.
-    if (length == 0 || length >= sizeof path) path[0] = '\0';
+    if (GetModuleFileNameW(nullptr, wide, MAX_PATH) - 1 >= MAX_PATH - 1 || !PathInCodePage(wide, path)) path[0] = '\0';
   }
   return path;
+}
+
+const char* ProgramCommandLine() {
+  static char line[2 * 32768];  // a command line holds 32767 units, each two bytes here at most
+  if (line[0] == '\0') TextInCodePage(GetCommandLineW(), line, sizeof line);
+  return line;
 }
 
 bool PathBesideProgram(const char* name, char* out) {

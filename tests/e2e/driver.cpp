@@ -119,10 +119,15 @@ void RemoveTree(const std::string& folder) {
 
 TempFolder::~TempFolder() { RemoveTree(path_); }
 
-std::string ShortPath(const std::string& path) {
-  char shortName[MAX_PATH];
-  const DWORD length = GetShortPathNameA(path.c_str(), shortName, MAX_PATH);
-  return length > 0 && length < MAX_PATH ? std::string(shortName, length) : std::string();
+std::string ShortPath(const std::string& path) { return ShortPath(Wide(path)); }
+
+std::string ShortPath(const std::wstring& path) {
+  WCHAR shortName[MAX_PATH];
+  const DWORD length = GetShortPathNameW(path.c_str(), shortName, MAX_PATH);
+  char ansi[2 * MAX_PATH];
+  const bool fits = length > 0 && length < MAX_PATH &&
+                    WideCharToMultiByte(CP_ACP, 0, shortName, -1, ansi, sizeof ansi, nullptr, nullptr) > 0;
+  return fits ? std::string(ansi) : std::string();
 }
 
 std::string Listing(const std::string& folder) {
@@ -152,6 +157,13 @@ void WriteFileBytes(const std::string& path, const std::string& bytes) {
   std::fclose(file);
 }
 
+void WriteFileBytes(const std::wstring& path, const std::string& bytes) {
+  FILE* file = _wfopen(path.c_str(), L"wb");
+  if (file == nullptr) return;
+  std::fwrite(bytes.data(), 1, bytes.size(), file);
+  std::fclose(file);
+}
+
 bool FileExists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
 std::string ReadFileBytes(const std::string& path) {
@@ -172,14 +184,33 @@ std::string Utf8(const std::wstring& wide) {
   return out;
 }
 
+std::wstring Wide(const std::string& text) {
+  const int length = MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+  std::wstring out(static_cast<std::size_t>(length), L'\0');
+  MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), &out[0], length);
+  return out;
+}
+
 Process::Process(const std::string& exe, const std::string& arguments, const std::string& typedName,
                  DWORD creationFlags) {
   std::string commandLine = typedName.empty() ? "\"" + exe + "\"" : typedName;
   if (!arguments.empty()) commandLine += " " + arguments;
   STARTUPINFOA startup{};
   startup.cb = sizeof startup;
-  if (!CreateProcessA(exe.c_str(), &commandLine[0], nullptr, nullptr, FALSE, creationFlags, nullptr, nullptr,
-                      &startup, &info_)) {
+  Created(CreateProcessA(exe.c_str(), &commandLine[0], nullptr, nullptr, FALSE, creationFlags, nullptr, nullptr,
+                         &startup, &info_) != 0);
+}
+
+Process::Process(const std::wstring& exe, const std::wstring& arguments) {
+  std::wstring commandLine = L"\"" + exe + L"\" " + arguments;
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  Created(CreateProcessW(exe.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                         &info_) != 0);
+}
+
+void Process::Created(bool created) {
+  if (!created) {
     info_ = PROCESS_INFORMATION{};
     return;
   }

@@ -52,11 +52,16 @@ bool FileExists(const std::string& path);
 std::string ReadFileBytes(const std::string& path);
 // UTF-16 text as UTF-8 bytes.
 std::string Utf8(const std::wstring& wide);
+// Text of the ANSI code page as UTF-16, for names that hold characters the code page lacks.
+std::wstring Wide(const std::string& text);
+// The bytes into a file whose name the code page may lack.
+void WriteFileBytes(const std::wstring& path, const std::string& bytes);
 // Names of the entries directly in folder, in the order the folder lists them, space-separated;
 // "<none>" when it cannot be read.
 std::string Listing(const std::string& folder);
 // The 8.3 short form of an existing path; empty when the system gives none.
 std::string ShortPath(const std::string& path);
+std::string ShortPath(const std::wstring& path);
 
 // A process the driver started; ended (by its handle) if it still runs at destruction.
 class Process {
@@ -67,6 +72,8 @@ class Process {
   // (CREATE_NEW_CONSOLE: a console of its own, as Explorer gives a console program).
   explicit Process(const std::string& exe, const std::string& arguments = "", const std::string& typedName = "",
                    DWORD creationFlags = 0);
+  // "exe" arguments in UTF-16, as Explorer passes names the code page lacks.
+  Process(const std::wstring& exe, const std::wstring& arguments);
   ~Process();
   Process(const Process&) = delete;
   Process& operator=(const Process&) = delete;
@@ -77,6 +84,7 @@ class Process {
   DWORD ExitCode() const;  // STILL_ACTIVE while it runs
 
  private:
+  void Created(bool created);
   PROCESS_INFORMATION info_{};
 };
 

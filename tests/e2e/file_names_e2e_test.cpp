@@ -51,6 +51,134 @@ TEST(JapaneseNamesE2e, LoadSaveAndSaveAsWriteTheNamedFileAndNoOther) {
   EXPECT_EQ(ReadFileBytes(trap), "the other file\r\n");
 }
 
+// Names the code page lacks: an accented letter, Hangul, a character beyond the 16-bit range.
+// The ANSI command line would give the first as a look-alike (café as cafe), another file;
+// shown is the name with '?' for each 16-bit unit the code page lacks.
+struct LackedName {
+  const wchar_t* name;
+  const char* shown;
+};
+constexpr LackedName kLackedNames[] = {{L"café.VTL", "caf?.VTL"}, {L"한국.VTL", "??.VTL"}, {L"\U00020BB7.VTL", "??.VTL"}};
+
+// A fresh folder with the look-alike cafe.VTL (at 300,220) in it.
+struct LookAlikeFolder {
+  LookAlikeFolder() { WriteFileBytes(lookAlike, other); }
+  // A script of such a name in the folder, holding line, its path.
+  std::wstring Script(const LackedName& lacked, const std::string& line = ":位置:260,180") const {
+    const std::wstring script = Wide(folder.Path()) + L"\\" + lacked.name;
+    WriteFileBytes(script, ScriptText({line}));
+    return script;
+  }
+  TempFolder folder;
+  const std::string lookAlike = folder.File("cafe.VTL");
+  const std::string other = ScriptText({":位置:300,220"});
+};
+
+// The started program read script (at 260,180), and its save writes there and not lookAlike.
+void ExpectReadsAndSavesOnly(const Process& started, const std::string& script, const std::string& lookAlike) {
+  const std::string before = ReadFileBytes(lookAlike);
+  HWND timer = WaitForTimerWindow(started.Id());
+  ASSERT_NE(timer, nullptr);
+  EXPECT_TRUE(WaitForPosition(timer, 260, 180)) << "another script was read";
+  HWND editor = OpenPane(timer);
+  ASSERT_NE(editor, nullptr);
+  const std::string typed = ScriptText({":位置:260,180", ":警告:10:00"});
+  ASSERT_TRUE(TypeAndApply(timer, editor, typed));
+  ASSERT_TRUE(Choose(timer, Entry(IDM_SAVE)));
+  EXPECT_TRUE(WaitUntil([&] { return ReadFileBytes(script) == typed + ";"; })) << ReadFileBytes(script);
+  EXPECT_EQ(ReadFileBytes(lookAlike), before);
+  PostMessageA(timer, WM_CLOSE, 0, 0);
+  EXPECT_TRUE(started.WaitExit());
+}
+
+// Such a name as the argument is refused with a box that names it, '?' for what the code page
+// lacks, and nothing else is read.
+TEST(LackedNamesE2e, AnArgumentTheCodePageLacksIsRefusedNamedAsItIs) {
+  LookAlikeFolder folder;
+  for (const LackedName& lacked : kLackedNames) {
+    SCOPED_TRACE(Utf8(lacked.name));
+    Process started(Wide(ProgramPath()), L"\"" + folder.Script(lacked) + L"\"");
+    HWND timer = WaitForTimerWindow(started.Id());
+    ASSERT_NE(timer, nullptr);
+    HWND box = WaitForOwnedBox(timer);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(BoxText(box), folder.folder.File(lacked.shown) + " が\r\n見つかりません。");
+    EXPECT_NE(WindowRect(timer).left, 300) << "the look-alike was read";
+    PressOk(box);
+    PostMessageA(timer, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(started.WaitExit());
+  }
+}
+
+// Named by its short form, such a script is read and saved as itself, not as the look-alike of
+// its long name.
+TEST(LackedNamesE2e, AScriptNamedByItsShortFormIsSavedUnderThatName) {
+  LookAlikeFolder folder;
+  for (const LackedName& lacked : kLackedNames) {
+    SCOPED_TRACE(Utf8(lacked.name));
+    const std::string shortForm = ShortPath(folder.Script(lacked));
+    ASSERT_NE(shortForm, "");
+    Process started(ProgramPath(), shortForm);
+    ExpectReadsAndSavesOnly(started, shortForm, folder.lookAlike);
+  }
+}
+
+// In a folder of such a name (a user profile's, C:\Users\Zoë) the program reads and saves its
+// default script beside it, not the one in the look-alike folder.
+TEST(LackedNamesE2e, AProgramInAFolderTheCodePageLacksReadsItsOwnDefaultScript) {
+  TempFolder folder;
+  const std::wstring home = Wide(folder.Path()) + L"\\Zoë";
+  const std::string lookAlikeHome = folder.File("Zoe");
+  ASSERT_TRUE(CreateDirectoryW(home.c_str(), nullptr));
+  ASSERT_TRUE(CreateDirectoryA(lookAlikeHome.c_str(), nullptr));
+  const std::wstring program = home + L"\\Vantorel.exe";
+  ASSERT_TRUE(CopyFileW(Wide(ProgramPath()).c_str(), program.c_str(), FALSE));
+  WriteFileBytes(home + L"\\Vantorel.VTL", ScriptText({":位置:260,180"}));
+  WriteFileBytes(lookAlikeHome + "\\Vantorel.VTL", ScriptText({":位置:300,220"}));
+  Process started(program, L"");
+  ExpectReadsAndSavesOnly(started, ShortPath(home + L"\\Vantorel.VTL"), lookAlikeHome + "\\Vantorel.VTL");
+}
+
+// Chosen in the open dialog, such a name is read and saved as itself, not as its look-alike;
+// a new one typed into the save dialog, which has no form in the code page, is refused with
+// the save's box, and its look-alike is left as it was.
+TEST(LackedNamesE2e, TheFileDialogsTakeTheChosenNameNotItsLookAlike) {
+  LookAlikeFolder folder;
+  const std::string start = folder.folder.File("start.VTL");
+  WriteFileBytes(start, ScriptText({":位置:100,50"}));
+  Program program(start);
+  ASSERT_NE(program.timer, nullptr);
+  HWND editor = OpenPane(program.timer);
+  ASSERT_NE(editor, nullptr);
+  int x = 200;
+  for (const LackedName& lacked : kLackedNames) {
+    SCOPED_TRACE(Utf8(lacked.name));
+    x += 20;
+    const std::string position = ":位置:" + std::to_string(x) + ",180";
+    const std::wstring script = folder.Script(lacked, position);
+    ASSERT_TRUE(Choose(program.timer, Entry(IDM_OPEN)));
+    ASSERT_TRUE(FillFileDialog(program.timer, " VTL ファイルの読み込み", script));
+    EXPECT_TRUE(WaitForPosition(program.timer, x, 180)) << "another script was read";
+    const std::string typed = ScriptText({position, ":警告:10:00"});
+    ASSERT_TRUE(TypeAndApply(program.timer, editor, typed));
+    ASSERT_TRUE(Choose(program.timer, Entry(IDM_SAVE)));
+    EXPECT_TRUE(WaitUntil([&] { return ReadFileBytes(ShortPath(script)) == typed + ";"; }))
+        << ReadFileBytes(ShortPath(script));
+    EXPECT_EQ(ReadFileBytes(folder.lookAlike), folder.other);
+  }
+
+  const std::string newLookAlike = folder.folder.File("the.VTL");
+  WriteFileBytes(newLookAlike, folder.other);
+  const std::wstring typedName = Wide(folder.folder.Path()) + L"\\thé.VTL";
+  ASSERT_TRUE(Choose(program.timer, Entry(IDM_SAVE_AS)));
+  ASSERT_TRUE(FillFileDialog(program.timer, " VTL ファイルの保存", typedName));
+  HWND box = WaitForOwnedBoxSaying(program.timer, "保存できませんでした");
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(BoxText(box), folder.folder.File("th?.VTL") + " を\r\n保存できませんでした。");
+  PressOk(box);
+  EXPECT_EQ(ReadFileBytes(newLookAlike), folder.other);
+}
+
 // A timer window of any process at the position, or null once the wait is over.
 HWND TimerWindowAt(int x, int y) {
   HWND found = nullptr;
@@ -140,6 +268,33 @@ TEST(JapaneseNamesE2e, TheCheckerReadsAJapaneseNamedScript) {
   EXPECT_EQ(text.find("ファイルが有りません"), std::string::npos) << text;
   EXPECT_NE(text.find(script + ":3: "), std::string::npos) << "the negative limit's line is named: " << text;
   EXPECT_NE(text.find("[negative]"), std::string::npos) << text;
+}
+
+// The checker given such a name, as typed at a prompt or by a wildcard, checks that script and
+// names it by its short form, never the look-alike, whose negative limit would be reported.
+TEST(LackedNamesE2e, TheCheckerChecksTheNamedScriptNotItsLookAlike) {
+  LookAlikeFolder folder;
+  WriteFileBytes(folder.lookAlike, ScriptText({":位置:300,220", ":時限:-5"}));
+  const std::wstring script = folder.Script(kLackedNames[0]);
+  const std::string report = folder.folder.File("report.txt");
+  const std::wstring checker = Wide(BuildFolder() + "\\vtlcheck\\vtlcheck.exe");
+  struct Case {
+    std::wstring argument;
+    std::size_t lookAlikeFindings;
+  } cases[] = {{script, 0}, {Wide(folder.folder.Path()) + L"\\*.VTL", 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Utf8(c.argument));
+    Process cmd(Wide(SystemProgram("cmd.exe")),
+                L"/c \"\"" + checker + L"\" \"" + c.argument + L"\" > \"" + Wide(report) + L"\"\"");
+    ASSERT_TRUE(cmd.WaitExit());
+    const std::string text = ReadFileBytes(report);
+    std::size_t findings = 0;
+    for (std::size_t at = text.find("[negative]"); at != std::string::npos; at = text.find("[negative]", at + 1)) {
+      ++findings;
+    }
+    EXPECT_EQ(findings, c.lookAlikeFindings) << text;
+    EXPECT_NE(text.find(ShortPath(script)), std::string::npos) << text;
+  }
 }
 
 }  // namespace

@@ -233,6 +233,10 @@ bool WaitForPosition(HWND window, int x, int y, DWORD timeoutMs) {
 }
 
 HWND TypeIntoFileDialog(HWND timer, const std::string& expectedTitle, const std::string& path) {
+  return TypeIntoFileDialog(timer, expectedTitle, Wide(path));
+}
+
+HWND TypeIntoFileDialog(HWND timer, const std::string& expectedTitle, const std::wstring& path) {
   // Another box of the timer may stand first for a moment; the dialog is the one with a name field.
   HWND dialog = nullptr;
   HWND name = nullptr;
@@ -252,11 +256,16 @@ HWND TypeIntoFileDialog(HWND timer, const std::string& expectedTitle, const std:
     return nullptr;
   }
   EXPECT_EQ(WindowText(dialog), expectedTitle);
-  SetEditorText(name, path);
+  DWORD_PTR result = 0;
+  SendMessageTimeoutW(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(path.c_str()), SMTO_ABORTIFHUNG, 1000, &result);
   return dialog;
 }
 
 bool FillFileDialog(HWND timer, const std::string& expectedTitle, const std::string& path) {
+  return FillFileDialog(timer, expectedTitle, Wide(path));
+}
+
+bool FillFileDialog(HWND timer, const std::string& expectedTitle, const std::wstring& path) {
   HWND dialog = TypeIntoFileDialog(timer, expectedTitle, path);
   if (dialog == nullptr) return false;
   HWND ok = DialogChild(dialog, "Button", IDOK);

@@ -73,10 +73,12 @@ bool TypeAndApply(HWND timer, HWND editor, const std::string& text);
 
 bool WaitForPosition(HWND window, int x, int y, DWORD timeoutMs = kWaitMs);
 // Types path into the open or save dialog owned by the timer window, its title checked against
-// expectedTitle; the dialog, or null.
+// expectedTitle; the dialog, or null. A path in UTF-16 may hold what the code page lacks.
 HWND TypeIntoFileDialog(HWND timer, const std::string& expectedTitle, const std::string& path);
+HWND TypeIntoFileDialog(HWND timer, const std::string& expectedTitle, const std::wstring& path);
 // The same, then presses its OK.
 bool FillFileDialog(HWND timer, const std::string& expectedTitle, const std::string& path);
+bool FillFileDialog(HWND timer, const std::string& expectedTitle, const std::wstring& path);
 
 // A line of a section that starts the fixture, which writes marker once it is up.
 std::string FixtureLine(const std::string& marker);
