@@ -17,6 +17,9 @@ constexpr std::uint32_t kMessageBoxType =
     kMbOk | kMbIconInformation | kMbSystemModal | kMbSetForeground | kMbTopmost;
 constexpr std::uint32_t kLaunchFailureBoxType =
     kMbOk | kMbIconExclamation | kMbTaskModal | kMbSetForeground | kMbTopmost;
+// Said alone, with no file named before it.
+constexpr std::uint32_t kRefusalBoxType =
+    kMbOk | kMbIconExclamation | kMbSystemModal | kMbSetForeground | kMbTopmost;
 // A test run asks before it ends the session; No is the answer Enter gives.
 constexpr std::uint32_t kSessionEndQuestionType =
     kMbYesNo | kMbIconExclamation | kMbDefButton2 | kMbSetForeground | kMbTopmost;
@@ -232,14 +235,17 @@ void EndSession(SectionRun* run, SessionEndAction action) {
     run->ops->MessageBeep(kMbIconExclamation);
     return;
   }
+  int done = 0;
   switch (action) {
-    case SessionEndAction::kLock: run->ops->LockWorkStation(); break;
-    case SessionEndAction::kLogOff: run->ops->ExitWindowsEx(kEwxLogoff, kShtdnReasonFlagPlanned); break;
-    case SessionEndAction::kSleep: run->ops->SetSuspendState(0, 0, 0); break;
+    case SessionEndAction::kLock: done = run->ops->LockWorkStation(); break;
+    case SessionEndAction::kLogOff: done = run->ops->ExitWindowsEx(kEwxLogoff, kShtdnReasonFlagPlanned); break;
+    case SessionEndAction::kSleep: done = run->ops->SetSuspendState(0, 0, 0); break;
     case SessionEndAction::kShutDown:
-      run->ops->ExitWindowsEx(kEwxShutdown | kEwxPowerOff, kShtdnReasonFlagPlanned);
+      done = run->ops->ExitWindowsEx(kEwxShutdown | kEwxPowerOff, kShtdnReasonFlagPlanned);
       break;
   }
+  // A policy may take the right away: whoever watches must not think the session ended.
+  if (done == 0) run->messages->ShowStringMessage(IDS_SESSION_END_REFUSED, kRefusalBoxType);
 }
 
 void Command(SectionRun* run, char* line) {

@@ -182,6 +182,13 @@ void RecordCurrentScript(const ResolvedScript& resolved, const char* path) {
   g_app.syncFlags = kSyncEditorCurrent | kSyncNothingApplied;
 }
 
+// The script a path names, or the one the command line or the program's own name gives.
+bool ResolveGivenScript(const char* path, ResolvedScript* resolved) {
+  return ResolveScriptPath(path, ProgramCommandLine(), ProgramFilePath(), resolved);
+}
+
+CommandLineParts ProgramCommandLineParts() { return SplitCommandLine(ProgramCommandLine(), ProgramFilePath()); }
+
 }  // namespace
 
 // FNV-1a over the upper-cased UTF-16 text: the same letters the atom table folds.
@@ -234,7 +241,7 @@ const char* InstanceMarkerName(const char* path, char* out) {
 int OpenScriptExplained(const char* path, int mode, FileFailure* failure) {
   *failure = FileFailure::kNone;
   ResolvedScript resolved;
-  if (!ResolveScriptPath(path, ProgramCommandLine(), ProgramFilePath(), &resolved)) {
+  if (!ResolveGivenScript(path, &resolved)) {
     *failure = mode == kOpenSave ? FileFailure::kCannotSave : FileFailure::kNotFound;
     return 0;
   }
@@ -263,7 +270,7 @@ FileFailure OpenStartScript(int* result) {
   FileFailure failure;
   *result = OpenScriptExplained(nullptr, kOpenLoad, &failure);
   // Without an argument a missing default script is the normal case: a plain timer.
-  bool named = SplitCommandLine(ProgramCommandLine(), ProgramFilePath()).argument != nullptr;
+  bool named = ProgramCommandLineParts().argument != nullptr;
   return failure == FileFailure::kNotFound && !named ? FileFailure::kNone : failure;
 }
 
@@ -279,13 +286,13 @@ void ShowFileFailure(const char* path, FileFailure failure) {
   if (failure == FileFailure::kNone) return;
   ResolvedScript resolved;
   char shown[kPathSize];
-  if (ResolveScriptPath(path, ProgramCommandLine(), ProgramFilePath(), &resolved)) {
+  if (ResolveGivenScript(path, &resolved)) {
     CopyString(shown, resolved.path);
   } else if (path != nullptr) {
     CopyBounded(shown, sizeof shown, path);
   } else {
     // Too long to resolve: the argument as given, as much as fits.
-    CommandLineParts parts = SplitCommandLine(ProgramCommandLine(), ProgramFilePath());
+    CommandLineParts parts = ProgramCommandLineParts();
     std::size_t room = parts.argument != nullptr && parts.argumentLength < sizeof shown ? parts.argumentLength + 1
                                                                                          : sizeof shown;
     CopyBounded(shown, room, parts.argument != nullptr ? parts.argument : "");

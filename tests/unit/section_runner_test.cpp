@@ -687,6 +687,22 @@ TEST_F(SectionRunnerTest, ATestRunEndsTheSessionOnlyWhenTheUserSaysYes) {
   }
 }
 
+// Where Windows refuses (a policy took the right to shut down away), the supervisor is told.
+TEST_F(SectionRunnerTest, ARefusedSessionEndIsSaid) {
+  for (const char* line : {"/L\n", "/O\n", "/S\n", "/P\n"}) {
+    for (bool refused : {false, true}) {
+      sim::SimDesktop desk;
+      AppState app{};
+      sim::SimStringMessages messages(&desk, app.messageBuffer);
+      if (refused) desk.RefuseSessionEnds();
+      RunSection(&app, &desk, &messages, line, SessionEndRule::kAllow);
+      ASSERT_EQ(SessionEnds(desk).size(), 1u) << line;
+      const Strings said = refused ? Strings{std::to_string(IDS_SESSION_END_REFUSED) + ",0x51030,\"" + std::string(line, 2) + "\""} : Strings{};
+      EXPECT_EQ(desk.CallsNamed("ShowStringMessage"), said) << line << " refused " << refused;
+    }
+  }
+}
+
 // The programs the quit section asked to close get to go first: the lock follows the last
 // one's end, or the time "R" would wait for one window, in all.
 TEST_F(SectionRunnerTest, SessionEndWaitsForTheWindowsTheRunClosed) {

@@ -299,17 +299,17 @@ int SimDesktop::PlaySoundA(const char* path, void* module, std::uint32_t flags) 
 
 int SimDesktop::LockWorkStation() {
   Record("LockWorkStation", "");
-  return 1;
+  return sessionEndsRefused_ ? 0 : 1;
 }
 
 int SimDesktop::ExitWindowsEx(std::uint32_t flags, std::uint32_t reason) {
   Record("ExitWindowsEx", Hex(flags) + "," + Hex(reason));
-  return 1;
+  return sessionEndsRefused_ ? 0 : 1;
 }
 
 int SimDesktop::SetSuspendState(int hibernate, int force, int wakeupEventsDisabled) {
   Record("SetSuspendState", Number(hibernate) + "," + Number(force) + "," + Number(wakeupEventsDisabled));
-  return 1;
+  return sessionEndsRefused_ ? 0 : 1;
 }
 
 int SimStringMessages::AskStringQuestion(std::uint32_t stringId, std::uint32_t type) {

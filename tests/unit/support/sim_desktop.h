@@ -111,6 +111,8 @@ class SimDesktop : public DesktopOps {
   void PushBoxAnswer(BoxAnswer answer) { boxAnswers_.push_back(std::move(answer)); }
   const std::vector<Launch>& Launches() const { return launches_; }
   const std::vector<Box>& Boxes() const { return boxes_; }
+  // Lock, log off, sleep and shut down then return 0, as where a policy takes the right away.
+  void RefuseSessionEnds() { sessionEndsRefused_ = true; }
 
   // Clock.
   std::uint32_t Now() const { return now_; }
@@ -182,6 +184,7 @@ class SimDesktop : public DesktopOps {
   std::deque<BoxAnswer> boxAnswers_;
   std::vector<Launch> launches_;
   std::vector<Box> boxes_;
+  bool sessionEndsRefused_ = false;
   std::uint32_t now_ = 0;
   std::uint64_t scheduledCount_ = 0;
   std::vector<Scheduled> scheduled_;
