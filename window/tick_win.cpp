@@ -76,6 +76,9 @@ LRESULT OnPowerBroadcast(HWND window, WPARAM event) {
   // A wake the user caused comes after the automatic one; the second finds nothing left to do.
   if (event == PBT_APMRESUMEAUTOMATIC || event == PBT_APMRESUMESUSPEND) {
     Resume(&g_app, Win32Desktop(), &g_timerWindow, FromHwnd(window));
+    // The last write came before the sleep: a restart measured from it would find the whole
+    // sleep a gap. An end the resume took writes in OnDestroy.
+    if (g_app.mainWindow != kNoWindow) KeepSessionState();
   }
   return TRUE;
 }

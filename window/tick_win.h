@@ -7,7 +7,7 @@
 void CALLBACK TickProc(HWND window, UINT message, UINT_PTR timerId, DWORD time);
 
 // WM_POWERBROADCAST: a resume from sleep runs the session's resume (a clock-time end passed
-// while asleep ends the program now). Returns TRUE.
+// while asleep ends the program now) and keeps the session's state as of the wake. Returns TRUE.
 LRESULT OnPowerBroadcast(HWND window, WPARAM event);
 
 // WM_TIMECHANGE: the clock-time end moves to the new local time. Returns 0.

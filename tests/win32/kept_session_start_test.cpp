@@ -1,5 +1,6 @@
 // A start that goes on with the session :継続: kept, on a real state file and the real popup
-// menu: the time-limit entry shows the limit the session heads for.
+// menu: the time-limit entry shows the limit the session heads for, and a start soon after the
+// machine woke goes on however long it slept.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -15,7 +16,9 @@
 #include "tests/win32/desktop_test_support.h"
 #include "tests/win32/scoped_app_state.h"
 #include "win32/clock_win.h"
+#include "win32/win32_handles.h"
 #include "window/program_entry_win.h"
+#include "window/tick_win.h"
 
 namespace {
 
@@ -38,13 +41,13 @@ class KeptSessionStartTest : public ::testing::Test {
     DestroyMenu(menu_);
   }
 
-  // The state an earlier run of the script left a moment ago.
-  void KeepEarlierRun(std::uint32_t counted, std::uint32_t extensions) const {
+  // The state an earlier run of the script left, msAgo milliseconds ago.
+  void KeepEarlierRun(std::uint32_t counted, std::uint32_t extensions, std::uint64_t msAgo = 0) const {
     SessionState state{};
     std::memcpy(state.mark, kSessionStateMark, sizeof state.mark);
     state.counted = counted;
     state.extensionsUsed = extensions;
-    state.writtenLocal = ReadClockNow().local;
+    state.writtenLocal = ReadClockNow().local - msAgo;
     std::strcpy(state.scriptPath, script_.c_str());
     ASSERT_TRUE(WriteSessionStateFile(state));
   }
@@ -77,6 +80,25 @@ TEST_F(KeptSessionStartTest, TheLimitEntryShowsTheLimitWithTheExtensionsTaken) {
   EXPECT_EQ(g_app.elapsedSeconds, 700u);
   EXPECT_EQ(g_app.settings.timeLimit, 1200u);
   EXPECT_EQ(LimitEntryText(), "  0：20：00 後に終了") << "the limit the session ends at";
+}
+
+// The last minute's write came before an hour asleep; the program ends right after the wake
+// and is started again at once, well within the ten minutes.
+TEST_F(KeptSessionStartTest, AStartSoonAfterAWakeFromALongSleepGoesOn) {
+  const char* script = "Vantorel\r\n:時限:1:00:00\r\n:継続:10:00\r\n";
+  Apply(script);
+  g_app.elapsedSeconds = 1500;
+  KeepEarlierRun(1500, 0, 3600 * 1000);
+  HWND timer = CreateWindowExA(0, "STATIC", "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+  ASSERT_NE(timer, nullptr);
+  g_app.mainWindow = FromHwnd(timer);
+  OnPowerBroadcast(timer, PBT_APMRESUMEAUTOMATIC);
+  DestroyWindow(timer);
+
+  g_app.elapsedSeconds = 0;
+  Apply(script);
+  EXPECT_FALSE(ContinueKeptSession());
+  EXPECT_EQ(g_app.elapsedSeconds, 1500u) << "the count the session had when the machine woke";
 }
 
 }  // namespace
