@@ -43,6 +43,8 @@ LRESULT CALLBACK MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
     case WM_MENUSELECT: return OnMenuSelect(wParam);
     case kWmTaskbarMenu: return OnPopupMenuRequest(FromHwnd(window), lParam);
     case WM_DPICHANGED: return OnDpiChanged(wParam, lParam);
+    case WM_DISPLAYCHANGE:
+    case WM_SETTINGCHANGE: return OnDesktopChange();
     case WM_POWERBROADCAST: return OnPowerBroadcast(window, wParam);
     case WM_TIMECHANGE: return OnTimeChange();
     case WM_WTSSESSION_CHANGE: return OnSessionChange(wParam);

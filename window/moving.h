@@ -12,3 +12,7 @@ int OnMove(WindowHandle window);
 // WM_NCMOUSEMOVE of window: remembers the foreground window and, under cursor avoidance,
 // sends window to the bottom unless Ctrl is held or window is itself in front. Returns 0.
 int OnNcMouseMove(WindowHandle window);
+
+// WM_DISPLAYCHANGE or WM_SETTINGCHANGE (a new work area among them): a window that the new
+// screen or work area leaves outside the limits is pulled back within them. Returns 0.
+int OnDesktopChange();

@@ -38,6 +38,11 @@ int OnMove(WindowHandle window) {
   return 0;
 }
 
+int OnDesktopChange() {
+  if (ClampToWorkArea(&g_app.settings.position) != 0) PlaceTimerWindow();
+  return 0;
+}
+
 int OnNcMouseMove(WindowHandle window) {
   HWND foreground = GetForegroundWindow();
   if (foreground == ToHwnd(window)) return 0;

@@ -1,5 +1,6 @@
 // What the user needs stays in reach on the real program: boxes opened by a timer window at
-// the bottom edge of the work area, and the pane opened in its corner, lie inside it.
+// the bottom edge of the work area, and the pane opened in its corner, lie inside it; a screen
+// made smaller while the timer counts keeps the timer window on it.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -106,6 +107,60 @@ TEST(OnScreenE2e, ThePaneOpenedInTheBottomRightCornerIsSeenAndTheWindowGoesBackW
   ASSERT_TRUE(Choose(program.timer, Entry(IDM_SAVE)));
   EXPECT_TRUE(WaitUntil([&] { return ReadFileBytes(script).rfind("Vantorel\r\n" + PositionLine(corner) + "\r\n", 0) == 0; }))
       << ReadFileBytes(script);
+}
+
+// The screen at a smaller resolution for its lifetime, as a user or a projector sets it.
+class SmallerScreen {
+ public:
+  SmallerScreen(DWORD width, DWORD height) {
+    DEVMODEA mode{};
+    mode.dmSize = sizeof mode;
+    mode.dmPelsWidth = width;
+    mode.dmPelsHeight = height;
+    mode.dmFields = DM_PELSWIDTH | DM_PELSHEIGHT;
+    set_ = ChangeDisplaySettingsA(&mode, 0) == DISP_CHANGE_SUCCESSFUL;
+  }
+  ~SmallerScreen() {
+    if (set_) ChangeDisplaySettingsA(nullptr, 0);
+  }
+  SmallerScreen(const SmallerScreen&) = delete;
+  SmallerScreen& operator=(const SmallerScreen&) = delete;
+  bool Set() const { return set_; }
+
+ private:
+  bool set_ = false;
+};
+
+// Within the limits the position clamp keeps the window to on the work area it is on.
+bool WithinClampLimits(HWND timer) {
+  const RECT rect = WindowRect(timer);
+  const RECT work = WorkAreaOf(timer);
+  const int caption = GetSystemMetrics(SM_CYCAPTION);
+  return rect.left <= work.right - 4 * caption && rect.top <= work.bottom - caption &&
+         rect.left >= work.left - 2 * caption && rect.top >= work.top - caption / 2;
+}
+
+TEST(OnScreenE2e, AScreenMadeSmallerWhileItCountsKeepsTheTimerWindowOnIt) {
+  struct Case {
+    const char* name;
+    POINT at;
+  };
+  const RECT work = PrimaryWorkArea();
+  const Case cases[] = {{"right-edge", {work.right - 200, 40}}, {"bottom-right-corner", BottomRightCorner()}};
+  for (const Case& c : cases) {
+    TempFolder folder;
+    const std::string script = folder.File("予定表.VTL");
+    WriteFileBytes(script, ScriptText({PositionLine(c.at)}));
+    Program program(script);
+    ASSERT_NE(program.timer, nullptr) << c.name;
+    ASSERT_TRUE(WaitForPosition(program.timer, c.at.x, c.at.y)) << c.name;
+    SmallerScreen smaller(640, 480);
+    ASSERT_TRUE(smaller.Set()) << c.name;
+    ASSERT_TRUE(WaitUntil([] { return GetSystemMetrics(SM_CXSCREEN) == 640; })) << c.name;
+    EXPECT_TRUE(WaitUntil([&] { return WithinClampLimits(program.timer); }))
+        << c.name << ": the window stays at " << Describe(WindowRect(program.timer)) << " off a screen of 640 by 480";
+    SaveScreenshot(std::string("on-screen-after-a-smaller-screen-") + c.name);
+  }
 }
 
 }  // namespace
