@@ -5,13 +5,19 @@
 
 #include <cstring>
 
+#include "win32/code_page_path_win.h"
 #include "win32/late_bound_win.h"
 
 bool LocalAppData(char* out) {
-  const DWORD length = GetEnvironmentVariableA("LOCALAPPDATA", out, MAX_PATH);
-  if (length > 0 && length < MAX_PATH) return true;
-  auto folderPath = LateBound<decltype(&::SHGetFolderPathA)>("shell32.dll", "SHGetFolderPathA");
-  return folderPath != nullptr && folderPath(nullptr, CSIDL_LOCAL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, out) == S_OK;
+  WCHAR folder[MAX_PATH];
+  const DWORD length = GetEnvironmentVariableW(L"LOCALAPPDATA", folder, MAX_PATH);
+  if (length - 1 >= MAX_PATH - 1) {
+    auto folderPath = LateBound<decltype(&::SHGetFolderPathW)>("shell32.dll", "SHGetFolderPathW");
+    if (folderPath == nullptr || folderPath(nullptr, CSIDL_LOCAL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, folder) != S_OK) {
+      return false;
+    }
+  }
+  return PathInCodePage(folder, out);
 }
 
 bool ProgramDataPath(const char* name, char* out, bool make) {

@@ -12,8 +12,8 @@ using Suspend = BOOLEAN(WINAPI*)(BOOLEAN, BOOLEAN, BOOLEAN);
 
 // A test of the real program asks for the record instead of the act.
 bool OnlyRecorded(const char* action) {
-  char value[8];
-  if (GetEnvironmentVariableA("VANTOREL_RECORD_SESSION_END", value, sizeof value) == 0) return false;
+  WCHAR value[8];
+  if (GetEnvironmentVariableW(L"VANTOREL_RECORD_SESSION_END", value, 8) == 0) return false;
   char line[64];
   CopyString(CopyString(CopyString(line, "Vantorel session end: "), action), "\n");
   OutputDebugStringA(line);

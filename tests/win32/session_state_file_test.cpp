@@ -62,39 +62,69 @@ TEST_F(SessionStateFileTest, AFileAnotherProgramHoldsIsNotWrittenAndTheWriteSays
   EXPECT_EQ(CountedOnFile(), 60u) << "the record that was there stays";
 }
 
+// The application data folder moved, for one test, to a fresh folder of the given name.
+class AppDataMoved {
+ public:
+  AppDataMoved(const std::wstring& name, const std::string& script) : script_(script) {
+    WCHAR temp[MAX_PATH] = L"";
+    GetTempPathW(MAX_PATH, temp);
+    folder_ = std::wstring(temp) + name + L"-" + std::to_wstring(GetCurrentProcessId());
+    CreateDirectoryW(folder_.c_str(), nullptr);
+    GetEnvironmentVariableW(L"LOCALAPPDATA", before_, MAX_PATH);
+    SetEnvironmentVariableW(L"LOCALAPPDATA", folder_.c_str());
+  }
+  ~AppDataMoved() {
+    char state[MAX_PATH];
+    if (SessionStateFilePath(script_.c_str(), state)) DeleteFileA(state);
+    SetEnvironmentVariableW(L"LOCALAPPDATA", before_);
+    RemoveDirectoryW((folder_ + L"\\Vantorel").c_str());
+    RemoveDirectoryW(folder_.c_str());
+  }
+  bool Moved() const { return before_[0] != L'\0'; }
+  // The names in the folder, one "name;" each, in the order the disk lists them.
+  std::wstring Listed() const {
+    std::wstring names;
+    WIN32_FIND_DATAW found;
+    HANDLE find = FindFirstFileW((folder_ + L"\\*").c_str(), &found);
+    if (find == INVALID_HANDLE_VALUE) return names;
+    do {
+      if (found.cFileName[0] != L'.') names += std::wstring(found.cFileName) + L";";
+    } while (FindNextFileW(find, &found));
+    FindClose(find);
+    return names;
+  }
+
+ private:
+  std::string script_;
+  std::wstring folder_;
+  WCHAR before_[MAX_PATH] = L"";
+};
+
 // A start reads the kept state before it writes one: the read leaves the disk as it is, the
 // write makes the folder it needs.
 TEST_F(SessionStateFileTest, OnlyTheWriteMakesTheProgramsFolder) {
-  // The application data folder moved to a fresh one, of an ASCII name: Wine's
-  // GetEnvironmentVariableA cuts a value short by a byte for each double-byte character.
-  struct AppDataMoved {
-    char before[MAX_PATH] = "";
-    std::string folder;
-    std::string script;
-    explicit AppDataMoved(const std::string& kept) : script(kept) {
-      char temp[MAX_PATH] = "";
-      GetTempPathA(MAX_PATH, temp);
-      folder = std::string(temp) + "state-folder-" + std::to_string(GetCurrentProcessId());
-      CreateDirectoryA(folder.c_str(), nullptr);
-      GetEnvironmentVariableA("LOCALAPPDATA", before, MAX_PATH);
-      SetEnvironmentVariableA("LOCALAPPDATA", folder.c_str());
-    }
-    ~AppDataMoved() {
-      char state[MAX_PATH];
-      if (SessionStateFilePath(script.c_str(), state)) DeleteFileA(state);
-      SetEnvironmentVariableA("LOCALAPPDATA", before);
-      RemoveDirectoryA((folder + "\\Vantorel").c_str());
-      RemoveDirectoryA(folder.c_str());
-    }
-  } moved(script_);
-  ASSERT_NE(moved.before[0], '\0');
-  ASSERT_EQ(ListFolder(moved.folder + "\\"), "");
+  AppDataMoved moved(L"state-folder", script_);
+  ASSERT_TRUE(moved.Moved());
+  ASSERT_EQ(moved.Listed(), L"");
 
   SessionState read{};
   EXPECT_FALSE(ReadSessionStateFile(script_.c_str(), &read));
-  EXPECT_EQ(ListFolder(moved.folder + "\\"), "");
+  EXPECT_EQ(moved.Listed(), L"");
   ASSERT_TRUE(WriteSessionStateFile(StateCounting(60)));
-  EXPECT_EQ(ListFolder(moved.folder + "\\"), "Vantorel");
+  EXPECT_EQ(moved.Listed(), L"Vantorel;");
+  EXPECT_EQ(CountedOnFile(), 60u);
+}
+
+// A profile whose name the code page lacks (C:\Users\Zoë): the state is kept in that profile's
+// folder, not in a look-alike one beside it, nor nowhere.
+TEST_F(SessionStateFileTest, AProfileTheCodePageLacksKeepsTheStateInItsOwnFolder) {
+  AppDataMoved lookAlike(L"state-Zoe", script_);
+  AppDataMoved moved(L"state-Zo\u00eb", script_);
+  ASSERT_TRUE(moved.Moved());
+
+  ASSERT_TRUE(WriteSessionStateFile(StateCounting(60)));
+  EXPECT_EQ(moved.Listed(), L"Vantorel;");
+  EXPECT_EQ(lookAlike.Listed(), L"") << "nothing in the look-alike's folder";
   EXPECT_EQ(CountedOnFile(), 60u);
 }
 
