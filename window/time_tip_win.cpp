@@ -27,7 +27,7 @@ bool CommonControlsReady() {
   return init(&controls) != FALSE;
 }
 
-// message with wParam to the tip about its one tool, its owner's own.
+// Sends message, with wParam, to the tip about its one tool: the owner window itself.
 void TellTool(UINT message, WPARAM wParam) {
   TOOLINFOA tool{};
   tool.cbSize = sizeof tool;
