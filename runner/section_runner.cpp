@@ -167,6 +167,14 @@ void WindowCommand(SectionRun* run, CommandKind kind, char* line) {
   }
 }
 
+// The box a "?" or "M" line gives, without an owner; the button that closed it.
+int ShowBoxLine(SectionRun* run, char* line, std::uint32_t type) {
+  const char* text;
+  const char* caption;
+  SplitBoxLine(line, &text, &caption);
+  return run->ops->MessageBoxA(kNoWindow, text, caption, type);
+}
+
 // The tests: evaluated only outside skipped blocks.
 void TestCommand(SectionRun* run, CommandKind kind, char* line) {
   if (run->conditions.Skipping()) {
@@ -178,10 +186,7 @@ void TestCommand(SectionRun* run, CommandKind kind, char* line) {
       if (static_cast<std::int32_t>(run->ops->GetFileAttributesA(line + 2)) < 0) run->conditions.Fail();
       break;
     case CommandKind::kQuestion: {
-      const char* text;
-      const char* caption;
-      SplitBoxLine(line, &text, &caption);
-      const int answer = run->ops->MessageBoxA(kNoWindow, text, caption, kQuestionBoxType);
+      const int answer = ShowBoxLine(run, line, kQuestionBoxType);
       // The program's end under the run closes this box and every later one unanswered.
       const bool ended = run->timerAtStart != kNoWindow && run->app->mainWindow == kNoWindow;
       if (answer == kIdNo || ended) run->conditions.Fail();
@@ -273,13 +278,9 @@ void Command(SectionRun* run, char* line) {
     case CommandKind::kBeep:
       BeepOrSound(run, line);
       break;
-    case CommandKind::kMessage: {
-      const char* text;
-      const char* caption;
-      SplitBoxLine(line, &text, &caption);
-      run->ops->MessageBoxA(kNoWindow, text, caption, kMessageBoxType);
+    case CommandKind::kMessage:
+      ShowBoxLine(run, line, kMessageBoxType);
       break;
-    }
     case CommandKind::kCloseTarget:
       if (run->targetWindow != kNoWindow) AskToClose(run, run->targetWindow);
       break;

@@ -13,7 +13,7 @@ constexpr std::size_t kLineBufferSize = 108;
 
 bool IsKeyLine(const char* line, int length, const char* key) {
   return length >= 1 + static_cast<int>(kKeyLength) && line[0] == ':' &&
-         std::memcmp(line + 1, key, kKeyLength) == 0;
+         SameKey(line + 1, key);
 }
 
 // ":" key ":" value, with CR LF before it (when it must start a line of its own) and after it.
@@ -33,7 +33,7 @@ void BuildKeyLine(char* out, const char* key, const char* value, bool lineBreakB
 }  // namespace
 
 void FormatKeyValue(const char* key, const Settings& settings, char* out, std::size_t capacity) {
-  if (std::memcmp(key, kKeyPosition, kKeyLength) == 0) {
+  if (SameKey(key, kKeyPosition)) {
     char text[kKeyValueSize];
     char* p = WriteSignedDecimal(text, settings.position.x);
     *p++ = ',';

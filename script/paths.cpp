@@ -127,15 +127,15 @@ char* CopyString(char* destination, const char* source) {
 }
 
 std::size_t CopyBounded(char* destination, std::size_t capacity, const char* source) {
-  if (capacity == 0) return 0;
   std::size_t n = 0;
   while (source[n] != '\0') {
     std::size_t width = CharacterWidth(source + n);
-    if (n + width > capacity - 1) break;
+    if (n + width >= capacity) break;
     for (std::size_t i = 0; i < width; ++i) destination[n + i] = source[n + i];
     n += width;
   }
-  destination[n] = '\0';
+  // No room at all takes not even the NUL.
+  if (capacity != 0) destination[n] = '\0';
   return n;
 }
 

@@ -84,13 +84,13 @@ bool IsClockCountValue(const char* value) {
 }
 
 bool ReadSessionKey(const char* key, const char* value, SessionKeys* keys) {
-  if (std::memcmp(key, kKeyWarning, 4) == 0) {
+  if (SameKey(key, kKeyWarning)) {
     ParseLeadTimes(value, keys->leadTimes, kMaxLeadTimes, &keys->leadCount);
-  } else if (std::memcmp(key, kKeyExtend, 4) == 0) {
+  } else if (SameKey(key, kKeyExtend)) {
     keys->extendStep = ExtendStepOf(value);
-  } else if (std::memcmp(key, kKeyEndClock, 4) == 0) {
+  } else if (SameKey(key, kKeyEndClock)) {
     keys->endClock = ParseClockTime(value);
-  } else if (std::memcmp(key, kKeyCountMode, 4) == 0) {
+  } else if (SameKey(key, kKeyCountMode)) {
     keys->countMode = IsClockCountValue(value) ? kCountClock : kCountTicks;
   } else {
     return false;

@@ -64,18 +64,40 @@ char* PutText(char* out, const char* end, const char* text) {
   return out + length;
 }
 
-char* PutNumber(char* out, const char* end, std::uint32_t value) {
-  char digits[12];
-  *WriteDecimal(digits, value, 0, '0') = '\0';
-  return PutText(out, end, digits);
-}
+// The fields of a line after its first, each after a comma. A field that does not fit leaves
+// out null, and every field after it is passed over, so that the line is refused once, at its
+// end.
+class LaterFields {
+ public:
+  LaterFields(char* out, const char* end) : out_(out), end_(end) {}
 
-// A separator and the next field; a null out stays null, so the caller checks once.
-char* Then(char* out, const char* end) {
-  if (out == nullptr || out == end) return nullptr;
-  *out++ = ',';
-  return out;
-}
+  void Field(const char* text) {
+    if (Comma()) out_ = PutField(out_, end_, text);
+  }
+  void Text(const char* text) {
+    if (Comma()) out_ = PutText(out_, end_, text);
+  }
+  void Number(std::uint32_t value) {
+    char digits[12];
+    *WriteDecimal(digits, value, 0, '0') = '\0';
+    Text(digits);
+  }
+  // The line's end after its last field; null when it did not fit.
+  char* EndLine() { return out_ != nullptr ? PutText(out_, end_, "\r\n") : nullptr; }
+
+ private:
+  bool Comma() {
+    if (out_ == nullptr || out_ == end_) {
+      out_ = nullptr;
+      return false;
+    }
+    *out_++ = ',';
+    return true;
+  }
+
+  char* out_;
+  const char* end_;
+};
 
 }  // namespace
 
@@ -135,23 +157,23 @@ std::ptrdiff_t FormatSessionLogLine(const SessionLogLine& line, char* out, std::
   FormatLocalTime(line.startUtc, line.startOffset, start);
   FormatLocalTime(line.endUtc, line.endOffset, finish);
   const std::uint64_t wallMs = line.endUtc > line.startUtc ? line.endUtc - line.startUtc : 0;
-  char* p = PutField(text, end, line.computer);
-  p = p ? PutField(Then(p, end), end, line.user) : nullptr;
-  p = p ? PutField(Then(p, end), end, line.scriptPath) : nullptr;
-  p = p ? PutText(Then(p, end), end, start) : nullptr;
-  p = p ? PutText(Then(p, end), end, finish) : nullptr;
-  p = p ? PutNumber(Then(p, end), end, line.countedSeconds) : nullptr;
-  p = p ? PutNumber(Then(p, end), end, static_cast<std::uint32_t>(wallMs / kMsPerSecond)) : nullptr;
-  p = p ? PutField(Then(p, end), end, EndReasonText(line.endReason)) : nullptr;
-  p = p ? PutNumber(Then(p, end), end, line.extensions) : nullptr;
-  p = p ? PutNumber(Then(p, end), end, line.reports) : nullptr;
-  p = p ? PutNumber(Then(p, end), end, line.refusedPasswords) : nullptr;
-  p = p ? PutNumber(Then(p, end), end, line.limitSeconds) : nullptr;
+  LaterFields fields(PutField(text, end, line.computer), end);
+  fields.Field(line.user);
+  fields.Field(line.scriptPath);
+  fields.Text(start);
+  fields.Text(finish);
+  fields.Number(line.countedSeconds);
+  fields.Number(static_cast<std::uint32_t>(wallMs / kMsPerSecond));
+  fields.Field(EndReasonText(line.endReason));
+  fields.Number(line.extensions);
+  fields.Number(line.reports);
+  fields.Number(line.refusedPasswords);
+  fields.Number(line.limitSeconds);
   const std::uint64_t used =
       (line.countedSeconds > line.countedBefore ? line.countedSeconds - line.countedBefore : 0) +
       static_cast<std::uint64_t>(line.usedBeforeRestart);
-  p = p ? PutNumber(Then(p, end), end, used > UINT32_MAX ? UINT32_MAX : static_cast<std::uint32_t>(used)) : nullptr;
-  p = p ? PutText(p, end, "\r\n") : nullptr;
+  fields.Number(used > UINT32_MAX ? UINT32_MAX : static_cast<std::uint32_t>(used));
+  char* p = fields.EndLine();
   if (p == nullptr) return -1;
   return Cp932ToUtf8(text, static_cast<std::size_t>(p - text), out, room);
 }

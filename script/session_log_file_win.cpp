@@ -10,6 +10,7 @@
 #include "win32/late_bound_win.h"
 #include "win32/app_data_win.h"
 #include "win32/clock_win.h"
+#include "win32/file_contents_win.h"
 #include "win32/file_replace_ops_win.h"
 
 namespace {
@@ -50,11 +51,6 @@ bool LockWriters(HANDLE file, OVERLAPPED* region) {
   return false;
 }
 
-bool WriteAll(const FileReplaceOps& ops, HANDLE file, const char* bytes, std::size_t length) {
-  DWORD written = 0;
-  return ops.writeFile(file, bytes, static_cast<DWORD>(length), &written, nullptr) && written == length;
-}
-
 bool ReadAt(HANDLE file, LONGLONG offset, char* out, DWORD count) {
   LARGE_INTEGER at;
   at.QuadPart = offset;
@@ -87,9 +83,9 @@ bool AppendLocked(const FileReplaceOps& ops, HANDLE file, const char* bytes, std
   const bool unended = header == nullptr && !EndsWithLineEnd(file, size);
   LARGE_INTEGER zero{};
   if (!SetFilePointerEx(file, zero, nullptr, FILE_END)) return false;
-  if ((header == nullptr || WriteAll(ops, file, header, std::strlen(header))) &&
-      (!unended || WriteAll(ops, file, "\r\n", 2)) && WriteAll(ops, file, bytes, length) &&
-      ops.flushFileBuffers(file)) {
+  if ((header == nullptr || WriteAll(ops, file, header, std::strlen(header)) == ERROR_SUCCESS) &&
+      (!unended || WriteAll(ops, file, "\r\n", 2) == ERROR_SUCCESS) &&
+      WriteAll(ops, file, bytes, static_cast<DWORD>(length)) == ERROR_SUCCESS && ops.flushFileBuffers(file)) {
     return true;
   }
   SetFilePointerEx(file, size, nullptr, FILE_BEGIN);

@@ -53,25 +53,25 @@ bool ReadScriptSettings(const char* text, Settings* settings, char* lineBuffer) 
     for (int i = 0; i < 4 && lineBuffer[1 + i] != '\0'; ++i) key[i] = lineBuffer[1 + i];
     const char* secondColon = std::strchr(lineBuffer + 1, ':');
     const char* value = secondColon != nullptr ? secondColon + 1 : lineBuffer + std::strlen(lineBuffer);
-    if (std::memcmp(key, kKeyPosition, 4) == 0) {
+    if (SameKey(key, kKeyPosition)) {
       std::uint32_t v = static_cast<std::uint32_t>(ParseValue(value));
       settings->position.x = static_cast<std::int16_t>(v & 0xFFFFu);
       settings->position.y = static_cast<std::int16_t>(v >> 16);
       positionRead = true;
-    } else if (std::memcmp(key, kKeyReport, 4) == 0) {
+    } else if (SameKey(key, kKeyReport)) {
       settings->reportInterval = static_cast<std::uint32_t>(ParseValue(value));
-    } else if (std::memcmp(key, kKeyLimit, 4) == 0) {
+    } else if (SameKey(key, kKeyLimit)) {
       settings->timeLimit = static_cast<std::uint32_t>(ParseValue(value));
-    } else if (std::memcmp(key, kKeyAvoid, 4) == 0) {
+    } else if (SameKey(key, kKeyAvoid)) {
       settings->avoidState = (static_cast<unsigned char>(value[0]) & 1) ? kAvoidOn : kAvoidOff;
-    } else if (std::memcmp(key, kKeyMonitor, 4) == 0) {
+    } else if (SameKey(key, kKeyMonitor)) {
       // A value cut off by the line buffer still starts at the same offset in the text.
       if (value[0] != '\0') settings->monitorSpec = lineStart + (value - lineBuffer);
-    } else if (std::memcmp(key, kKeyLog, 4) == 0) {
+    } else if (SameKey(key, kKeyLog)) {
       settings->logSpec = lineStart + (value - lineBuffer);
-    } else if (std::memcmp(key, kKeyStart, 4) == 0) {
+    } else if (SameKey(key, kKeyStart)) {
       TakeSectionAfter(cursor, &settings->startSection);
-    } else if (std::memcmp(key, kKeyQuit, 4) == 0) {
+    } else if (SameKey(key, kKeyQuit)) {
       TakeSectionAfter(cursor, &settings->quitSection);
     } else if (!ReadSessionKey(key, value, &settings->session)) {
       ReadSupervisionKey(key, value, &settings->supervision);

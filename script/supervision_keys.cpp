@@ -29,9 +29,9 @@ bool IsDailyResumeValue(const char* value) {
 }
 
 bool ReadSupervisionKey(const char* key, const char* value, SupervisionKeys* keys) {
-  if (std::memcmp(key, kKeyPassword, 4) == 0) {
+  if (SameKey(key, kKeyPassword)) {
     CopyTrimmed(keys->password, sizeof keys->password, value);
-  } else if (std::memcmp(key, kKeyResume, 4) == 0) {
+  } else if (SameKey(key, kKeyResume)) {
     if (IsDailyResumeValue(value)) {
       keys->resumeMode = kResumeDaily;
       keys->resumeGap = 0;

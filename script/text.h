@@ -2,6 +2,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 // Reads the line at *cursor into out (capacity bytes, NUL included; longer lines are cut)
 // and moves *cursor to the next line. A CR directly before the LF is not part of the line.
@@ -10,6 +11,16 @@ int ReadScriptLine(const char** cursor, char* out, std::size_t capacity);
 
 // Seconds ("90", "1:30", "1:00:00") or a point ("x,y": x in the low 16 bits, y in the high).
 std::int32_t ParseValue(const char* text);
+
+// Key is the four bytes of the script key name: one comparison of two numbers instead of a
+// call for each name a key line is tried against.
+inline bool SameKey(const char* key, const char* name) {
+  std::uint32_t a;
+  std::uint32_t b;
+  std::memcpy(&a, key, sizeof a);
+  std::memcpy(&b, name, sizeof b);
+  return a == b;
+}
 
 inline bool IsAsciiDigit(unsigned char byte) { return byte >= '0' && byte <= '9'; }
 

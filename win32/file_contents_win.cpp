@@ -49,13 +49,6 @@ DWORD Retried(const FileReplaceOps& ops, bool always, Attempt attempt) {
 // Up to the last backslash that is one: the second byte of 表 or 予 is 0x5C too.
 std::size_t FolderLength(const char* path) { return static_cast<std::size_t>(FileNamePart(path) - path); }
 
-DWORD WriteAll(const FileReplaceOps& ops, HANDLE file, const char* bytes, DWORD size) {
-  if (size == 0) return ERROR_SUCCESS;
-  DWORD written = 0;
-  if (!ops.writeFile(file, bytes, size, &written, nullptr)) return LastError();
-  return written == size ? ERROR_SUCCESS : ERROR_DISK_FULL;  // a write cut short: no room left
-}
-
 // All the bytes into a file just opened, on the disk, and the handle closed.
 DWORD WriteAndClose(const FileReplaceOps& ops, HANDLE file, const char* bytes, DWORD size) {
   DWORD error = WriteAll(ops, file, bytes, size);
@@ -199,6 +192,13 @@ DWORD WriteInPlace(const FileReplaceOps& ops, const char* path, const char* byte
 }
 
 }  // namespace
+
+DWORD WriteAll(const FileReplaceOps& ops, HANDLE file, const char* bytes, DWORD size) {
+  if (size == 0) return ERROR_SUCCESS;
+  DWORD written = 0;
+  if (!ops.writeFile(file, bytes, size, &written, nullptr)) return LastError();
+  return written == size ? ERROR_SUCCESS : ERROR_DISK_FULL;  // a write cut short: no room left
+}
 
 HANDLE OpenFileRetried(const char* path, DWORD access, DWORD share, DWORD disposition, const FileReplaceOps& ops) {
   HANDLE file = INVALID_HANDLE_VALUE;

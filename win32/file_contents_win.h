@@ -26,6 +26,10 @@ DWORD ReplaceFileContents(const char* path, const char* bytes, DWORD size,
 HANDLE OpenFileRetried(const char* path, DWORD access, DWORD share, DWORD disposition,
                        const FileReplaceOps& ops = SystemFileReplaceOps());
 
+// All size bytes written to file at its pointer: ERROR_SUCCESS, the write's own error, or
+// ERROR_DISK_FULL for a write cut short.
+DWORD WriteAll(const FileReplaceOps& ops, HANDLE file, const char* bytes, DWORD size);
+
 // Creates the file at path, which must not exist yet, holding size bytes, on the disk. False
 // when it cannot; GetLastError() is then ERROR_FILE_EXISTS where a file had the name, and no
 // file is left that a failed write began.

@@ -4,10 +4,16 @@
 
 #include <cstdint>
 
+#include "script/app_state.h"
+
 // SetWindowPos flag sets that change one thing and leave activation alone; the z-order alone
 // is kSwpZOrderOnly (runner/desktop_constants.h), which the portable core passes too.
 constexpr UINT kMoveOnly = SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE;
 constexpr UINT kResizeOnly = SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE;
+
+// SetWindowPos with kMoveOnly, and with kResizeOnly.
+void MoveWindowTo(HWND window, Point32 at);
+void ResizeWindow(HWND window, SIZE size);
 
 // The key or mouse button virtualKey is down at this moment.
 bool KeyHeld(int virtualKey);

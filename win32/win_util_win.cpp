@@ -71,6 +71,10 @@ int GuiFontHeight(int dpi) {
   return height < 0 ? -height : height;
 }
 
+void MoveWindowTo(HWND window, Point32 at) { SetWindowPos(window, nullptr, at.x, at.y, 0, 0, kMoveOnly); }
+
+void ResizeWindow(HWND window, SIZE size) { SetWindowPos(window, nullptr, 0, 0, size.cx, size.cy, kResizeOnly); }
+
 SIZE CompactTimerSize() { return CompactTimerSizeAt(TimerDpi()); }
 
 SIZE CompactTimerSizeAt(int dpi) {

@@ -143,8 +143,7 @@ int LayoutEditor(std::uint32_t size) {
     // Only the size (and to open, the place) changes here; the WM_SIZE that follows opens or
     // closes the pane, and a closing puts the window back.
     if (EditorOpen(g_app)) {
-      SIZE compact = TargetSize(false);
-      SetWindowPos(timer, nullptr, 0, 0, compact.cx, compact.cy, kResizeOnly);
+      ResizeWindow(timer, TargetSize(false));
       return 1;
     }
     SIZE expanded = TargetSize(true);
@@ -153,7 +152,7 @@ int LayoutEditor(std::uint32_t size) {
     const Point32 at = InSight({rect.left, rect.top}, expanded.cx, expanded.cy);
     g_growingForEntry = true;
     if (at.x == rect.left && at.y == rect.top) {
-      SetWindowPos(timer, nullptr, 0, 0, expanded.cx, expanded.cy, kResizeOnly);
+      ResizeWindow(timer, expanded);
     } else {
       g_app.paneOffset = {at.x - g_app.settings.position.x, at.y - g_app.settings.position.y};
       SetWindowPos(timer, nullptr, at.x, at.y, expanded.cx, expanded.cy, kMoveAndResize);
@@ -167,7 +166,7 @@ int LayoutEditor(std::uint32_t size) {
     if (!CreateEditor(width, height)) return 0;
   } else {
     HWND editor = ToHwnd(g_app.editor);
-    SetWindowPos(editor, nullptr, 0, 0, width, height, kResizeOnly);
+    ResizeWindow(editor, {width, height});
     EnableWindow(editor, TRUE);
     ShowWindow(editor, SW_SHOWNA);
   }
@@ -211,8 +210,7 @@ int OnPaneRefused() {
   HWND timer = ToHwnd(g_app.mainWindow);
   RECT client{};
   if (GetClientRect(timer, &client) && client.bottom > 0) {
-    const SIZE compact = TargetSize(false);
-    SetWindowPos(timer, nullptr, 0, 0, compact.cx, compact.cy, kResizeOnly);
+    ResizeWindow(timer, TargetSize(false));
   }
   g_refusalShown = true;
   ShowStringMessage(IDS_PANE_CANNOT_HOLD, kRefusalBoxType);

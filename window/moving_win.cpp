@@ -32,7 +32,7 @@ int OnMove(WindowHandle window) {
   position = {rect.left, rect.top};
   if (ClampToWorkArea(&position) != 0) {
     // Comes back here nested; that pass finds the position within the limits.
-    SetWindowPos(hwnd, nullptr, position.x, position.y, 0, 0, kMoveOnly);
+    MoveWindowTo(hwnd, position);
   }
   WriteBackKey(kKeyPosition);
   return 0;

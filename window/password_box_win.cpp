@@ -65,11 +65,7 @@ void WipeTyped(HWND box, char* typed) {
 
 void Place(HWND box) {
   SetWindowTextA(box, kProgramTitle);
-  SendMessageA(box, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(ToIcon(g_app.icon)));
-  RECT rect;
-  GetWindowRect(box, &rect);
-  const Point32 at = PopupPlace(rect.right - rect.left, rect.bottom - rect.top);
-  SetWindowPos(box, nullptr, at.x, at.y, 0, 0, kMoveOnly);
+  PlaceBox(FromHwnd(box));
 }
 
 void CheckTyped(HWND box, const PasswordAsk& ask) {

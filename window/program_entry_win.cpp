@@ -81,8 +81,7 @@ HWND CreateTimerWindow(HINSTANCE instance) {
   // from the start and is told of no change: it takes the compact size at its own DPI here.
   const int dpi = window != nullptr ? WindowDpi(window) : systemDpi;
   if (dpi != systemDpi) {
-    const SIZE own = CompactTimerSizeAt(dpi);
-    SetWindowPos(window, nullptr, 0, 0, own.cx, own.cy, kResizeOnly);
+    ResizeWindow(window, CompactTimerSizeAt(dpi));
   }
   return window;
 }

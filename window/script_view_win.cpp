@@ -214,5 +214,5 @@ void PlaceTimerWindow() {
     at = FitInArea(position, rect.right - rect.left, rect.bottom - rect.top, area);
   }
   g_app.paneOffset = {at.x - position.x, at.y - position.y};
-  SetWindowPos(timer, nullptr, at.x, at.y, 0, 0, kMoveOnly);
+  MoveWindowTo(timer, at);
 }

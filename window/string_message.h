@@ -39,6 +39,10 @@ char* StringMessagePlace(char* buffer, std::uint32_t type, std::size_t* room);
 // hover tip goes, and an open notice moves beside the box.
 void PlacePopup(WindowHandle timerWindow);
 
+// What PlacePopup does to the popup box itself: the program icon, and the place PopupPlace
+// gives a box of its size.
+void PlaceBox(WindowHandle box);
+
 // Where PlacePopup puts a width by height popup's top-left corner: below the timer window, or
 // above it where that would leave the work area, kept inside the area sideways.
 Point32 PopupPlace(std::int32_t width, std::int32_t height);

@@ -68,13 +68,17 @@ void PlacePopup(WindowHandle timerWindow) {
   HWND timer = ToHwnd(timerWindow);
   HWND popup = GetLastActivePopup(timer);
   if (popup == nullptr || popup == timer) return;
-  SendMessageA(popup, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(ToIcon(g_app.icon)));
-  RECT box;
-  const bool sized = GetWindowRect(popup, &box) != FALSE;
-  const Point32 at = sized ? PopupPlace(box.right - box.left, box.bottom - box.top) : PopupPlace(0, 0);
-  SetWindowPos(popup, nullptr, at.x, at.y, 0, 0, kMoveOnly);
+  PlaceBox(FromHwnd(popup));
   HideTimeTip();
   KeepNoticeBeside(FromHwnd(popup));
+}
+
+void PlaceBox(WindowHandle box) {
+  HWND window = ToHwnd(box);
+  SendMessageA(window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(ToIcon(g_app.icon)));
+  RECT rect;
+  const bool sized = GetWindowRect(window, &rect) != FALSE;
+  MoveWindowTo(window, sized ? PopupPlace(rect.right - rect.left, rect.bottom - rect.top) : PopupPlace(0, 0));
 }
 
 Point32 PopupPlace(std::int32_t width, std::int32_t height) {

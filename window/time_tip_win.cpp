@@ -27,14 +27,15 @@ bool CommonControlsReady() {
   return init(&controls) != FALSE;
 }
 
-TOOLINFOA ToolOf(HWND owner) {
+// Sends message, with wParam, to the tip about its one tool: the owner window itself.
+void TellTool(UINT message, WPARAM wParam) {
   TOOLINFOA tool{};
   tool.cbSize = sizeof tool;
   tool.uFlags = TTF_IDISHWND | TTF_TRACK | TTF_ABSOLUTE;
-  tool.hwnd = owner;
-  tool.uId = reinterpret_cast<UINT_PTR>(owner);
+  tool.hwnd = g_tipOwner;
+  tool.uId = reinterpret_cast<UINT_PTR>(g_tipOwner);
   tool.lpszText = g_tipText;
-  return tool;
+  SendMessageA(g_tip, message, wParam, reinterpret_cast<LPARAM>(&tool));
 }
 
 HWND TipFor(HWND owner) {
@@ -46,8 +47,7 @@ HWND TipFor(HWND owner) {
   if (g_tip == nullptr) return nullptr;
   g_tipOwner = owner;
   g_tipText[0] = '\0';
-  TOOLINFOA tool = ToolOf(owner);
-  SendMessageA(g_tip, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&tool));
+  TellTool(TTM_ADDTOOLA, 0);
   // Lets the text break at its CR LF.
   SendMessageA(g_tip, TTM_SETMAXTIPWIDTH, 0, TipLayoutAt(WindowDpi(owner)).maxWidth);
   return g_tip;
@@ -55,10 +55,9 @@ HWND TipFor(HWND owner) {
 
 void UpdateText() {
   FormatTimeTip(g_tipText, sizeof g_tipText, g_app, ReadClockNow());
-  TOOLINFOA tool = ToolOf(g_tipOwner);
-  SendMessageA(g_tip, TTM_UPDATETIPTEXTA, 0, reinterpret_cast<LPARAM>(&tool));
+  TellTool(TTM_UPDATETIPTEXTA, 0);
   // A tracked tip takes its new text (and size) when it is activated again.
-  if (g_tipShown) SendMessageA(g_tip, TTM_TRACKACTIVATE, TRUE, reinterpret_cast<LPARAM>(&tool));
+  if (g_tipShown) TellTool(TTM_TRACKACTIVATE, TRUE);
 }
 
 }  // namespace
@@ -86,8 +85,7 @@ int OnNcMouseHover(WindowHandle window) {
   // Below the pointer, so that the tip does not sit under it.
   const int below = TipLayoutAt(WindowDpi(owner)).belowPointer;
   SendMessageA(tip, TTM_TRACKPOSITION, 0, MAKELPARAM(pointer.x, pointer.y + below));
-  TOOLINFOA tool = ToolOf(owner);
-  SendMessageA(tip, TTM_TRACKACTIVATE, TRUE, reinterpret_cast<LPARAM>(&tool));
+  TellTool(TTM_TRACKACTIVATE, TRUE);
   g_tipShown = true;
   return 0;
 }
@@ -99,8 +97,7 @@ int OnNcMouseLeave() {
 
 void HideTimeTip() {
   if (!g_tipShown || g_tip == nullptr) return;
-  TOOLINFOA tool = ToolOf(g_tipOwner);
-  SendMessageA(g_tip, TTM_TRACKACTIVATE, FALSE, reinterpret_cast<LPARAM>(&tool));
+  TellTool(TTM_TRACKACTIVATE, FALSE);
   g_tipShown = false;
 }
 
