@@ -81,6 +81,7 @@
 #define IDS_STATE_UNKEPT 73
 #define IDS_PASSWORD_UNUSABLE 74
 #define IDS_SESSION_END_REFUSED 75
+#define IDS_PASSWORD_UNENCODABLE 76
 #define IDS_PANE_CANNOT_HOLD 46
 
 // The editor pane's edit control.

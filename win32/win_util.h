@@ -70,6 +70,11 @@ void LoadTableString(std::uint32_t stringId, char* out);
 // path may be buffer itself.
 void CopyPathBeforeString(char* buffer, const char* path, std::uint32_t stringId);
 
+// message sent to control through its class's own UTF-16 procedure, and its result: through an
+// ANSI window's or a subclass's, a text would arrive with '?' or a look-alike for what the code
+// page lacks.
+LRESULT SendToClassProcW(HWND control, UINT message, WPARAM wParam, LPARAM lParam);
+
 // Menu entry id (by command) enabled or grayed, checked or unchecked.
 void EnableMenuEntry(HMENU menu, UINT id, bool enabled);
 void CheckMenuEntry(HMENU menu, UINT id, bool checked);

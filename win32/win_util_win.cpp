@@ -123,6 +123,11 @@ void CopyPathBeforeString(char* buffer, const char* path, std::uint32_t stringId
   CopyPathShortened(buffer, kPathSize - std::strlen(text), path);
 }
 
+LRESULT SendToClassProcW(HWND control, UINT message, WPARAM wParam, LPARAM lParam) {
+  const WNDPROC own = reinterpret_cast<WNDPROC>(GetClassLongPtrW(control, GCLP_WNDPROC));
+  return CallWindowProcW(own, control, message, wParam, lParam);
+}
+
 void EnableMenuEntry(HMENU menu, UINT id, bool enabled) {
   EnableMenuItem(menu, id, MF_BYCOMMAND | (enabled ? MF_ENABLED : MF_GRAYED));
 }

@@ -11,6 +11,7 @@
 #include "script/password.h"
 #include "window/guarded_entries.h"
 #include "window/string_message.h"
+#include "win32/code_page_path_win.h"
 #include "win32/win32_handles.h"
 #include "win32/win_util.h"
 
@@ -72,13 +73,24 @@ void CheckTyped(HWND box, const PasswordAsk& ask) {
   // OK sent by another program arrives though the button is disabled: no guess while refusing.
   if (ask.check && PasswordRefusalLeft(g_app.supervision, GetTickCount64()) != 0) return;
   char typed[kTypedSize];
-  GetWindowTextA(GetDlgItem(box, IDC_PASSWORD_EDIT), typed, kTypedSize);
+  HWND edit = GetDlgItem(box, IDC_PASSWORD_EDIT);
   if (!ask.check) {
-    std::memcpy(ask.typed, typed, kTypedSize);
+    // Taken as the field holds it: '?' for what the code page lacks, or a cut at 127 bytes,
+    // would make a line that other text passes too.
+    WCHAR wide[kTypedSize];
+    SendToClassProcW(edit, WM_GETTEXT, kTypedSize, reinterpret_cast<LPARAM>(wide));
+    const bool whole = TextInCodePage(wide, typed, kTypedSize);
+    SecureZeroMemory(wide, sizeof wide);
+    if (whole) std::memcpy(ask.typed, typed, kTypedSize);
     WipeTyped(box, typed);
-    EndDialog(box, IDOK);
+    if (whole) {
+      EndDialog(box, IDOK);
+    } else {
+      Prompt(box, IDS_PASSWORD_UNENCODABLE);
+    }
     return;
   }
+  GetWindowTextA(edit, typed, kTypedSize);
   HCURSOR old = SetCursor(SystemCursor(IDC_WAIT));
   const PasswordVerdict verdict = CheckPassword(g_app.settings.supervision.password, typed, std::strlen(typed));
   SetCursor(old);

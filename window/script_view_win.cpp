@@ -110,16 +110,14 @@ void ShowCurrentScript(const char* path, const char* caption) {
 }
 
 // The pane's text as the control holds it, in UTF-16, and its count of units: a fresh block
-// from AllocScriptText, or null when there is none. The class's own procedure gives it, since
-// through the subclass the text would arrive converted already.
+// from AllocScriptText, or null when there is none.
 WCHAR* PaneWideText(int* count) {
   HWND editor = ToHwnd(g_app.editor);
-  const WNDPROC control = reinterpret_cast<WNDPROC>(GetClassLongPtrW(editor, GCLP_WNDPROC));
-  const LRESULT length = CallWindowProcW(control, editor, WM_GETTEXTLENGTH, 0, 0);
+  const LRESULT length = SendToClassProcW(editor, WM_GETTEXTLENGTH, 0, 0);
   if (length <= 0 || length >= INT_MAX) return nullptr;
   WCHAR* wide = reinterpret_cast<WCHAR*>(AllocScriptText(2 * static_cast<std::size_t>(length) + 1));
   if (wide == nullptr) return nullptr;
-  *count = static_cast<int>(CallWindowProcW(control, editor, WM_GETTEXT, length + 1, reinterpret_cast<LPARAM>(wide)));
+  *count = static_cast<int>(SendToClassProcW(editor, WM_GETTEXT, length + 1, reinterpret_cast<LPARAM>(wide)));
   return wide;
 }
 

@@ -14,6 +14,7 @@
 #include "tests/e2e/debug_output.h"
 #include "tests/e2e/driver.h"
 #include "tests/e2e/menu_driver.h"
+#include "tests/tools/clipboard_text_win.h"
 #include "win32/clock_win.h"
 
 namespace e2e {
@@ -322,6 +323,45 @@ TEST(SupervisionE2e, ANewPasswordTypedTwiceGoesIntoThePaneAsItsLine) {
   EXPECT_EQ(text.find("\r\n", at) - at, 6 + 14 + 7 + 32 + 1 + 64) << text;
   SaveScreenshot("password-line-in-pane");
 }
+
+struct NewPasswordCase {
+  const char* name;
+  std::wstring pasted;
+};
+
+class UntakenNewPassword : public ::testing::TestWithParam<NewPasswordCase> {};
+
+// A new password is kept only as Shift-JIS bytes: a character the code page lacks would become
+// '?' and a password past 127 bytes would be cut, so that other text passed too. The box says
+// so and stays, and no line is written.
+TEST_P(UntakenNewPassword, IsRefusedInTheBoxAndWritesNoLine) {
+  TempFolder folder;
+  const std::string script = folder.File("表ソ.VTL");
+  WriteFileBytes(script, ScriptText({":時限:1:00:00"}));
+  Program program(script);
+  ASSERT_NE(program.timer, nullptr);
+  ASSERT_TRUE(Choose(program.timer, Entry(IDM_PASSWORD)));
+  HWND box = WaitForOwnedBox(program.timer);
+  ASSERT_NE(box, nullptr);
+  ASSERT_TRUE(BoxSays(box, "新しい暗証を入れて下さい。"));
+  // Pasted, as from a password manager: the field holds every character as it came.
+  ASSERT_TRUE(PutTextOnClipboard(nullptr, GetParam().pasted));
+  DWORD_PTR result = 0;
+  SendMessageTimeoutA(GetDlgItem(box, kPasswordEditId), WM_PASTE, 0, 0, SMTO_ABORTIFHUNG, kWaitMs, &result);
+  PressOk(box);
+  EXPECT_TRUE(BoxSays(box, "長過ぎるか Shift-JIS に無い文字の有る暗証は使えません。"));
+  EXPECT_EQ(WindowText(GetDlgItem(box, kPasswordEditId)), "") << "the typed text does not stay";
+  EXPECT_EQ(OwnedBoxes(program.timer), std::vector<HWND>{box}) << "taken: the second box came";
+  SaveScreenshot(std::string("password-untaken-") + GetParam().name);
+  PressButton(box, IDCANCEL);
+  ASSERT_TRUE(WaitUntil([&] { return !IsWindow(box); }));
+  EXPECT_FALSE(PaneOpen(program.timer)) << "a line was written";
+}
+
+INSTANTIATE_TEST_SUITE_P(SupervisionE2e, UntakenNewPassword,
+                         ::testing::Values(NewPasswordCase{"LackingCharacters", L"\u8868\u30BD\u20AC\u00E9\U0001F511"},
+                                           NewPasswordCase{"Past127Bytes", std::wstring(64, L'\u80FD')}),
+                         [](const ::testing::TestParamInfo<NewPasswordCase>& info) { return std::string(info.param.name); });
 
 TEST(SupervisionE2e, ARestartWithinThePeriodGoesOnCounting) {
   TempFolder folder;

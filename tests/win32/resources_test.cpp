@@ -81,6 +81,7 @@ const StringCase kStrings[] = {
     {IDS_PASSWORD_EMPTY, "空の暗証は使えません。", 22},
     {IDS_PASSWORD_FAILED, "暗証の計算が出来ませんでした（暗号の機能が使えません）。", 56},
     {IDS_PASSWORD_UNUSABLE, "スクリプトの暗証の行が読めないので、どの暗証も通りません。", 58},
+    {IDS_PASSWORD_UNENCODABLE, "長過ぎるか Shift-JIS に無い文字の有る暗証は使えません。", 55},
     {IDS_TIME_USED_UP, "使える時間は終わっています。", 28},
     {IDS_SESSION_END_REFUSED, "操作を拒否されました。", 22},
     {IDS_STATE_UNKEPT, " に\r\n使った時間を書けませんでした。\r\n起動し直すと、時限は初めから数えます。", 75},
