@@ -29,8 +29,9 @@ bool KeyHeldForInput(int virtualKey);
 // form.
 const char* ProgramFilePath();
 
-// The process's command line in the code page, read once: what the code page lacks is '?',
-// which names no file, never a look-alike, which may name another.
+// The process's command line in the code page, read once: an absolute argument whose name the
+// code page lacks by its short form, else what the code page lacks is '?', which names no file,
+// never a look-alike, which may name another.
 const char* ProgramCommandLine();
 
 // The file named name in the program file's folder, into out (kPathSize bytes); false when

@@ -93,8 +93,27 @@ const char* ProgramFilePath() {
 }
 
 const char* ProgramCommandLine() {
-  static char line[2 * 32768];  // a command line holds 32767 units, each two bytes here at most
-  if (line[0] == '\0') TextInCodePage(GetCommandLineW(), line, sizeof line);
+  // A command line holds 32767 units, each two bytes here at most; a short form put in place
+  // of the argument may be longer than the argument by up to a path.
+  static char line[2 * 32768 + MAX_PATH];
+  if (line[0] == '\0' && !TextInCodePage(GetCommandLineW(), line, 2 * 32768)) {
+    // A script named by a long name the code page lacks (a double click in Explorer) goes by its
+    // short form. Each unit the code page lacks is one '?' here, so the bytes before the
+    // argument convert back to as many units as precede it in the UTF-16 line. A relative
+    // argument is taken from the program's folder, where its short form may name another file.
+    const CommandLineParts parts = SplitCommandLine(line, ProgramFilePath());
+    if (parts.argument != nullptr && parts.argumentLength < MAX_PATH && IsAbsolutePath(parts.argument)) {
+      const int offset = static_cast<int>(parts.argument - line);
+      const int units =
+          MultiByteToWideChar(CP_ACP, 0, parts.argument, static_cast<int>(parts.argumentLength), nullptr, 0);
+      WCHAR argument[MAX_PATH];
+      std::memcpy(argument, GetCommandLineW() + MultiByteToWideChar(CP_ACP, 0, line, offset, nullptr, 0),
+                  units * sizeof(WCHAR));
+      argument[units] = L'\0';
+      // Without a short form the argument is written back as it was, '?' and all: it fits.
+      PathInCodePage(argument, line + offset);
+    }
+  }
   return line;
 }
 

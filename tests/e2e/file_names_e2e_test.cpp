@@ -91,13 +91,13 @@ void ExpectReadsAndSavesOnly(const Process& started, const std::string& script, 
   EXPECT_TRUE(started.WaitExit());
 }
 
-// Such a name as the argument is refused with a box that names it, '?' for what the code page
-// lacks, and nothing else is read.
+// Such a name as the argument, with no file of that name and so no short form, is refused with
+// a box that names it, '?' for what the code page lacks, and nothing else is read.
 TEST(LackedNamesE2e, AnArgumentTheCodePageLacksIsRefusedNamedAsItIs) {
   LookAlikeFolder folder;
   for (const LackedName& lacked : kLackedNames) {
     SCOPED_TRACE(Utf8(lacked.name));
-    Process started(Wide(ProgramPath()), L"\"" + folder.Script(lacked) + L"\"");
+    Process started(Wide(ProgramPath()), L"\"" + Wide(folder.folder.Path()) + L"\\" + lacked.name + L"\"");
     HWND timer = WaitForTimerWindow(started.Id());
     ASSERT_NE(timer, nullptr);
     HWND box = WaitForOwnedBox(timer);
@@ -120,6 +120,46 @@ TEST(LackedNamesE2e, AScriptNamedByItsShortFormIsSavedUnderThatName) {
     ASSERT_NE(shortForm, "");
     Process started(ProgramPath(), shortForm);
     ExpectReadsAndSavesOnly(started, shortForm, folder.lookAlike);
+  }
+}
+
+// Named by its long name and quoted, as Explorer starts it on a double click, such a script is
+// read and saved through its short form, as when it is named so; also by a program whose own
+// folder the code page lacks, which the line names before the script.
+TEST(LackedNamesE2e, AScriptNamedByItsLongNameIsReadThroughItsShortForm) {
+  LookAlikeFolder folder;
+  const std::wstring home = Wide(folder.folder.Path()) + L"\\Zoë";
+  ASSERT_TRUE(CreateDirectoryW(home.c_str(), nullptr));
+  const std::wstring movedProgram = home + L"\\Vantorel.exe";
+  ASSERT_TRUE(CopyFileW(Wide(ProgramPath()).c_str(), movedProgram.c_str(), FALSE));
+  for (const std::wstring& program : {Wide(ProgramPath()), movedProgram}) {
+    for (const LackedName& lacked : kLackedNames) {
+      SCOPED_TRACE(Utf8(program + L" " + lacked.name));
+      const std::wstring script = folder.Script(lacked);
+      Process started(program, L"\"" + script + L"\"");
+      ExpectReadsAndSavesOnly(started, ShortPath(script), folder.lookAlike);
+    }
+  }
+}
+
+// Double-clicked again while it runs, such a script is refused as held by the first start.
+TEST(LackedNamesE2e, AScriptNamedByItsLongNameRunsOnce) {
+  LookAlikeFolder folder;
+  for (const LackedName& lacked : kLackedNames) {
+    SCOPED_TRACE(Utf8(lacked.name));
+    const std::wstring quoted = L"\"" + folder.Script(lacked) + L"\"";
+    Process first(Wide(ProgramPath()), quoted);
+    HWND firstTimer = WaitForTimerWindow(first.Id());
+    ASSERT_NE(firstTimer, nullptr);
+    ASSERT_TRUE(WaitForPosition(firstTimer, 260, 180)) << "the first start did not read the script";
+    Process second(Wide(ProgramPath()), quoted);
+    HWND refusal = WaitForUnownedBox(second.Id());
+    ASSERT_NE(refusal, nullptr);
+    EXPECT_EQ(BoxText(refusal), "同一 VTL での二重起動は\r\n出来ません。");
+    PressOk(refusal);
+    EXPECT_TRUE(second.WaitExit());
+    PostMessageA(firstTimer, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(first.WaitExit());
   }
 }
 
