@@ -5,7 +5,8 @@
 #include <string>
 
 enum class OutputEncoding {
-  kDefault,   // Windows: the console's output code page (the ANSI code page without a console); else UTF-8
+  kDefault,   // Windows: the console's output code page (the ANSI code page without a console), UTF-8
+              // where it lacks a character of the text; else UTF-8
   kUtf8,
   kShiftJis,  // code page 932
   kUtf16,     // UTF-16LE, a byte order mark first

@@ -1,6 +1,7 @@
 // Windows: a console is given characters (WriteConsoleW), so that Japanese shows under any
 // code page; a file or a pipe gets bytes with CR LF line ends, by default in the console's
-// output code page (the ANSI code page when there is no console), as the console would show.
+// output code page (the ANSI code page when there is no console), as the console would show,
+// or in UTF-8 where that code page lacks a character of the text.
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
@@ -27,6 +28,17 @@ std::string Narrow(const std::wstring& wide, UINT codePage) {
     WideCharToMultiByte(codePage, 0, wide.data(), static_cast<int>(wide.size()), &out[0], length, nullptr, nullptr);
   }
   return out;
+}
+
+// wide in codePage, without look-alikes; false when the code page lacks one of its characters.
+bool NarrowExactly(const std::wstring& wide, UINT codePage, std::string* out) {
+  BOOL lacked = FALSE;
+  const int size = static_cast<int>(wide.size());
+  int length = WideCharToMultiByte(codePage, WC_NO_BEST_FIT_CHARS, wide.data(), size, nullptr, 0, nullptr, &lacked);
+  if (length <= 0 || lacked) return false;
+  out->assign(static_cast<std::size_t>(length), '\0');
+  WideCharToMultiByte(codePage, WC_NO_BEST_FIT_CHARS, wide.data(), size, &(*out)[0], length, nullptr, nullptr);
+  return true;
 }
 
 std::string WithCrLf(const std::string& text) {
@@ -60,7 +72,9 @@ void WriteText(std::FILE* stream, const std::string& utf8, OutputEncoding encodi
   if (encoding == OutputEncoding::kDefault) {
     UINT codePage = GetConsoleOutputCP();
     if (codePage == 0) codePage = GetACP();
-    bytes = codePage == CP_UTF8 ? text : Narrow(Widen(text, CP_UTF8), codePage);
+    // A code page without Japanese (437, 1252) would keep of the report and its names only
+    // "?": UTF-8 holds every character, and its ASCII is the same bytes.
+    if (codePage == CP_UTF8 || !NarrowExactly(Widen(text, CP_UTF8), codePage, &bytes)) bytes = text;
   } else {
     bytes = EncodeForStream(stream, text, encoding);
   }

@@ -272,4 +272,46 @@ TEST_F(VtlcheckOutput, AConsoleShowsJapaneseUnderAnyCodePage) {
   }
 }
 
+// "vtlcheck 予定表.VTL > 結果.txt 2>&1" typed in a prompt: the file gets the console's code page
+// where it holds the report's Japanese, else UTF-8, which does: an English Windows' 437 made
+// every Japanese character of the report, and the script's name, a "?".
+TEST_F(VtlcheckOutput, AFileFromAPromptHoldsTheReportUnderAnyCodePage) {
+  const std::string sjis = ExpectedShiftJis(folder_, {kMistaken}, Verbosity::kDefault);
+  const struct {
+    UINT codePage;
+    std::string expected;
+  } cases[] = {{932, sjis}, {65001, Utf8(Wide(sjis, 932))}, {437, Utf8(Wide(sjis, 932))}};
+  const std::string kept = folder_.File("結果.txt");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.codePage);
+    FreeConsole();
+    ASSERT_TRUE(AllocConsole());
+    ASSERT_TRUE(SetConsoleOutputCP(c.codePage));
+    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+    HANDLE file = CreateFileA(kept.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    startup.hStdOutput = file;
+    startup.hStdError = file;
+    PROCESS_INFORMATION process{};
+    std::string commandLine = "\"" + CheckerPath() + "\" " + kMistaken;
+    const BOOL started = CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, TRUE, 0, nullptr,
+                                        folder_.Path().c_str(), &startup, &process);
+    CloseHandle(file);
+    ASSERT_TRUE(started);
+    EXPECT_EQ(WaitForSingleObject(process.hProcess, e2e::kWaitMs), WAIT_OBJECT_0);
+    DWORD exitCode = 0;
+    GetExitCodeProcess(process.hProcess, &exitCode);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    FreeConsole();
+    EXPECT_EQ(exitCode, 1u);
+    const std::string written = e2e::ReadFileBytes(kept);
+    EXPECT_EQ(written, c.expected) << written;
+  }
+}
+
 }  // namespace
