@@ -2,7 +2,12 @@
 
 bool TextInCodePage(const WCHAR* text, char* out, int room) {
   BOOL lost = FALSE;
-  if (WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, text, -1, out, room, nullptr, &lost) > 0) return !lost;
+  // The UTF-8 code page (a setting of newer Windows) takes neither the flag nor the question,
+  // and holds every character: the second call is for it.
+  if (WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, text, -1, out, room, nullptr, &lost) > 0 ||
+      WideCharToMultiByte(CP_ACP, 0, text, -1, out, room, nullptr, nullptr) > 0) {
+    return !lost;
+  }
   out[0] = '\0';
   return false;
 }
