@@ -79,6 +79,12 @@ const char* FolderCandidateStart(const char* field) {
 bool NextFolderCandidate(char* candidate) {
   char* name = FileNamePart(candidate);
   if (name == candidate) return false;
+  // A drive's root keeps its backslash: "C:" alone names the current folder on that drive.
+  if (name == candidate + 3 && candidate[1] == ':') {
+    if (*name == '\0') return false;
+    *name = '\0';
+    return true;
+  }
   name[-1] = '\0';
   return candidate[0] != '\0' && candidate[1] != '\0';
 }

@@ -51,8 +51,9 @@ int LaunchShowMode(const char* showField);
 const char* FolderCandidateStart(const char* field);
 
 // Cuts a candidate back to the part before its last backslash (never the second byte of a
-// double-byte character). False when it has no backslash or what is left is shorter than
-// two bytes: then there is nothing more to test.
+// double-byte character), or to the drive's root "C:\" with its backslash. False when it has
+// no backslash, is a drive's root already or what is left is shorter than two bytes: then
+// there is nothing more to test.
 bool NextFolderCandidate(char* candidate);
 
 // Splits a "?" or "M" line in place: the text runs from the third byte to the first TAB, the

@@ -61,8 +61,9 @@ int ChooseScriptFile(int kind);
 constexpr std::size_t kInstanceMarkerSize = 28;
 
 // The plain full form of an absolute path where path takes another way to the same file ("."
-// or ".." parts, forward slashes, the long-path prefix, the short name of a file that exists),
-// into out (kPathSize bytes); returns path itself where it is that form already, or out.
+// or ".." parts, forward slashes, the long-path prefix; for a file that exists its short name,
+// another drive letter or a mapped drive onto it), into out (kPathSize bytes); returns path
+// itself where it is that form already, or out.
 const char* PlainScriptPath(const char* path, char* out);
 
 // The window property name that marks the instance holding the script at path, a plain full

@@ -212,6 +212,38 @@ char* WriteHashDigits(char* out, std::uint64_t hash) {
   return out;
 }
 
+namespace {
+
+// The path by which the system knows the existing file at full, whatever drive letter, share
+// or link led to it (a mapped drive's file by its share), with long names, as a drive or
+// network path into wide (kPathSize); false where the file is missing or has no such path.
+bool FinalPathOf(const char* full, WCHAR* wide) {
+  // No access asked: a file another program holds is found too.
+  HANDLE file = CreateFileA(full, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                            FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  static const WCHAR kSharePrefix[] = L"\\\\?\\UNC\\";
+  constexpr std::size_t kShareSkip = 6;  // "\\?\UN" goes, "C\" becomes "\\"
+  WCHAR named[kPathSize + kShareSkip];
+  const DWORD length = GetFinalPathNameByHandleW(file, named, kPathSize + kShareSkip, VOLUME_NAME_DOS);
+  CloseHandle(file);
+  constexpr std::size_t kDriveSkip = 4;  // "\\?\" before a drive letter
+  if (length < kDriveSkip || length >= kPathSize + kShareSkip ||
+      std::memcmp(named, kSharePrefix, kDriveSkip * sizeof(WCHAR)) != 0) {
+    return false;
+  }
+  std::size_t skip = kDriveSkip;
+  if (std::memcmp(named, kSharePrefix, sizeof kSharePrefix - sizeof(WCHAR)) == 0) {
+    skip = kShareSkip;
+    named[skip] = L'\\';
+  }
+  if (length - skip >= kPathSize) return false;
+  std::memcpy(wide, named + skip, (length - skip + 1) * sizeof(WCHAR));
+  return true;
+}
+
+}  // namespace
+
 const char* PlainScriptPath(const char* path, char* out) {
   const bool prefixed = std::strncmp(path, "\\\\?\\", 4) == 0 && path[4] != '\0' && path[5] == ':';
   const char* plain = prefixed ? path + 4 : path;
@@ -219,10 +251,9 @@ const char* PlainScriptPath(const char* path, char* out) {
   char longName[kPathSize];
   const DWORD fullLength = IsAbsolutePath(plain) ? GetFullPathNameA(plain, sizeof full, full, nullptr) : 0;
   if (fullLength > 0 && fullLength < sizeof full) {
-    // The long name only where the code page holds it: as a look-alike it names another file.
+    // The system's name only where the code page holds it: as a look-alike it names another file.
     WCHAR wide[kPathSize];
-    const bool exact = MultiByteToWideChar(CP_ACP, 0, full, -1, wide, kPathSize) > 0 &&
-                       GetLongPathNameW(wide, wide, kPathSize) - 1 < kPathSize - 1 && PathInCodePage(wide, longName);
+    const bool exact = FinalPathOf(full, wide) && PathInCodePage(wide, longName);
     const char* spelled = exact ? longName : full;
     if (std::strcmp(spelled, path) != 0) {
       CopyString(out, spelled);

@@ -188,8 +188,15 @@ bool SessionLogPath(const char* scriptPath, const char* value, char* out, std::s
   }
   const char* name = FileNamePart(scriptPath);
   std::size_t folderLength = static_cast<std::size_t>(name - scriptPath);
-  // "\logs\a.csv" starts at the root of the script's drive.
+  // "\logs\a.csv" starts at the root of the script's drive, or of its share ("\\server\share").
   if (value[0] == '\\' && scriptPath[0] != '\0' && scriptPath[1] == ':') folderLength = 2;
+  if (value[0] == '\\' && scriptPath[0] == '\\' && scriptPath[1] == '\\') {
+    const char* p = scriptPath + 2;
+    for (int backslashes = 0; *p != '\0'; p += CharacterWidth(p)) {
+      if (*p == '\\' && ++backslashes == 2) break;
+    }
+    if (p < name) folderLength = static_cast<std::size_t>(p - scriptPath);
+  }
   if (valueLength > 0) {
     if (folderLength + valueLength + 1 > capacity) return false;
     std::memcpy(out, scriptPath, folderLength);

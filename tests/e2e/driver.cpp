@@ -430,6 +430,20 @@ std::string UnixPath(const std::string& windowsPath) {
   return converted ? std::string(ansi) : std::string();
 }
 
+std::string OnTheRootDrive(const std::string& windowsPath) {
+  std::string unixPath = UnixPath(windowsPath);
+  if (unixPath.empty()) return std::string();
+  // The Unix name's '/' made backslashes; a second byte 0x2F is none.
+  for (std::size_t i = 0; i < unixPath.size(); ++i) {
+    if (IsDBCSLeadByte(static_cast<BYTE>(unixPath[i]))) {
+      ++i;
+    } else if (unixPath[i] == '/') {
+      unixPath[i] = '\\';
+    }
+  }
+  return "Z:" + unixPath;
+}
+
 bool RunShell(const std::string& command) {
   static int count = 0;
   char temp[MAX_PATH];

@@ -129,6 +129,10 @@ long CaptionSeconds(const std::string& caption);
 // takes it; empty where there is no Wine.
 std::string UnixPath(const std::string& windowsPath);
 
+// The same file through the drive letter that holds the whole Unix tree, a second letter onto
+// its folder as a mapped or substituted drive is; empty where there is no Wine.
+std::string OnTheRootDrive(const std::string& windowsPath);
+
 // Runs a Unix shell command (inside double quotes on the shell's command line) and waits for
 // it to end; false where there is no Wine or it failed. A Unix program started by
 // CreateProcess gets no handle, so the shell leaves its exit code in a file.

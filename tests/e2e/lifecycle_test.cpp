@@ -267,6 +267,8 @@ TEST(SingleInstance, AnotherSpellingOfTheSamePathIsRefusedToo) {
   const std::string shortName = ShortPath(script);
   ASSERT_FALSE(shortName.empty());
   ASSERT_NE(script, shortName) << "the temporary folder's name has a short form of its own";
+  const std::string otherDrive = OnTheRootDrive(script);
+  ASSERT_NE(GetFileAttributesA(otherDrive.c_str()), INVALID_FILE_ATTRIBUTES) << otherDrive;
   struct Case {
     const char* name;
     std::string first;
@@ -279,6 +281,8 @@ TEST(SingleInstance, AnotherSpellingOfTheSamePathIsRefusedToo) {
       {"the short name", script, shortName},
       {"the short name first", shortName, script},
       {"the long-path prefix", script, "\\\\?\\" + script},
+      {"another drive letter onto the folder", script, otherDrive},
+      {"the other drive letter first", otherDrive, script},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

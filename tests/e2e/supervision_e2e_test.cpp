@@ -407,6 +407,7 @@ TEST(SupervisionE2e, ARestartByAnotherSpellingOfThePathGoesOnCounting) {
       {"a folder and back", script, spare + "\\..\\続き表.VTL"},
       {"the short name", script, shortName},
       {"the short name first", shortName, script},
+      {"another drive letter onto the folder", script, OnTheRootDrive(script)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

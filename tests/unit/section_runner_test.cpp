@@ -489,8 +489,10 @@ TEST_F(SectionRunnerTest, LaunchFieldsFolderShowModeAndMask) {
        {"C:\\Tools\\app.exe", "C:\\Tools"}},
       {"notepad.exe\tD:\\Notes\\plan.txt", {"D:\\Notes"}, "D:\\Notes\\plan.txt", "D:\\Notes", 1, 0x2000700,
        {"D:\\Notes\\plan.txt", "D:\\Notes"}},
-      {"C:\\app.exe", {"C:"}, kNone, "C:", 1, 0x2000700, {"C:\\app.exe", "C:"}},
-      {"C:\\Gone\\app.exe", {}, kNone, kNone, 1, 0x2000700, {"C:\\Gone\\app.exe", "C:\\Gone", "C:"}},
+      // A drive's root keeps its backslash: "C:" alone is the current folder on that drive.
+      {"C:\\app.exe", {"C:\\"}, kNone, "C:\\", 1, 0x2000700, {"C:\\app.exe", "C:\\"}},
+      {"E:\\予定表.exe", {"E:\\"}, kNone, "E:\\", 1, 0x2000700, {"E:\\予定表.exe", "E:\\"}},
+      {"C:\\Gone\\app.exe", {}, kNone, kNone, 1, 0x2000700, {"C:\\Gone\\app.exe", "C:\\Gone", "C:\\"}},
       {"app.exe\t\tC:\\Work\t3", {}, "", "C:\\Work", 3, 0x2000700, {}},
       {"\\\\srv\\share\\tool.exe", {"\\\\srv\\share"}, kNone, "\\\\srv\\share", 1, 0x2000780,
        {"\\\\srv\\share\\tool.exe", "\\\\srv\\share"}},
@@ -504,7 +506,7 @@ TEST_F(SectionRunnerTest, LaunchFieldsFolderShowModeAndMask) {
       {"C:\\Tools\\app.exe\t-v\t\t2", {"C:\\Tools"}, "-v", "C:\\Tools", 2, 0x2000700,
        {"C:\\Tools\\app.exe", "C:\\Tools"}},
       // The trail byte 0x5C of "表" is no backslash when the candidate is cut back.
-      {"C:\\\x95\x5C\\a.exe", {}, kNone, kNone, 1, 0x2000700, {"C:\\\x95\x5C\\a.exe", "C:\\\x95\x5C", "C:"}},
+      {"C:\\\x95\x5C\\a.exe", {}, kNone, kNone, 1, 0x2000700, {"C:\\\x95\x5C\\a.exe", "C:\\\x95\x5C", "C:\\"}},
       // The search for ":\" and "\\" goes by characters: 表 能 ソ end in the byte 0x5C.
       {"notepad.exe\t..\\表\\a.txt", {}, "..\\表\\a.txt", kNone, 1, 0x2000700, {}},
       {"notepad.exe\t能:\\x", {}, "能:\\x", kNone, 1, 0x2000700, {}},
