@@ -13,7 +13,8 @@ namespace {
 class Win32DesktopOps : public DesktopOps {
  public:
   WindowHandle FindWindowA(const char* className, const char* title) override {
-    return FromHwnd(::FindWindowA(className, title));
+    // The same search from the desktop down, through the import the next call needs anyway.
+    return FromHwnd(::FindWindowExA(nullptr, nullptr, className, title));
   }
 
   WindowHandle FindWindowExA(WindowHandle parent, WindowHandle after, const char* className,
