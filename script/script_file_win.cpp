@@ -214,32 +214,24 @@ char* WriteHashDigits(char* out, std::uint64_t hash) {
 
 namespace {
 
-// The path by which the system knows the existing file at full, whatever drive letter, share
-// or link led to it (a mapped drive's file by its share), with long names, as a drive or
-// network path into wide (kPathSize); false where the file is missing or has no such path.
-bool FinalPathOf(const char* full, WCHAR* wide) {
+// The name by which the system knows the existing file at full, whatever drive letter, share
+// or link led to it (a mapped drive's file by its share), with long names, in named
+// (kPathSize + 8 units): its start there, or null where the file is missing or the name too long.
+const WCHAR* FinalPathOf(const char* full, WCHAR* named) {
   // No access asked: a file another program holds is found too.
   HANDLE file = CreateFileA(full, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                             FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return false;
-  static const WCHAR kSharePrefix[] = L"\\\\?\\UNC\\";
-  constexpr std::size_t kShareSkip = 6;  // "\\?\UN" goes, "C\" becomes "\\"
-  WCHAR named[kPathSize + kShareSkip];
-  const DWORD length = GetFinalPathNameByHandleW(file, named, kPathSize + kShareSkip, VOLUME_NAME_DOS);
+  if (file == INVALID_HANDLE_VALUE) return nullptr;
+  const DWORD length = GetFinalPathNameByHandleW(file, named, kPathSize + 8, VOLUME_NAME_DOS);
   CloseHandle(file);
-  constexpr std::size_t kDriveSkip = 4;  // "\\?\" before a drive letter
-  if (length < kDriveSkip || length >= kPathSize + kShareSkip ||
-      std::memcmp(named, kSharePrefix, kDriveSkip * sizeof(WCHAR)) != 0) {
-    return false;
+  // "\\?\C:\..." for a drive, "\\?\UNC\server\..." for a share, which goes as "\\server\...".
+  if (length - 4 >= kPathSize) return nullptr;
+  WCHAR* name = named + 4;
+  if (std::memcmp(name, L"UNC\\", 4 * sizeof(WCHAR)) == 0) {
+    name += 2;
+    name[0] = L'\\';
   }
-  std::size_t skip = kDriveSkip;
-  if (std::memcmp(named, kSharePrefix, sizeof kSharePrefix - sizeof(WCHAR)) == 0) {
-    skip = kShareSkip;
-    named[skip] = L'\\';
-  }
-  if (length - skip >= kPathSize) return false;
-  std::memcpy(wide, named + skip, (length - skip + 1) * sizeof(WCHAR));
-  return true;
+  return name;
 }
 
 }  // namespace
@@ -252,8 +244,9 @@ const char* PlainScriptPath(const char* path, char* out) {
   const DWORD fullLength = IsAbsolutePath(plain) ? GetFullPathNameA(plain, sizeof full, full, nullptr) : 0;
   if (fullLength > 0 && fullLength < sizeof full) {
     // The system's name only where the code page holds it: as a look-alike it names another file.
-    WCHAR wide[kPathSize];
-    const bool exact = FinalPathOf(full, wide) && PathInCodePage(wide, longName);
+    WCHAR named[kPathSize + 8];
+    const WCHAR* system = FinalPathOf(full, named);
+    const bool exact = system != nullptr && PathInCodePage(system, longName);
     const char* spelled = exact ? longName : full;
     if (std::strcmp(spelled, path) != 0) {
       CopyString(out, spelled);
