@@ -182,7 +182,7 @@ void ProgramEntry() {
     LetStartLockGo();
     g_app.syncFlags = kSyncEditorCurrent | kSyncNothingApplied;
     PostMessageA(timerWindow, MSG_UNSAVED_NOTICE, 0, 0);  // shows a box only for a kept text it finds
-    if (LogFallbackNoticeDue()) PostMessageA(timerWindow, MSG_LOG_FALLBACK, 0, 0);
+    PostMessageA(timerWindow, MSG_LOG_FALLBACK, 0, 0);  // shows a box only where the mark is found
     // From the message loop, so that the box has its owner and its place like every other.
     if (failure != FileFailure::kNone) PostMessageA(timerWindow, MSG_LOAD_FAILED, static_cast<WPARAM>(failure), 0);
     if (usedUp) {
