@@ -156,14 +156,14 @@ FileFailure WriteScriptBytes(const char* path, const char* bytes, std::size_t le
 // was written.
 int WriteText(const char* path, const char* text, FileFailure* failure) {
   std::size_t length = text != nullptr ? std::strlen(text) : 0;
-  if (length == 0 || length > static_cast<std::size_t>(INT_MAX)) {
-    *failure = WriteScriptBytes(path, nullptr, 0);
-    return 0;
-  }
-  ConvertedScript bytes = EncodeScriptText(text, length, g_app.scriptEncoding);
-  if (bytes.block == nullptr) {
-    *failure = bytes.unconvertible ? FileFailure::kUnencodable : FileFailure::kCannotSave;
-    return 0;
+  // No bytes for a text that cannot be saved: the write refuses them with its reason.
+  ConvertedScript bytes{nullptr, 0, false};
+  if (length > 0 && length <= static_cast<std::size_t>(INT_MAX)) {
+    bytes = EncodeScriptText(text, length, g_app.scriptEncoding);
+    if (bytes.block == nullptr) {
+      *failure = bytes.unconvertible ? FileFailure::kUnencodable : FileFailure::kCannotSave;
+      return 0;
+    }
   }
   *failure = WriteScriptBytes(path, bytes.block, bytes.length);
   FreeScriptText(bytes.block);

@@ -26,9 +26,6 @@ void WriteSessionLog();
 // The log of the applied script, when it has a log key: its path into out (kPathSize bytes).
 bool CurrentLogPath(char* out);
 
-// The fallback file took a line since the last start (a quick look, nothing is made).
-bool LogFallbackNoticeDue();
-
 // The fallback file took a line since the last start: its path into out (kPathSize bytes), and
 // the mark taken away so that the next start says nothing. False when there is nothing to say.
 bool TakeLogFallbackNotice(char* out);

@@ -177,14 +177,9 @@ void WriteSessionLog() {
   KeepInFallback(bytes, static_cast<std::size_t>(length));
 }
 
-bool LogFallbackNoticeDue() {
-  char mark[kPathSize];
-  return ProgramDataPath(kFallbackMark, mark, false) && GetFileAttributesA(mark) != INVALID_FILE_ATTRIBUTES;
-}
-
 bool TakeLogFallbackNotice(char* out) {
   char mark[kPathSize];
-  if (!LogFallbackNoticeDue() || !ProgramDataPath(kFallbackMark, mark, false)) return false;
+  if (!ProgramDataPath(kFallbackMark, mark, false) || GetFileAttributesA(mark) == INVALID_FILE_ATTRIBUTES) return false;
   DeleteFileA(mark);
   return ProgramDataPath(kFallbackLog, out, false);
 }

@@ -47,9 +47,9 @@ bool WriteSessionStateFile(const SessionState& state) {
 }
 
 void KeepSessionState() {
-  if (g_app.settings.supervision.resumeMode == kResumeNone || g_app.currentScriptPath[0] == '\0') return;
   // A restart would count from the beginning: the window says so, once a run.
-  if (!WriteSessionStateFile(CurrentSessionState(g_app, ReadClockNow())) &&
+  if (g_app.settings.supervision.resumeMode != kResumeNone && g_app.currentScriptPath[0] != '\0' &&
+      !WriteSessionStateFile(CurrentSessionState(g_app, ReadClockNow())) &&
       g_app.supervision.keptState == kStateKept) {
     g_app.supervision.keptState = kStateUnkeptUntold;
   }

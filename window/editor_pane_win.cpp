@@ -20,9 +20,8 @@ constexpr UINT kMoveAndResize = SWP_NOZORDER | SWP_NOACTIVATE;
 // Long lines stay unwrapped and scroll sideways with the caret.
 constexpr DWORD kEditorStyle =
     WS_CHILD | WS_VISIBLE | WS_VSCROLL | ES_WANTRETURN | ES_AUTOHSCROLL | ES_AUTOVSCROLL | ES_MULTILINE;
-// Compact, or expanded with room for the text, grown with the font, at the window's DPI.
-SIZE TargetSize(bool expanded) {
-  if (!expanded) return CompactTimerSize();
+// Expanded with room for the text, grown with the font, at the window's DPI.
+SIZE ExpandedSize() {
   const int dpi = TimerDpi();
   const Size32 size = PaneLayout(GuiFontHeight(dpi), MetricAt(SM_CXVSCROLL, dpi), MetricAt(SM_CYMINTRACK, dpi), dpi);
   return {size.width, size.height};
@@ -143,10 +142,10 @@ int LayoutEditor(std::uint32_t size) {
     // Only the size (and to open, the place) changes here; the WM_SIZE that follows opens or
     // closes the pane, and a closing puts the window back.
     if (EditorOpen(g_app)) {
-      ResizeWindow(timer, TargetSize(false));
+      ResizeWindow(timer, CompactTimerSize());
       return 1;
     }
-    SIZE expanded = TargetSize(true);
+    SIZE expanded = ExpandedSize();
     RECT rect;
     GetWindowRect(timer, &rect);
     const Point32 at = InSight({rect.left, rect.top}, expanded.cx, expanded.cy);
@@ -210,7 +209,7 @@ int OnPaneRefused() {
   HWND timer = ToHwnd(g_app.mainWindow);
   RECT client{};
   if (GetClientRect(timer, &client) && client.bottom > 0) {
-    ResizeWindow(timer, TargetSize(false));
+    ResizeWindow(timer, CompactTimerSize());
   }
   g_refusalShown = true;
   ShowStringMessage(IDS_PANE_CANNOT_HOLD, kRefusalBoxType);

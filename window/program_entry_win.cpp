@@ -107,12 +107,6 @@ void SayEndReason() {
   OutputDebugStringA(line);
 }
 
-bool UnsavedTextLeft() {
-  char path[kPathSize];
-  bool beside = false;
-  return NewestKeptText(path, &beside) != nullptr;
-}
-
 // The end is not the user's own (time limit, watched or bound window, logoff, a close from
 // outside): pane text they never applied is kept beside the script instead of being asked about.
 void KeepUnappliedPaneText() {
@@ -187,8 +181,8 @@ void ProgramEntry() {
     SetPropA(timerWindow, InstanceMarkerName(g_app.currentScriptPath, markerName), reinterpret_cast<HANDLE>(1));
     LetStartLockGo();
     g_app.syncFlags = kSyncEditorCurrent | kSyncNothingApplied;
-    if (UnsavedTextLeft()) PostMessageA(timerWindow, MSG_UNSAVED_NOTICE, 0, 0);
-    if (LogFallbackNoticeDue()) PostMessageA(timerWindow, MSG_LOG_FALLBACK, 0, 0);
+    PostMessageA(timerWindow, MSG_UNSAVED_NOTICE, 0, 0);  // shows a box only for a kept text it finds
+    PostMessageA(timerWindow, MSG_LOG_FALLBACK, 0, 0);  // shows a box only where the mark is found
     // From the message loop, so that the box has its owner and its place like every other.
     if (failure != FileFailure::kNone) PostMessageA(timerWindow, MSG_LOAD_FAILED, static_cast<WPARAM>(failure), 0);
     if (usedUp) {

@@ -84,7 +84,7 @@ LRESULT OnPowerBroadcast(HWND window, WPARAM event) {
 }
 
 LRESULT OnTimeChange() {
-  if (g_app.session.endLocal != 0) ClockChanged(&g_app, ReadClockNow(), CurrentOffsetMinutes());
+  ClockChanged(&g_app, ReadClockNow(), CurrentOffsetMinutes());  // only a clock-time end moves
   RefreshTimeTip();
   return 0;
 }
