@@ -379,6 +379,7 @@ long CaptionSeconds(const std::string& caption) {
 namespace {
 
 constexpr DWORD kKeyWaitMs = 2000;
+constexpr int kKeyPresses = 5;  // a modifier pressed again when Wine has not taken it
 constexpr int kXdotoolTries = 3;
 
 // A move by one pixel and back, so that Wine takes the modifier state from X now rather
@@ -478,9 +479,13 @@ UnwritableFolder::~UnwritableFolder() {
 }
 
 ModifierDown::ModifierDown(int virtualKey) : virtualKey_(virtualKey) {
-  RunXdotoolUntilDone(std::string("keydown ") + XKeyName(virtualKey_) + kPointerNudge);
-  SendKey(virtualKey_, 0);
-  WaitUntil([this] { return Held(); }, kKeyWaitMs);
+  // Now and then, late in a long run, a press is not taken within the wait: it is made again
+  // then, a bounded number of times.
+  for (int press = 0; press < kKeyPresses && !Held(); ++press) {
+    RunXdotoolUntilDone(std::string("keydown ") + XKeyName(virtualKey_) + kPointerNudge);
+    SendKey(virtualKey_, 0);
+    WaitUntil([this] { return Held(); }, kKeyWaitMs);
+  }
 }
 
 ModifierDown::~ModifierDown() {
