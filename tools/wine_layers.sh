@@ -51,13 +51,21 @@ fi
 
 hold_desktop
 
+# The tests that give the test program a console of its own and free it again change the
+# program's own state for every test after them: they run in a test program of their own.
+own_console='VtlcheckOutput.AConsoleShows*:VtlcheckOutput.AFileFromAPrompt*'
 for layer in unit win32 e2e; do
   exe="$bin/${layer}_tests.exe"
   [[ -f "$exe" ]] || continue
-  [[ $layer == e2e ]] && rm -rf "$shots"
-  (cd "$bin" && timeout 1500 wine "$exe") >"$logs/wine-$layer.log" 2>&1
+  filter='*'
+  [[ $layer == e2e ]] && rm -rf "$shots" && filter="-$own_console"
+  (cd "$bin" && timeout 1500 wine "$exe" --gtest_filter="$filter") >"$logs/wine-$layer.log" 2>&1
   echo $? >"$logs/wine-$layer.rc"
 done
+if [[ -f "$bin/e2e_tests.exe" ]]; then
+  (cd "$bin" && timeout 300 wine e2e_tests.exe --gtest_filter="$own_console") >"$logs/wine-e2e-console.log" 2>&1
+  echo $? >"$logs/wine-e2e-console.rc"
+fi
 
 # A write cut short: the save test that needs it runs alone under a file size limit, past
 # which the system refuses every byte as a full disk would (SIGXFSZ ignored, so the write
